@@ -29,8 +29,7 @@ void Dictionary::SetValue(std::string_view key, Variant value) {
 void Dictionary::Add(std::string_view key, Variant value) {
   if (Exists(key)) {
     Raise(err::kKeyExists,
-          "This key is already associated with an element of this collection: " +
-              std::string(key));
+          "This key is already associated with an element of this collection: " + std::string(key));
   }
   SetValue(key, std::move(value));
 }

@@ -36,8 +36,7 @@ class IniFile {
 
   void Load();
   void Save() const;
-  std::string Get(std::string_view section, std::string_view key,
-                  std::string_view fallback) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view fallback) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dictionary.h"
 #include "services/environment.h"
 #include "services/ledger_public.h"
 
@@ -51,6 +52,10 @@ class Services {
   SystemDataInfo& SystemData();
   LedgerOptionSet& LedgerOptions();
 
+  // The entries of the last parsed PropsString, one collection for the whole component;
+  // each parse replaces it.
+  platform::Dictionary& ParsedProps() { return parsed_props_; }
+
   // Replace the global objects (tests, or a host with its own boxes).
   void SetPublic(std::unique_ptr<LedgerPublic> ledger_public);
   void SetUi(std::unique_ptr<LedgerUi> ledger_ui);
@@ -58,6 +63,7 @@ class Services {
  private:
   Environment env_;
   HostGlobals host_;
+  platform::Dictionary parsed_props_;
   std::unique_ptr<LedgerPublic> public_;
   std::unique_ptr<LedgerUi> ui_;
   std::shared_ptr<GLData> gl_data_;

@@ -1,0 +1,127 @@
+#include "session/session_context.h"
+
+#include <cctype>
+#include <exception>
+
+#include "platform/com_error.h"
+#include "platform/text.h"
+
+namespace pelmora::session {
+
+namespace {
+
+using platform::Variant;
+
+// One store read: a fresh store object, asked twice (is it an object? then take it), as the
+// host's store hands out objects and plain values through the same call.
+Variant ReadStoreProperty(services::Services& services, const std::string& name) {
+  auto store = services.Create<services::ShareProps>(services::kSharePropsClass);
+  const uint32_t pid = services.ui().ProcessId();
+  if (store->GetProperty(pid, name).IsObject()) {
+    return Variant(store->GetProperty(pid, name).ToObject());
+  }
+  return store->GetProperty(pid, name);
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string GetPropsString(services::Services& services) {
+  return ReadStoreProperty(services, "PropsString").ToString();
+}
+
+std::shared_ptr<services::LoginObject> GetLoginObject(services::Services& services) {
+  auto login = ReadStoreProperty(services, "QXLogin").As<services::LoginObject>();
+  if (!login) {
+    platform::Raise(platform::err::kObjectRequired,
+                    "The host's login object is missing from the shared property store");
+  }
+  return login;
+}
+
+bool IsAcctTypeGY(services::Services& services) {
+  return AsciiUpper(ReadStoreProperty(services, "AcctType").ToString()) == "GY";
+}
+
+bool IsLedgerSubsystem(services::Services& services) {
+  try {
+    const std::string props = GetPropsString(services);
+    const size_t start = props.find("SubID");
+    if (start == std::string::npos) return false;
+    const size_t end = props.find(';', start);
+    if (end == std::string::npos) return false;
+    const std::string entry = props.substr(start, end - start);
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) return false;
+    const std::string value = AsciiLower(entry.substr(equals + 1));
+    return value == "ar" || value == "ap";
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ParsePropsString(services::Services& services, std::string_view text) {
+  platform::Dictionary& entries = services.ParsedProps();
+  entries.Clear();
+  std::string rest(text);
+  for (;;) {
+    // Key: up to the first "="; without one the whole remainder is the key. An entry that
+    // starts with ";" (a doubled separator) has an empty key, which ends the list.
+    std::string key;
+    const size_t equals = rest.find('=');
+    if (platform::LTrim(rest).starts_with(';')) {
+      rest.clear();
+    } else if (equals == std::string::npos) {
+      key = platform::Trim(rest);
+      rest.clear();
+    } else {
+      key = platform::Trim(std::string_view(rest).substr(0, equals));
+      rest.erase(0, equals + 1);
+    }
+    // Value: a braced value runs to the "}", and what follows it up to the next ";" is dropped.
+    rest = platform::Trim(rest);
+    std::string value;
+    if (!rest.empty() && rest.front() == '{') {
+      const size_t close = rest.find('}', 1);
+      if (close == std::string::npos) {
+        value = rest.substr(1);
+        rest.clear();
+      } else {
+        value = rest.substr(1, close - 1);
+        const size_t semicolon = rest.find(';', close + 1);
+        rest = semicolon == std::string::npos ? std::string() : rest.substr(semicolon + 1);
+      }
+    } else {
+      const size_t semicolon = rest.find(';');
+      if (semicolon == std::string::npos) {
+        value = rest;
+        rest.clear();
+      } else {
+        value = rest.substr(0, semicolon);
+        rest.erase(0, semicolon + 1);
+      }
+    }
+    if (key.empty()) return true;
+    entries.Add(key, platform::Trim(value));
+  }
+}
+
+std::string GetConnectString(services::Services& services) {
+  const platform::Dictionary& entries = services.ParsedProps();
+  if (!entries.Exists("ConnectString")) {
+    platform::Raise(platform::err::kInvalidCall,
+                    "The session string has no ConnectString entry");
+  }
+  return entries.GetValue("ConnectString").ToString();
+}
+
+}  // namespace pelmora::session

@@ -80,9 +80,20 @@ class Recordset : public Object {
   const Variant& StoredValue(size_t row, size_t column) const { return rows_[row][column]; }
 
  private:
+  // A parsed criteria text with each term's field resolved to a column, so a scan over many
+  // rows neither re-parses nor looks names up.
+  struct BoundCriteria {
+    std::unique_ptr<FilterExpr> expr;
+    std::vector<int> columns;  // per term
+  };
+  BoundCriteria Bind(std::string_view criteria) const;
+  bool RowMatches(const FilterExpr& expr, const std::vector<int>& columns, size_t row) const;
+
   int RequireField(std::string_view name) const;
   void RebuildVisible();
   size_t CurrentRow() const;  // index into rows_; requires a current row
+  long VisibleCount() const;
+  size_t RowAt(long position) const;  // index into rows_ of a visible position
 
   std::vector<std::string> columns_;
   std::unordered_map<std::string, int> column_index_;  // folded name -> position
@@ -92,6 +103,9 @@ class Recordset : public Object {
   long cursor_ = 0;  // 0..visible_.size()-1 = on a row, -1 = BOF, visible_.size() = EOF
   std::string filter_text_;
   std::unique_ptr<FilterExpr> filter_;
+  std::vector<int> filter_columns_;  // per term of filter_
+  std::string find_text_;            // criteria of the last Find, kept parsed
+  BoundCriteria find_;
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;

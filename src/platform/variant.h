@@ -57,6 +57,8 @@ class Variant {
   // An Object variant that holds no object.
   bool IsNothing() const;
   bool IsString() const { return type() == VarType::kString; }
+  // The text held without a copy, or nullptr when the value is not a String (row scans).
+  const std::string* StringIf() const { return std::get_if<std::string>(&value_); }
   // True for numbers, Bool, Empty and text that converts to a number (the host's IsNumeric).
   bool IsNumeric() const;
 

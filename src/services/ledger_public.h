@@ -3,8 +3,9 @@
 // parameters, selecting a text box's text, selecting a list entry by item data) and
 // HostGlobals (null-to-default, the settings store).
 //
-// The session facts behind LedgerPublic come from the ledger through LedgerSession
-// ("LGCPubAR.LedgerSession" in the class registry); the boxes go through the UiHost.
+// The session facts behind LedgerPublic (and the bill-type catalogues of the bill-type lists)
+// come from the ledger through LedgerSession ("LGCPubAR.LedgerSession" in the class
+// registry); the boxes go through the UiHost.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "platform/com_error.h"
 #include "platform/object.h"
+#include "platform/recordset.h"
 #include "platform/settings.h"
 #include "platform/variant.h"
 
@@ -33,6 +35,10 @@ class LedgerSession : public platform::Object {
   virtual int16_t CurrentPeriod(bool arp) = 0;
   virtual std::string CurrentUserName() = 0;
   virtual int32_t CurrentUserID() = 0;
+  // The bill types of catalogue `catalogue` (11/12 other bills AR/AP, 13/14 receipt bills
+  // AR/AP) for the bill-type lists: `FTypeID` (the entry's item data) and `FName` (its text),
+  // in list order. Never null.
+  virtual platform::RecordsetPtr BillTypeList(int16_t catalogue, bool arp) = 0;
 };
 
 class LedgerPublic {

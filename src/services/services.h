@@ -1,8 +1,8 @@
 // Services: what a window reaches of the outside world. It holds the Environment, the global
 // objects (LedgerPublic, LedgerUi, HostGlobals) and the service objects that are created once,
 // on first use, and then kept as long as the component lives (GlData, GlView, ArView,
-// GlProfile, SystemData, LedgerOptions; the options object is of class LedgerOptionSet). Every other service object is created at its call
-// site through Create<T>() and dropped after the call.
+// GlProfile, SystemData, LedgerOptions; the options object is of class LedgerOptionSet). Every
+// other service object is created at its call site through Create<T>() and dropped after the call.
 #pragma once
 
 #include <memory>
@@ -56,7 +56,8 @@ class Services {
   // each parse replaces it.
   platform::Dictionary& ParsedProps() { return parsed_props_; }
 
-  // Replace the global objects (tests, or a host with its own boxes).
+  // Replace the global objects (tests, or a host with its own boxes); nullptr puts the
+  // default back.
   void SetPublic(std::unique_ptr<LedgerPublic> ledger_public);
   void SetUi(std::unique_ptr<LedgerUi> ledger_ui);
 

@@ -1,0 +1,33 @@
+#include "bills/other/arp_bill.h"
+
+#include <array>
+
+namespace pelmora::bills {
+
+namespace {
+using controls::ControlKind;
+using controls::ControlSpec;
+
+// The title band; the bill's fields follow in the window's full layout.
+const std::array<ControlSpec, 1> kLayout = {{
+    {.kind = ControlKind::kLabel, .name = "lblCaption", .left = 3600, .top = 120, .width = 3000,
+     .height = 480},
+}};
+}  // namespace
+
+ARPBill::ARPBill(services::Services& services) : BillWindow(services, "ARPBill") {
+  Move(0, 0, 10800, 7200);
+  BuildLayout(kLayout);
+}
+
+std::string ARPBill::TitleText() const {
+  // The side's word is inserted into the fixed pieces of the title.
+  return std::string("其它应") + (arp ? "收" : "付") + "单";
+}
+
+void ARPBill::OnLoad() {
+  SetCaption(TitleText());
+  Get("lblCaption").SetCaption(TitleText());
+}
+
+}  // namespace pelmora::bills

@@ -1,0 +1,124 @@
+#include "component/bill.h"
+
+#include <memory>
+
+#include "bills/invoice/invoice_window.h"
+#include "bills/other/arp_bill.h"
+#include "bills/receipt/new_receive_bill.h"
+#include "component/bill_kind.h"
+#include "session/rights.h"
+#include "support/messages.h"
+
+namespace pelmora::component {
+
+namespace {
+
+using platform::Variant;
+
+// "New" for mode 0, "Edit" for every other mode.
+std::string WorkModeText(int32_t edit_mode) { return edit_mode != 0 ? "Edit" : "New"; }
+
+// The read-only request: "FReadOnly" of `dict` when an object was passed, else false.
+bool ReadOnlyFlag(const std::optional<Variant>& dict) {
+  if (!dict || !dict->IsObject()) return false;
+  auto entries = dict->As<platform::Dictionary>();
+  if (!entries) return false;
+  const Variant flag = entries->GetValue("FReadOnly");
+  return flag.IsEmpty() ? false : flag.ToBool();
+}
+
+bills::InvoiceWindowKind InvoiceWindowFor(BillKind kind, bool arp) {
+  if (kind == BillKind::kInvoiceTax) {
+    return arp ? bills::InvoiceWindowKind::kVATInvoiceAr : bills::InvoiceWindowKind::kVATInvoiceAp;
+  }
+  return arp ? bills::InvoiceWindowKind::kInvoiceAr : bills::InvoiceWindowKind::kInvoiceAp;
+}
+
+}  // namespace
+
+Bill::Bill(services::Environment env) : services_(env) {}
+
+Bill::~Bill() = default;
+
+int16_t Bill::Z7ListInPut(const platform::DictionaryPtr& /*objDct*/) {
+  // The list actions are not in this build yet; the list is told the action failed, as it
+  // is for any error of an action.
+  return -1;
+}
+
+std::string Bill::Show(const std::string& strBillType, bool bRP, int32_t enuEditMode,
+                       int32_t BillID, int16_t iBillType, const std::string& strFilter,
+                       const ShowOptions& options) {
+  const std::optional<BillKind> kind = ParseBillKind(strBillType);
+  if (!kind) return "";
+
+  const int32_t access =
+      enuEditMode == 0 ? session::rights::kAccessAdd : session::rights::kAccessModify;
+  if (!session::CheckRight(services_, session::RightsSystemId(bRP),
+                           RightsObjectType(*kind, iBillType), access,
+                           session::rights::kFunctionOpen)) {
+    return "";
+  }
+
+  const bool only_view = ReadOnlyFlag(options.dict);
+  const bool edit = enuEditMode != 0;
+  platform::RecordsetPtr list_rows = options.rec ? *options.rec : nullptr;
+
+  std::unique_ptr<windows::BillWindow> window;
+  switch (*kind) {
+    case BillKind::kReceiveBill: {
+      auto w = std::make_unique<bills::NewReceiveBill>(services_);
+      w->arp = bRP;
+      w->SQL = strFilter;
+      w->rs = list_rows;
+      w->OnlyView = only_view;
+      w->WorkMode = WorkModeText(enuEditMode);
+      w->BillType = iBillType;
+      w->BillID = edit ? BillID : 0;
+      window = std::move(w);
+      break;
+    }
+    case BillKind::kOtherBill: {
+      auto w = std::make_unique<bills::ARPBill>(services_);
+      w->arp = bRP;
+      w->SQL = strFilter;
+      w->rs = list_rows;
+      w->OnlyView = only_view;
+      w->WorkMode = WorkModeText(enuEditMode);
+      w->BillID = edit ? BillID : 0;
+      window = std::move(w);
+      break;
+    }
+    case BillKind::kInvoice:
+    case BillKind::kInvoiceNL:
+    case BillKind::kInvoiceYF:
+    case BillKind::kInvoiceTax: {
+      if (edit && !options.bImport) {
+        support::ShowInfo(services_.ui(), "缺少参数bImport!");
+        return "";
+      }
+      auto w = std::make_unique<bills::InvoiceWindow>(services_, InvoiceWindowFor(*kind, bRP));
+      w->arp = bRP;
+      if (w->traits().has_variants) {
+        w->NongLinTax = *kind == BillKind::kInvoiceNL;
+        w->YunFei = *kind == BillKind::kInvoiceYF;
+      }
+      w->EditMode = enuEditMode;
+      if (options.bImport) w->IsImport = options.bImport->ToBool();
+      w->OnlyView = only_view;
+      if (BillID >= 1) w->InvoiceID = BillID;
+      window = std::move(w);
+      break;
+    }
+  }
+
+  window->ShowModal(services_.ui());
+  return window->NewFilter;
+}
+
+bool Bill::CheckCredit(const platform::DictionaryPtr& /*DicBill*/) {
+  throw platform::ComError(platform::err::kInvalidCall, "Bill",
+                           "The customer credit check is not available in this build");
+}
+
+}  // namespace pelmora::component

@@ -1,0 +1,201 @@
+// UTF-8 counting, ASCII case folding and fixed-decimal number text for the controls layer.
+#include "controls/text_util.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace pelmora::controls::text {
+
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Index of the character after the one starting at `i`. A lead byte takes the continuation
+// bytes that follow it (at most its sequence length); any other byte stands alone, so broken
+// text is still counted consistently.
+size_t NextChar(std::string_view s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t len = c >= 0xF0 && c <= 0xF7 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (c >= 0xF8) len = 1;
+  size_t j = i + 1;
+  while (j < s.size() && j < i + len && IsContinuation(static_cast<unsigned char>(s[j]))) ++j;
+  return j;
+}
+
+// Rounds the decimal digits `digits` (no sign, no point; `int_len` of them before the point)
+// to `decimals` places, halves away from zero. Returns the integer and fraction parts.
+void RoundDigits(std::string& int_part, std::string& frac_part, int32_t decimals) {
+  if (static_cast<int32_t>(frac_part.size()) <= decimals) {
+    frac_part.append(static_cast<size_t>(decimals) - frac_part.size(), '0');
+    return;
+  }
+  bool round_up = frac_part[static_cast<size_t>(decimals)] >= '5';
+  frac_part.resize(static_cast<size_t>(decimals));
+  if (!round_up) return;
+  // Carry through the fraction, then the integer part.
+  for (size_t i = frac_part.size(); i-- > 0;) {
+    if (frac_part[i] == '9') {
+      frac_part[i] = '0';
+    } else {
+      ++frac_part[i];
+      return;
+    }
+  }
+  for (size_t i = int_part.size(); i-- > 0;) {
+    if (int_part[i] == '9') {
+      int_part[i] = '0';
+    } else {
+      ++int_part[i];
+      return;
+    }
+  }
+  int_part.insert(int_part.begin(), '1');
+}
+
+// Splits the shortest fixed text of |value| into integer and fraction digits.
+void ShortestDigits(double value, std::string& int_part, std::string& frac_part) {
+  std::array<char, 400> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                 std::chars_format::fixed);
+  std::string_view s(buf.data(), ec == std::errc() ? static_cast<size_t>(end - buf.data()) : 0);
+  size_t dot = s.find('.');
+  int_part = std::string(s.substr(0, dot));
+  frac_part = dot == std::string_view::npos ? std::string() : std::string(s.substr(dot + 1));
+  if (int_part.empty()) int_part = "0";
+}
+
+int32_t ClampDecimals(int32_t decimals) {
+  return decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+}
+
+}  // namespace
+
+int32_t CharCount(std::string_view s) {
+  int32_t n = 0;
+  for (size_t i = 0; i < s.size(); i = NextChar(s, i)) ++n;
+  return n;
+}
+
+size_t ByteOffset(std::string_view s, int32_t chars) {
+  size_t i = 0;
+  for (int32_t seen = 0; seen < chars && i < s.size(); ++seen) i = NextChar(s, i);
+  return i;
+}
+
+std::string_view LeftChars(std::string_view s, int32_t chars) {
+  return s.substr(0, ByteOffset(s, chars));
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string FormatFixed(double value, int32_t decimals, bool thousands) {
+  decimals = ClampDecimals(decimals);
+  if (!std::isfinite(value)) value = 0;
+  std::string int_part, frac_part;
+  ShortestDigits(value, int_part, frac_part);
+  RoundDigits(int_part, frac_part, decimals);
+  bool zero = int_part.find_first_not_of('0') == std::string::npos &&
+              frac_part.find_first_not_of('0') == std::string::npos;
+  std::string out;
+  if (value < 0 && !zero) out.push_back('-');
+  if (thousands) {
+    size_t lead = int_part.size() % 3;
+    for (size_t i = 0; i < int_part.size(); ++i) {
+      if (i > 0 && i >= lead && (i - lead) % 3 == 0) out.push_back(',');
+      out.push_back(int_part[i]);
+    }
+  } else {
+    out += int_part;
+  }
+  if (decimals > 0) {
+    out.push_back('.');
+    out += frac_part;
+  }
+  return out;
+}
+
+double RoundHalfAway(double value, int32_t decimals) {
+  if (!std::isfinite(value)) return value;
+  std::string s = FormatFixed(value, decimals, false);
+  double out = 0;
+  std::from_chars(s.data(), s.data() + s.size(), out);
+  return out;
+}
+
+std::string FormatShortest(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == 0) return "0";  // no "-0"
+  std::array<char, 400> buf{};
+  auto [end, ec] =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), end);
+}
+
+std::optional<double> ParseNumber(std::string_view s) {
+  s = Trim(s);
+  if (s.empty()) return std::nullopt;
+  std::string cleaned;
+  cleaned.reserve(s.size());
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') {
+    if (s[0] == '-') cleaned.push_back('-');
+    i = 1;
+  }
+  bool seen_digit = false;
+  bool seen_point = false;
+  bool seen_exp = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      seen_digit = true;
+      cleaned.push_back(c);
+    } else if (c == ',' && seen_digit && !seen_point && !seen_exp) {
+      // thousands separator between digits: dropped
+      if (i + 1 >= s.size() || s[i + 1] < '0' || s[i + 1] > '9') return std::nullopt;
+    } else if (c == '.' && !seen_point && !seen_exp) {
+      seen_point = true;
+      cleaned.push_back(c);
+    } else if ((c == 'e' || c == 'E') && seen_digit && !seen_exp) {
+      seen_exp = true;
+      cleaned.push_back('e');
+      if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) cleaned.push_back(s[++i]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!seen_digit) return std::nullopt;
+  double out = 0;
+  const char* first = cleaned.data();
+  const char* last = cleaned.data() + cleaned.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  if (ec != std::errc() || ptr != last || !std::isfinite(out)) return std::nullopt;
+  if (out == 0) out = 0;  // drop a negative zero
+  return out;
+}
+
+}  // namespace pelmora::controls::text

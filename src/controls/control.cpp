@@ -151,7 +151,7 @@ bool Control::HasFocus() const { return form_ != nullptr && form_->ActiveControl
 
 int32_t Control::AddObserver(PropertyListener listener) {
   int32_t id = next_observer_id_++;
-  observers_.emplace_back(id, std::move(listener));
+  observers_.emplace_back(id, std::make_shared<PropertyListener>(std::move(listener)));
   return id;
 }
 
@@ -171,9 +171,8 @@ void Control::Notify(std::string_view property) {
   // (emptied now, erased once no notification is running).
   size_t count = observers_.size();
   for (size_t i = 0; i < count && i < observers_.size(); ++i) {
-    if (observers_[i].second) {
-      PropertyListener listener = observers_[i].second;
-      listener(*this, property);
+    if (std::shared_ptr<PropertyListener> listener = observers_[i].second) {
+      (*listener)(*this, property);
     }
   }
   if (--notifying_ == 0) {

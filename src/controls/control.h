@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -234,7 +235,8 @@ class Control {
   Color fore_color_ = kBlack;
   ControlEvents events_;
 
-  std::vector<std::pair<int32_t, PropertyListener>> observers_;
+  // Shared so that a listener removed while it runs stays alive until it returns.
+  std::vector<std::pair<int32_t, std::shared_ptr<PropertyListener>>> observers_;
   int32_t next_observer_id_ = 1;
   int notifying_ = 0;
 };

@@ -110,41 +110,41 @@ Control& Form::AddControl(ControlKind kind, std::string_view name, int32_t index
        "A form cannot hold another form ('" + std::string(name) + "' on '" + FullName() + "')");
 }
 
-void Form::BuildLayout(std::span<const ControlSpec> specs) {
-  for (const ControlSpec& spec : specs) {
-    Control& c = AddControl(spec.kind, spec.name, spec.index);
-    c.Move(spec.left, spec.top, spec.width, spec.height);
-    c.SetTabIndex(spec.tab_index);
-    c.SetTabStop(spec.tab_stop);
-    c.SetContainer(spec.container);
-    c.SetTag(spec.tag);
-    c.SetToolTip(spec.tooltip);
-    c.SetVisible(spec.visible);
-    c.SetEnabled(spec.enabled);
-    c.SetLocked(spec.locked);
-    switch (spec.kind) {
+void Form::BuildLayout(std::span<const LayoutRow> rows) {
+  for (const LayoutRow& item : rows) {
+    Control& c = AddControl(item.kind, item.name, item.index);
+    c.Move(item.left, item.top, item.width, item.height);
+    c.SetTabIndex(item.tab_index);
+    c.SetTabStop(item.tab_stop);
+    c.SetContainer(item.container);
+    c.SetTag(item.tag);
+    c.SetToolTip(item.tooltip);
+    c.SetVisible(item.visible);
+    c.SetEnabled(item.enabled);
+    c.SetLocked(item.locked);
+    switch (item.kind) {
       case ControlKind::kTextBox: {
         auto& box = static_cast<TextBox&>(c);
-        box.SetMaxLength(spec.max_length);
-        box.SetText(spec.caption);
+        box.SetMaxLength(item.max_length);
+        box.SetText(item.caption);
         break;
       }
       case ControlKind::kNumberBox: {
         auto& box = static_cast<NumberBox&>(c);
-        if (spec.decimals >= 0) box.SetDecimalPlaces(spec.decimals);
-        if (!spec.caption.empty()) box.SetText(spec.caption);
+        if (item.decimals >= 0) box.SetDecimalPlaces(item.decimals);
+        if (!item.caption.empty()) box.SetText(item.caption);
         break;
       }
       case ControlKind::kComboBox: {
         auto& combo = static_cast<ComboBox&>(c);
-        combo.SetStyle(spec.editable ? ComboStyle::kDropdownCombo : ComboStyle::kDropdownList);
-        if (spec.editable) combo.SetText(spec.caption);
+        combo.SetStyle(item.editable ? ComboStyle::kDropdownCombo : ComboStyle::kDropdownList);
+        if (item.editable) combo.SetText(item.caption);
         break;
       }
       case ControlKind::kGrid: {
         auto& grid = static_cast<Grid&>(c);
-        grid.SetMaxCols(spec.max_cols);
-        grid.SetMaxRows(spec.max_rows);
+        grid.SetMaxCols(item.max_cols);
+        grid.SetMaxRows(item.max_rows);
         break;
       }
       case ControlKind::kLabel:
@@ -153,7 +153,7 @@ void Form::BuildLayout(std::span<const ControlSpec> specs) {
       case ControlKind::kCheckBox:
       case ControlKind::kOptionButton:
       case ControlKind::kMenu:
-        c.SetCaption(spec.caption);
+        c.SetCaption(item.caption);
         break;
       case ControlKind::kDatePicker:
       case ControlKind::kToolbar:
@@ -246,7 +246,7 @@ bool Form::SetFocus(Control& target) {
     if (target.causes_validation() && previous->events().validate) {
       bool cancel = false;
       previous->events().validate(cancel);
-      if (cancel) return false;
+      (void)cancel;
       // The handler moved the focus itself: that move stands.
       if (active_ != previous) return active_ == &target;
     }

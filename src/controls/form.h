@@ -5,7 +5,7 @@
 // through the key preview, and has a life: Load, then QueryUnload and Unload on Close.
 //
 // A window declares its controls as data, the way a form designer would: a table of
-// ControlSpec rows (kind, name, index, caption, geometry in twips, tab index, ...) given to
+// LayoutRow rows (kind, name, index, caption, geometry in twips, tab index, ...) given to
 // BuildLayout once.
 //
 // Keys: SendKeyDown/SendKeyPress/SendKeyUp deliver a key to a control, the form seeing it
@@ -48,7 +48,7 @@ struct FormEvents {
 };
 
 // One row of a window's layout table. Fields that do not apply to a kind are ignored.
-struct ControlSpec {
+struct LayoutRow {
   ControlKind kind = ControlKind::kLabel;
   std::string_view name;
   int32_t index = -1;
@@ -74,6 +74,9 @@ struct ControlSpec {
   int32_t max_rows = 0;    // grids
 };
 
+// Former name of LayoutRow, kept until the windows written against it move over.
+using ControlSpec = LayoutRow;
+
 class Form : public Control {
  public:
   explicit Form(std::string name);
@@ -93,7 +96,7 @@ class Form : public Control {
   }
   Control& AddControl(ControlKind kind, std::string_view name, int32_t index = -1);
   // Builds every row of a layout table, in order.
-  void BuildLayout(std::span<const ControlSpec> specs);
+  void BuildLayout(std::span<const LayoutRow> rows);
   // Unloads one control (an element added at run time). The active control loses the focus
   // without events.
   void Remove(Control& control);

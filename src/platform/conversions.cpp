@@ -201,7 +201,8 @@ double Val(std::string_view text) {
     }
     if (!exp_text.empty()) {
       exponent = ExponentValue(exp_text, negative);
-      plain += "e" + std::to_string(exponent);
+      plain.push_back('e');
+      plain += std::to_string(exponent);
     }
   }
   std::optional<double> value = ReadPlain(plain, MagnitudeExponent(mantissa, exponent));

@@ -13,7 +13,7 @@ namespace pelmora::platform {
 namespace {
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian, any year).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
+constexpr int64_t DaysFromCivil(int64_t y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const int64_t yoe = y - era * 400;
@@ -41,7 +41,7 @@ Ymd CivilFromDays(int64_t z) {
   return {static_cast<int>(y + (m <= 2 ? 1 : 0)), m, d};
 }
 
-const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
+constexpr int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -244,8 +244,9 @@ Date Variant::ToDate() const {
     case VarType::kInt32:
     case VarType::kDouble:
     case VarType::kCurrency: {
-      // A day number; a fraction would be a time of day, which a calendar day drops.
-      double serial = std::floor(ToDouble());
+      // A day number; a fraction is a time of day (of that day also before day 0, as the
+      // host counts), which a calendar day drops.
+      double serial = std::trunc(ToDouble());
       if (!(serial >= Date::kMinSerial && serial <= Date::kMaxSerial)) {
         Raise(err::kTypeMismatch, "Type mismatch: day number " + DoubleToText(serial) +
                                       " is outside 0100-01-01 .. 9999-12-31");

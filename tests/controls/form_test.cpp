@@ -21,7 +21,7 @@ int ErrorNumber(const std::function<void()>& fn) {
 }
 
 // A small entry window: three fields on one line, a frame holding a fourth, a button.
-constexpr ControlSpec kLayout[] = {
+constexpr LayoutRow kLayout[] = {
     {.kind = ControlKind::kLabel,
      .name = "lblNumber",
      .caption = "单据号：",

@@ -12,7 +12,7 @@ namespace {
 
 using namespace pelmora::controls;  // NOLINT(build/namespaces): a test of the whole layer
 
-constexpr ControlSpec kLayout[] = {
+constexpr LayoutRow kLayout[] = {
     {.kind = ControlKind::kToolbar, .name = "ab"},
     {.kind = ControlKind::kTextBox,
      .name = "FNumber",

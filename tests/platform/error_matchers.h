@@ -24,6 +24,6 @@ ComError CatchComError(Action&& action) {
 }  // namespace pelmora::platform::testing_support
 
 // Expects `statement` to raise ComError number `expected`.
-#define EXPECT_COM_ERROR(statement, expected)                                                   \
+#define EXPECT_COM_ERROR(statement, expected)                                                 \
   EXPECT_EQ(::pelmora::platform::testing_support::CatchComError([&] { statement; }).number(), \
             (expected))

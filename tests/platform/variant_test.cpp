@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CASE("IsoTimeDropped", "2024-03-05T08:00", Day, "2024-03-05"),
                       CASE("Serial", 45000, Day, "2023-03-15"),
                       CASE("FractionIsTimeOfDay", 45000.75, Day, "2023-03-15"),
+                      CASE("NegativeFractionKeepsItsDay", -1.5, Day, "1899-12-29"),
                       CASE("Empty", Variant(), Day, "1899-12-30"),
                       FAILS("NumericText", "45000", Day, err::kTypeMismatch),
                       FAILS("NoSuchDay", "2024-02-30", Day, err::kTypeMismatch),

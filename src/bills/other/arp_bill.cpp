@@ -6,10 +6,10 @@ namespace pelmora::bills {
 
 namespace {
 using controls::ControlKind;
-using controls::ControlSpec;
+using controls::LayoutRow;
 
 // The title band; the bill's fields follow in the window's full layout.
-const std::array<ControlSpec, 1> kLayout = {{
+const std::array<LayoutRow, 1> kLayout = {{
     {.kind = ControlKind::kLabel, .name = "lblCaption", .left = 3600, .top = 120, .width = 3000,
      .height = 480},
 }};

@@ -1,0 +1,235 @@
+// Bill::Show: the rights check per kind and mode, the choice of window and the properties it
+// is given before it loads, the read-only flag, the bImport rule and the refresh filter.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "bills/invoice/invoice_window.h"
+#include "bills/other/arp_bill.h"
+#include "bills/receipt/new_receive_bill.h"
+#include "component/bill.h"
+#include "controls/form.h"
+#include "platform/dictionary.h"
+#include "platform/recordset.h"
+#include "testing/session_world.h"
+
+namespace pelmora::component {
+namespace {
+
+using platform::Variant;
+
+class ShowTest : public ::testing::Test {
+ protected:
+  // Runs `inspect` on the window Show opens, once its properties are set and it has loaded.
+  template <class Window>
+  void ExpectWindow(std::function<void(Window&)> inspect) {
+    w.ui.OnWindow([inspect](controls::Form& form) {
+      auto* window = dynamic_cast<Window*>(&form);
+      ASSERT_NE(window, nullptr) << "opened " << form.name();
+      inspect(*window);
+    });
+  }
+
+  testing::SessionWorld w;
+  Bill bill{w.world.env()};
+};
+
+struct RightsCase {
+  std::string name;
+  std::string kind;
+  bool arp;
+  int32_t mode;
+  int16_t sub_kind;
+  int32_t system_id;
+  int32_t object_type;
+  int32_t access;
+};
+
+class ShowRightsTest : public ShowTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(ShowRightsTest, AsksTheRightOfTheKindBeforeAnyWindow) {
+  const RightsCase& c = GetParam();
+  w.security->log().FailOn("AccessCheck", platform::ComError(-1, "LGSBase.SecurityInfo", "无权"));
+  w.ui.Answer(platform::MsgAnswer::kOk);
+  ShowOptions options;
+  options.bImport = Variant(false);
+  EXPECT_EQ(bill.Show(c.kind, c.arp, c.mode, 3, c.sub_kind, "", options), "");
+  EXPECT_TRUE(w.ui.windows_shown().empty());
+  const auto& call = w.security->log().LastCall("AccessCheck");
+  EXPECT_EQ(call.args.at(1).ToInt32(), c.system_id);
+  EXPECT_EQ(call.args.at(2).ToInt32(), c.object_type);
+  EXPECT_EQ(call.args.at(3).ToInt32(), c.access);
+  EXPECT_EQ(call.args.at(5).ToString(), "lgsarBill.NewBillUpdate");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShowRightsTest,
+    ::testing::Values(
+        RightsCase{"OtherBillNewReceivable", "ARPBill", true, 0, 0, 101, 2, 33554432},
+        RightsCase{"OtherBillEditPayable", "ARPBill", false, 1, 0, 111, 2, 1048576},
+        RightsCase{"ReceiptOrdinary", "ReceiveBill", true, 0, 0, 101, 4, 33554432},
+        RightsCase{"ReceiptPrepayment", "ReceiveBill", false, 0, 1, 111, 4, 33554432},
+        RightsCase{"ReceiptRefund", "ReceiveBill", true, 1, -1, 101, 5, 1048576},
+        RightsCase{"Invoice", "Invoice", true, 0, 0, 101, 1, 33554432},
+        RightsCase{"InvoiceNL", "InvoiceNL", false, 1, 0, 111, 1, 1048576},
+        RightsCase{"InvoiceYF", "InvoiceYF", false, 0, 0, 111, 1, 33554432},
+        RightsCase{"InvoiceTaxAnyNonZeroModeIsEdit", "InvoiceTax", true, 2, 0, 101, 1, 1048576}),
+    [](const ::testing::TestParamInfo<RightsCase>& info) { return info.param.name; });
+
+TEST_F(ShowTest, UnknownKindOrOtherLetterCaseOpensNothingAndAsksNothing) {
+  for (const char* kind : {"arpbill", "INVOICE", "BackBill", "", "Voucher"}) {
+    EXPECT_EQ(bill.Show(kind, true, 0), "") << kind;
+  }
+  EXPECT_EQ(w.security->log().CountOf("AccessCheck"), 0u);
+  EXPECT_TRUE(w.ui.windows_shown().empty());
+}
+
+TEST_F(ShowTest, OtherBillGetsItsPropertiesAndNewModeDropsTheBillId) {
+  auto rows = platform::Recordset::Create({"FBillID"});
+  ExpectWindow<bills::ARPBill>([&](bills::ARPBill& win) {
+    EXPECT_TRUE(win.arp);
+    EXPECT_EQ(win.SQL, "r.FStatus=0");
+    EXPECT_EQ(win.rs, rows);
+    EXPECT_FALSE(win.OnlyView);
+    EXPECT_EQ(win.WorkMode, "New");
+    EXPECT_EQ(win.BillID, 0) << "a new bill has no id, whatever the host passed";
+    EXPECT_EQ(win.caption(), "其它应收单") << "the window loads after its properties are set";
+  });
+  ShowOptions options;
+  options.rec = &rows;
+  bill.Show("ARPBill", true, 0, 25, 0, "r.FStatus=0", options);
+  EXPECT_EQ(w.ui.windows_shown(), std::vector<std::string>{"ARPBill"});
+}
+
+TEST_F(ShowTest, PayableOtherBillInEditMode) {
+  ExpectWindow<bills::ARPBill>([](bills::ARPBill& win) {
+    EXPECT_FALSE(win.arp);
+    EXPECT_EQ(win.WorkMode, "Edit");
+    EXPECT_EQ(win.BillID, 25);
+    EXPECT_EQ(win.rs, nullptr);
+    EXPECT_EQ(win.caption(), "其它应付单");
+  });
+  bill.Show("ARPBill", false, 1, 25);
+}
+
+TEST_F(ShowTest, ReceiptBillGetsItsSubKind) {
+  ExpectWindow<bills::NewReceiveBill>([](bills::NewReceiveBill& win) {
+    EXPECT_FALSE(win.arp);
+    EXPECT_EQ(win.BillType, -1);
+    EXPECT_EQ(win.WorkMode, "Edit");
+    EXPECT_EQ(win.BillID, 8);
+  });
+  bill.Show("ReceiveBill", false, 1, 8, -1);
+}
+
+struct InvoiceCase {
+  std::string name;
+  std::string kind;
+  bool arp;
+  int32_t mode;
+  int32_t bill_id;
+  std::string window;
+  bool nong_lin;
+  bool yun_fei;
+  int32_t invoice_id;
+};
+
+class ShowInvoiceTest : public ShowTest, public ::testing::WithParamInterface<InvoiceCase> {};
+
+TEST_P(ShowInvoiceTest, OpensTheWindowOfKindAndSide) {
+  const InvoiceCase& c = GetParam();
+  ExpectWindow<bills::InvoiceWindow>([&c](bills::InvoiceWindow& win) {
+    EXPECT_EQ(win.name(), c.window);
+    EXPECT_EQ(win.arp, c.arp);
+    EXPECT_EQ(win.EditMode, c.mode);
+    EXPECT_TRUE(win.IsImport);
+    EXPECT_EQ(win.NongLinTax, c.nong_lin);
+    EXPECT_EQ(win.YunFei, c.yun_fei);
+    EXPECT_EQ(win.InvoiceID, c.invoice_id);
+  });
+  ShowOptions options;
+  options.bImport = Variant(true);
+  bill.Show(c.kind, c.arp, c.mode, c.bill_id, 0, "", options);
+  EXPECT_EQ(w.ui.windows_shown().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShowInvoiceTest,
+    ::testing::Values(
+        InvoiceCase{"PurchaseEditWithoutIdLeavesItUnset", "Invoice", false, 1, 0, "frmInvoiceAp",
+                    false, false, 0},
+        InvoiceCase{"FreightOnReceivableSideIsOrdinary", "InvoiceYF", true, 1, 4, "frmInvoiceAr",
+                    false, false, 4},
+        InvoiceCase{"FreightPurchase", "InvoiceYF", false, 1, 4, "frmInvoiceAp", false, true, 4},
+        InvoiceCase{"AgriculturalPurchase", "InvoiceNL", false, 1, 4, "frmInvoiceAp", true, false,
+                    4},
+        InvoiceCase{"NewInvoiceStillGetsThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr",
+                    false, false, 25},
+        InvoiceCase{"VatSales", "InvoiceTax", true, 1, 6, "frmVATInvoiceAr", false, false, 6},
+        InvoiceCase{"VatPurchase", "InvoiceTax", false, 1, 6, "frmVATInvoiceAp", false, false,
+                    6}),
+    [](const ::testing::TestParamInfo<InvoiceCase>& info) { return info.param.name; });
+
+TEST_F(ShowTest, InvoiceEditWithoutBImportIsRefusedAfterTheRightsCheck) {
+  w.ui.Answer(platform::MsgAnswer::kOk);
+  EXPECT_EQ(bill.Show("InvoiceTax", true, 1, 5), "");
+  EXPECT_EQ(w.security->log().CountOf("AccessCheck"), 1u);
+  ASSERT_EQ(w.ui.boxes().size(), 1u);
+  EXPECT_EQ(w.ui.boxes()[0].text, "缺少参数bImport!");
+  EXPECT_EQ(w.ui.boxes()[0].title, "Tessary软件");
+  EXPECT_TRUE(w.ui.windows_shown().empty());
+}
+
+TEST_F(ShowTest, NewInvoiceNeedsNoBImport) {
+  ExpectWindow<bills::InvoiceWindow>([](bills::InvoiceWindow& win) { EXPECT_FALSE(win.IsImport); });
+  bill.Show("Invoice", true, 0);
+  EXPECT_TRUE(w.ui.boxes().empty());
+}
+
+struct ReadOnlyCase {
+  std::string name;
+  std::function<std::optional<Variant>()> dict;
+  bool expected;
+};
+
+class ShowReadOnlyTest : public ShowTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ShowReadOnlyTest, ReadsFReadOnlyFromThePassedDictionary) {
+  const bool expected = GetParam().expected;
+  ExpectWindow<bills::ARPBill>([expected](bills::ARPBill& win) { EXPECT_EQ(win.OnlyView, expected); });
+  ShowOptions options;
+  options.dict = GetParam().dict();
+  bill.Show("ARPBill", true, 1, 3, 0, "", options);
+}
+
+platform::DictionaryPtr ReadOnly(Variant value) {
+  auto d = platform::Dictionary::Create();
+  d->SetValue("FReadOnly", std::move(value));
+  return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowReadOnlyTest,
+    ::testing::Values(
+        ReadOnlyCase{"NotPassed", [] { return std::nullopt; }, false},
+        ReadOnlyCase{"True", [] { return Variant(ReadOnly(true)); }, true},
+        ReadOnlyCase{"NumericText", [] { return Variant(ReadOnly("1")); }, true},
+        ReadOnlyCase{"False", [] { return Variant(ReadOnly(false)); }, false},
+        ReadOnlyCase{"EmptyDictionary", [] { return Variant(platform::Dictionary::Create()); },
+                     false},
+        ReadOnlyCase{"NothingPassed", [] { return Variant(platform::ObjectPtr()); }, false},
+        ReadOnlyCase{"NotAnObject", [] { return Variant("FReadOnly"); }, false}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+
+TEST_F(ShowTest, AnswersTheFilterTheWindowLeft) {
+  ExpectWindow<bills::ARPBill>([](bills::ARPBill& win) {
+    win.NewFilter = " or r.fbillid>=31";
+    win.Close();
+  });
+  EXPECT_EQ(bill.Show("ARPBill", true, 0), " or r.fbillid>=31");
+}
+
+}  // namespace
+}  // namespace pelmora::component

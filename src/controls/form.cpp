@@ -246,7 +246,7 @@ bool Form::SetFocus(Control& target) {
     if (target.causes_validation() && previous->events().validate) {
       bool cancel = false;
       previous->events().validate(cancel);
-      (void)cancel;
+      if (cancel) return false;
       // The handler moved the focus itself: that move stands.
       if (active_ != previous) return active_ == &target;
     }

@@ -75,7 +75,6 @@ struct LayoutRow {
 };
 
 // Former name of LayoutRow, kept until the windows written against it move over.
-using ControlSpec = LayoutRow;
 
 class Form : public Control {
  public:

@@ -677,7 +677,7 @@ void Grid::InsertRows(int32_t row, int32_t count) {
              std::to_string(row) + " (it has " + std::to_string(max_rows()) + ")");
   }
   ForObservers([&](GridObserver* o) { o->RowsAboutToBeInserted(row, count); });
-  rows_.insert(rows_.end(), static_cast<size_t>(count), Row{});
+  rows_.insert(rows_.begin() + (row - 1), static_cast<size_t>(count), Row{});
   ForObservers([&](GridObserver* o) { o->RowsInserted(row, count); });
 }
 

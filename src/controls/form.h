@@ -74,8 +74,6 @@ struct LayoutRow {
   int32_t max_rows = 0;    // grids
 };
 
-// Former name of LayoutRow, kept until the windows written against it move over.
-
 class Form : public Control {
  public:
   explicit Form(std::string name);

@@ -1,6 +1,6 @@
 // Dictionary: the host framework's keyed value object (key text -> Variant). Keys are
 // compared without regard to letter case (ASCII letters); the order of insertion is kept, so
-// a record built in the order a Part lists its keys is read back in that order.
+// a record built in the order its fields are listed is read back in that order.
 #pragma once
 
 #include <cstddef>

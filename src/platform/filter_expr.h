@@ -11,8 +11,10 @@
 //   op      := "=" | "<>" | "<" | ">" | "<=" | ">=" | "like"
 //   value   := number | 'text' ('' inside for a quote) | #yyyy-mm-dd# | null
 // "field = null" means "is null" and "field <> null" "is not null". A like pattern is text
-// with "*" or "%" at its start and/or end. Anything else raises ComError 3001 quoting the
-// criteria and saying what was not understood.
+// with "*" or "%" at its start and/or end; "_" and every other character in it are plain
+// (a store writing SQL LIKE must escape them). Numbers may carry a sign. Parentheses nest at
+// most 64 deep. Anything else raises ComError 3001 quoting the criteria and saying what was
+// not understood.
 //
 // Comparison of a row value with a literal: numbers numerically (numeric text too), text
 // without regard to ASCII letter case, dates by day. A Null value meets no comparison but

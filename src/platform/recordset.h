@@ -53,6 +53,7 @@ class Recordset : public Object {
 
   bool Bof() const;
   bool Eof() const;
+  // On an empty recordset both leave the cursor where it is (BOF and EOF); not an error.
   void MoveFirst();
   void MoveLast();
   void MoveNext();      // from EOF raises ComError 3021
@@ -69,10 +70,12 @@ class Recordset : public Object {
   void SetFilter(std::string_view criteria);
   const std::string& Filter() const { return filter_text_; }
 
-  // Searches from the current row (moved by `skip` first) forwards or backwards for the
-  // first visible row that meets `criteria` (one comparison, as the host's Find takes).
-  // Found: the cursor stands on it and the answer is true. Not found: the cursor is on EOF
-  // (forward) or BOF (backward) and the answer is false.
+  // Searches from the current row (moved by `skip` rows in the direction of the search
+  // first; from BOF or EOF the search starts at the nearest row) forwards or backwards for
+  // the first visible row that meets `criteria` (the host's Find takes one comparison; the
+  // whole filter language is accepted). Found: the cursor stands on it and the answer is
+  // true. Not found: the cursor is on EOF (forward) or BOF (backward) and the answer is
+  // false. The last criteria text is kept parsed, so repeated Finds do not parse again.
   bool Find(std::string_view criteria, long skip = 0, bool forward = true);
 
   // Raw access to every stored row, ignoring filter and cursor (store, renderer).

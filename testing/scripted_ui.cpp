@@ -7,8 +7,7 @@
 namespace pelmora::testing {
 
 platform::MsgAnswer ScriptedUi::MessageBox(std::string_view text, std::string_view title,
-                                           platform::MsgIcon icon,
-                                           platform::MsgButtons buttons) {
+                                           platform::MsgIcon icon, platform::MsgButtons buttons) {
   platform::MsgAnswer answer;
   if (answers_.empty()) {
     ADD_FAILURE() << "A message box came up that the test did not expect: \"" << text

@@ -54,8 +54,7 @@ class ScriptedUi : public platform::UiHost {
   void DoEvents() override {}
   std::optional<std::string> ComputerName() override { return computer_name_; }
   uint32_t ProcessId() override { return process_id_; }
-  std::optional<std::string> PickOpenFile(std::string_view title,
-                                          std::string_view filter) override;
+  std::optional<std::string> PickOpenFile(std::string_view title, std::string_view filter) override;
   std::optional<std::string> PickSaveFile(std::string_view title,
                                           std::string_view suggested_name) override;
 

@@ -17,20 +17,20 @@ namespace pelmora::session {
 
 // The work a task guards; the value is the operation number of the task code.
 enum class TaskOp : int {
-  kNewInvoice = 201,          // an invoice window holding a new invoice
-  kEditInvoice = 202,         // an existing invoice open for editing
+  kNewInvoice = 201,   // an invoice window holding a new invoice
+  kEditInvoice = 202,  // an existing invoice open for editing
   kDeleteInvoice = 203,
   kCheckInvoice = 204,
   kUncheckInvoice = 205,
-  kEditOtherBill = 208,       // an existing other receivable/payable bill open for editing
+  kEditOtherBill = 208,  // an existing other receivable/payable bill open for editing
   kDeleteOtherBill = 209,
   kCheckOtherBill = 210,
   kUncheckOtherBill = 211,
-  kNewReceipt = 223,          // a receipt/payment (or prepayment) window holding a new bill
+  kNewReceipt = 223,  // a receipt/payment (or prepayment) window holding a new bill
   kEditReceipt = 224,
   kCheckReceipt = 226,
   kUncheckReceipt = 227,
-  kNewRefund = 229,           // a refund window holding a new bill
+  kNewRefund = 229,  // a refund window holding a new bill
   kEditRefund = 230,
   kCheckRefund = 232,
   kUncheckRefund = 233,

@@ -19,8 +19,8 @@ bool CheckRight(services::Services& services, int32_t system_id, int32_t object_
   } catch (const platform::ComError& e) {
     services.Ui().ShowErrorList(e, {});
   } catch (const std::exception& e) {
-    services.Ui().ShowErrorList(platform::ComError(platform::err::kInvalidCall, "CheckRight", e.what()),
-                                {});
+    services.Ui().ShowErrorList(
+        platform::ComError(platform::err::kInvalidCall, "CheckRight", e.what()), {});
   }
   return false;
 }

@@ -118,8 +118,7 @@ bool ParsePropsString(services::Services& services, std::string_view text) {
 std::string GetConnectString(services::Services& services) {
   const platform::Dictionary& entries = services.ParsedProps();
   if (!entries.Exists("ConnectString")) {
-    platform::Raise(platform::err::kInvalidCall,
-                    "The session string has no ConnectString entry");
+    platform::Raise(platform::err::kInvalidCall, "The session string has no ConnectString entry");
   }
   return entries.GetValue("ConnectString").ToString();
 }

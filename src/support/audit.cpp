@@ -82,8 +82,8 @@ double RoundDecimalText(const std::string& text, int decimals) {
 // The plain decimal text of a double (no exponent), shortest that reads back the same.
 std::string PlainText(double value) {
   std::array<char, 400> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                 std::chars_format::fixed);
+  auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";
   return std::string(buffer.data(), end);
 }
@@ -110,8 +110,8 @@ bool AuditBill(services::Services& services, bool arp, std::string_view kind, in
   } catch (const platform::ComError& e) {
     services.Public().ShowError(e, "错误", "");
   } catch (const std::exception& e) {
-    services.Public().ShowError(platform::ComError(platform::err::kInvalidCall, "AuditBill", e.what()),
-                                "错误", "");
+    services.Public().ShowError(
+        platform::ComError(platform::err::kInvalidCall, "AuditBill", e.what()), "错误", "");
   }
   if (handle > 0) {
     try {
@@ -124,8 +124,8 @@ bool AuditBill(services::Services& services, bool arp, std::string_view kind, in
 }
 
 const std::string& AmountFormat() {
-  static const std::string format = "#,##0." + std::string(2, '0') + ";-#,##0." +
-                                    std::string(2, '0') + "; ";
+  static const std::string format =
+      "#,##0." + std::string(2, '0') + ";-#,##0." + std::string(2, '0') + "; ";
   return format;
 }
 

@@ -66,16 +66,16 @@ TEST_P(ShowRightsTest, AsksTheRightOfTheKindBeforeAnyWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ShowRightsTest,
-    ::testing::Values(
-        RightsCase{"OtherBillNewReceivable", "ARPBill", true, 0, 0, 101, 2, 33554432},
-        RightsCase{"OtherBillEditPayable", "ARPBill", false, 1, 0, 111, 2, 1048576},
-        RightsCase{"ReceiptOrdinary", "ReceiveBill", true, 0, 0, 101, 4, 33554432},
-        RightsCase{"ReceiptPrepayment", "ReceiveBill", false, 0, 1, 111, 4, 33554432},
-        RightsCase{"ReceiptRefund", "ReceiveBill", true, 1, -1, 101, 5, 1048576},
-        RightsCase{"Invoice", "Invoice", true, 0, 0, 101, 1, 33554432},
-        RightsCase{"InvoiceNL", "InvoiceNL", false, 1, 0, 111, 1, 1048576},
-        RightsCase{"InvoiceYF", "InvoiceYF", false, 0, 0, 111, 1, 33554432},
-        RightsCase{"InvoiceTaxAnyNonZeroModeIsEdit", "InvoiceTax", true, 2, 0, 101, 1, 1048576}),
+    ::testing::Values(RightsCase{"OtherBillNewReceivable", "ARPBill", true, 0, 0, 101, 2, 33554432},
+                      RightsCase{"OtherBillEditPayable", "ARPBill", false, 1, 0, 111, 2, 1048576},
+                      RightsCase{"ReceiptOrdinary", "ReceiveBill", true, 0, 0, 101, 4, 33554432},
+                      RightsCase{"ReceiptPrepayment", "ReceiveBill", false, 0, 1, 111, 4, 33554432},
+                      RightsCase{"ReceiptRefund", "ReceiveBill", true, 1, -1, 101, 5, 1048576},
+                      RightsCase{"Invoice", "Invoice", true, 0, 0, 101, 1, 33554432},
+                      RightsCase{"InvoiceNL", "InvoiceNL", false, 1, 0, 111, 1, 1048576},
+                      RightsCase{"InvoiceYF", "InvoiceYF", false, 0, 0, 111, 1, 33554432},
+                      RightsCase{"InvoiceTaxAnyNonZeroModeIsEdit", "InvoiceTax", true, 2, 0, 101, 1,
+                                 1048576}),
     [](const ::testing::TestParamInfo<RightsCase>& info) { return info.param.name; });
 
 TEST_F(ShowTest, UnknownKindOrOtherLetterCaseOpensNothingAndAsksNothing) {
@@ -165,11 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         InvoiceCase{"FreightPurchase", "InvoiceYF", false, 1, 4, "frmInvoiceAp", false, true, 4},
         InvoiceCase{"AgriculturalPurchase", "InvoiceNL", false, 1, 4, "frmInvoiceAp", true, false,
                     4},
-        InvoiceCase{"NewInvoiceStillGetsThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr",
-                    false, false, 25},
+        InvoiceCase{"NewInvoiceStillGetsThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr", false,
+                    false, 25},
         InvoiceCase{"VatSales", "InvoiceTax", true, 1, 6, "frmVATInvoiceAr", false, false, 6},
-        InvoiceCase{"VatPurchase", "InvoiceTax", false, 1, 6, "frmVATInvoiceAp", false, false,
-                    6}),
+        InvoiceCase{"VatPurchase", "InvoiceTax", false, 1, 6, "frmVATInvoiceAp", false, false, 6}),
     [](const ::testing::TestParamInfo<InvoiceCase>& info) { return info.param.name; });
 
 TEST_F(ShowTest, InvoiceEditWithoutBImportIsRefusedAfterTheRightsCheck) {
@@ -198,7 +197,8 @@ class ShowReadOnlyTest : public ShowTest, public ::testing::WithParamInterface<R
 
 TEST_P(ShowReadOnlyTest, ReadsFReadOnlyFromThePassedDictionary) {
   const bool expected = GetParam().expected;
-  ExpectWindow<bills::ARPBill>([expected](bills::ARPBill& win) { EXPECT_EQ(win.OnlyView, expected); });
+  ExpectWindow<bills::ARPBill>(
+      [expected](bills::ARPBill& win) { EXPECT_EQ(win.OnlyView, expected); });
   ShowOptions options;
   options.dict = GetParam().dict();
   bill.Show("ARPBill", true, 1, 3, 0, "", options);
@@ -212,15 +212,15 @@ platform::DictionaryPtr ReadOnly(Variant value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowReadOnlyTest,
-    ::testing::Values(
-        ReadOnlyCase{"NotPassed", [] { return std::nullopt; }, false},
-        ReadOnlyCase{"True", [] { return Variant(ReadOnly(true)); }, true},
-        ReadOnlyCase{"NumericText", [] { return Variant(ReadOnly("1")); }, true},
-        ReadOnlyCase{"False", [] { return Variant(ReadOnly(false)); }, false},
-        ReadOnlyCase{"EmptyDictionary", [] { return Variant(platform::Dictionary::Create()); },
-                     false},
-        ReadOnlyCase{"NothingPassed", [] { return Variant(platform::ObjectPtr()); }, false},
-        ReadOnlyCase{"NotAnObject", [] { return Variant("FReadOnly"); }, false}),
+    ::testing::Values(ReadOnlyCase{"NotPassed", [] { return std::nullopt; }, false},
+                      ReadOnlyCase{"True", [] { return Variant(ReadOnly(true)); }, true},
+                      ReadOnlyCase{"NumericText", [] { return Variant(ReadOnly("1")); }, true},
+                      ReadOnlyCase{"False", [] { return Variant(ReadOnly(false)); }, false},
+                      ReadOnlyCase{"EmptyDictionary",
+                                   [] { return Variant(platform::Dictionary::Create()); }, false},
+                      ReadOnlyCase{"NothingPassed", [] { return Variant(platform::ObjectPtr()); },
+                                   false},
+                      ReadOnlyCase{"NotAnObject", [] { return Variant("FReadOnly"); }, false}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 TEST_F(ShowTest, AnswersTheFilterTheWindowLeft) {

@@ -38,7 +38,8 @@ TEST_P(ParsePropsStringTest, ParsesEntries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParsePropsStringTest,
     ::testing::Values(
-        ParseCase{"BracedValueKeepsSeparators", "a=1;b={x;y=2};c=3",
+        ParseCase{"BracedValueKeepsSeparators",
+                  "a=1;b={x;y=2};c=3",
                   {{"a", "1"}, {"b", "x;y=2"}, {"c", "3"}}},
         ParseCase{"TextAfterClosingBraceIsDropped", "k={v}junk;m=2", {{"k", "v"}, {"m", "2"}}},
         ParseCase{"DoubledSeparatorEndsTheList", "a=1;;b=2", {{"a", "1"}}},
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnclosedBraceTakesTheRest", "a={x;y", {{"a", "x;y"}}},
         ParseCase{"KeyWithoutEqualsTakesTheRest", "a=1;flag", {{"a", "1"}, {"flag", ""}}},
         ParseCase{"EmptyText", "", {}},
-        ParseCase{"ChineseValues", "UserName=张三;SubID=ar;", {{"UserName", "张三"}, {"SubID", "ar"}}}),
+        ParseCase{
+            "ChineseValues", "UserName=张三;SubID=ar;", {{"UserName", "张三"}, {"SubID", "ar"}}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 TEST(ParsePropsString, RepeatedKeyInAnyCaseRaisesAndEachParseReplacesTheLast) {

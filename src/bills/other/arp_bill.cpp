@@ -10,7 +10,11 @@ using controls::LayoutRow;
 
 // The title band; the bill's fields follow in the window's full layout.
 const std::array<LayoutRow, 1> kLayout = {{
-    {.kind = ControlKind::kLabel, .name = "lblCaption", .left = 3600, .top = 120, .width = 3000,
+    {.kind = ControlKind::kLabel,
+     .name = "lblCaption",
+     .left = 3600,
+     .top = 120,
+     .width = 3000,
      .height = 480},
 }};
 }  // namespace

@@ -1,6 +1,5 @@
 #include "session/session_context.h"
 
-#include <cctype>
 #include <exception>
 
 #include "platform/com_error.h"
@@ -23,16 +22,6 @@ Variant ReadStoreProperty(services::Services& services, const std::string& name)
   return store->GetProperty(pid, name);
 }
 
-std::string AsciiLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 std::string GetPropsString(services::Services& services) {
@@ -49,7 +38,7 @@ std::shared_ptr<services::LoginObject> GetLoginObject(services::Services& servic
 }
 
 bool IsAcctTypeGY(services::Services& services) {
-  return AsciiUpper(ReadStoreProperty(services, "AcctType").ToString()) == "GY";
+  return platform::UCase(ReadStoreProperty(services, "AcctType").ToString()) == "GY";
 }
 
 bool IsLedgerSubsystem(services::Services& services) {
@@ -62,7 +51,7 @@ bool IsLedgerSubsystem(services::Services& services) {
     const std::string entry = props.substr(start, end - start);
     const size_t equals = entry.find('=');
     if (equals == std::string::npos) return false;
-    const std::string value = AsciiLower(entry.substr(equals + 1));
+    const std::string value = platform::LCase(entry.substr(equals + 1));
     return value == "ar" || value == "ap";
   } catch (const std::exception&) {
     return false;

@@ -30,6 +30,11 @@ class CreditCheck : public platform::Object {
   // Cash-discount percentage for settling a bill `days` days old, for accounting item
   // `item_id` (its id as text); 0 = no discount.
   virtual double GetDisc(const std::string& props, int32_t days, const std::string& item_id) = 0;
+  // True when `entry` is the credit-control password that lets a save over the credit go
+  // on. The service keeps the password and compares it itself, exactly (letter case and
+  // blanks count), so the password never travels to the window in clear; the caller trims
+  // the entry first. False is not an error.
+  virtual bool VerifyCreditPassword(const std::string& props, const std::string& entry) = 0;
 };
 
 // Line table handed to the credit manager: one row per bill line, 40 columns, column n

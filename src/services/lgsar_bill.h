@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/com_error.h"
 #include "platform/dictionary.h"
 #include "platform/object.h"
 #include "platform/recordset.h"
@@ -55,6 +57,17 @@ class NewBillInfo : public platform::Object {
   // Result of a query text (item lookups by number, contract totals); the caller reads the
   // columns it selected, or the first field.
   virtual platform::RecordsetPtr ExeSQL(const std::string& props, const std::string& sql) = 0;
+  // The same query with bound values: each "?" in `sql` takes the next of `params`, in
+  // order. Whatever a user typed (an item, contract or bill number) travels this way and is
+  // never pasted into the text. A service that cannot bind values raises ComError 438; the
+  // plain form above is used when there is nothing to bind.
+  virtual platform::RecordsetPtr ExeSQL(const std::string& props, const std::string& sql,
+                                        const std::vector<platform::Variant>& params) {
+    if (params.empty()) return ExeSQL(props, sql);
+    throw platform::ComError(438, "lgsarBill.NewBillInfo",
+                             "This bill information service cannot run a query with bound "
+                             "values");
+  }
   // Settlement lines of receipt bill `bill_id`.
   virtual platform::RecordsetPtr GetARBillOfSH(const std::string& props, int32_t bill_id) = 0;
   // Exchange rows of receipt bill `bill_id`, in row order.

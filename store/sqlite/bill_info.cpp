@@ -1,0 +1,229 @@
+// lgsarBill.NewBillInfo on the ledger: other bills (GetRPBill, getrpdetail kind 3),
+// invoices as the list actions read them (GetContact, getrpdetail kind 2), receipt bills with
+// their settlement and exchange rows, and the guarded direct queries (ExeSQL).
+//
+// Every filter text is turned into bound SQL through the whitelist of the query's fields.
+#include <string>
+
+#include "services/lgsar_bill.h"
+#include "store/sqlite/direct_query.h"
+#include "store/sqlite/ledger_services.h"
+#include "store/sqlite/service_factories.h"
+#include "store/sqlite/sql_filter.h"
+
+namespace pelmora::store {
+
+namespace {
+
+using platform::RecordsetPtr;
+
+constexpr char kSource[] = "lgsarBill.NewBillInfo";
+
+// Other bills: the header fields the window and the lists read.
+constexpr char kOtherBillSelect[] =
+    "SELECT r.FBillID, r.FBillID AS FInterID, r.FRP, r.FBillType, bt.FName AS FBillTypeName, "
+    "r.FNumber, r.FDate, r.FfincDate, r.FYear, r.FPeriod, r.FItemClassID, r.FCustomer, "
+    "c.FNumber AS FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, "
+    "d.FNumber AS FDepartmentNumber, coalesce(d.FName, '*') AS FDepartmentName, r.FEmployee, "
+    "e.FNumber AS FEmployeeNumber, coalesce(e.FName, '*') AS FEmployeeName, r.FContractID, "
+    "r.FContractNo, r.FAccountID, a.FName AS FAccountName, r.FRPDate, r.FCurrencyID, "
+    "cy.FName AS FCurrencyName, r.FExchangeRate, r.FAmountFor, r.FAmount, r.FInterestRate, "
+    "r.FExplanation, r.FChecker, coalesce(uc.FName, 'NONE') AS FCheckerName, r.FCheckDate, "
+    "r.FPreparer, coalesce(up.FName, '') AS FPreparerName, r.FStatus, r.FSource, r.FVoucherID "
+    "FROM t_rp_bill r "
+    "JOIN t_item c ON c.FItemID = r.FCustomer "
+    "LEFT JOIN t_item d ON d.FItemID = r.FDepartment AND r.FDepartment > 0 "
+    "LEFT JOIN t_item e ON e.FItemID = r.FEmployee AND r.FEmployee > 0 "
+    "LEFT JOIN t_account a ON a.FAccountID = r.FAccountID "
+    "LEFT JOIN t_currency cy ON cy.FCurrencyID = r.FCurrencyID "
+    "LEFT JOIN t_billtype bt ON bt.FTypeID = r.FBillType AND bt.FCatalogue = "
+    "CASE r.FRP WHEN 1 THEN 11 ELSE 12 END "
+    "LEFT JOIN t_user uc ON uc.FUserID = r.FChecker AND r.FChecker > 0 "
+    "LEFT JOIN t_user up ON up.FUserID = r.FPreparer ";
+
+const std::vector<AllowedField>& OtherBillFields() {
+  static const std::vector<AllowedField> kFields = {
+      {"FBillID", "r.FBillID"},
+      {"FInterID", "r.FBillID"},
+      {"FNumber", "r.FNumber"},
+      {"FBillType", "r.FBillType"},
+      {"FDate", "r.FDate"},
+      {"FfincDate", "r.FfincDate"},
+      {"FYear", "r.FYear"},
+      {"FPeriod", "r.FPeriod"},
+      {"FItemClassID", "r.FItemClassID"},
+      {"FCustomer", "r.FCustomer"},
+      {"FDepartment", "r.FDepartment"},
+      {"FEmployee", "r.FEmployee"},
+      {"FContractNo", "r.FContractNo"},
+      {"FCurrencyID", "r.FCurrencyID"},
+      {"FStatus", "r.FStatus"},
+      {"FChecker", "r.FChecker"},
+      {"FVoucherID", "r.FVoucherID"},
+      {"FSource", "r.FSource"},
+  };
+  return kFields;
+}
+
+constexpr char kInvoiceSelect[] =
+    "SELECT r.FInvoiceID, r.FInvoiceID AS FInterID, r.FRP, r.FType, r.FNumber, r.FDate, "
+    "r.FFincdate, r.FYear, r.FPeriod, r.FItemClassID, r.FCustomer, c.FNumber AS "
+    "FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, r.FEmployee, r.FInvoicer, "
+    "r.FCurrencyID, r.FExchangeRate, r.FInterestRate, r.FSaleOrder, r.FBank, r.FTaxID, "
+    "r.FExplanation, r.FRPDate, r.FAmountFor, r.FAmount, r.FTaxFor, r.FTax, "
+    "r.FAmountIncludeTaxFor, r.FAmountIncludeTax, r.FImport, r.FImport AS Fz7Import, "
+    "r.FPreparer, r.FChecker, coalesce(uc.FName, 'NONE') AS FCheckerName, r.FCheckDate, "
+    "r.FStatus, r.FVoucherID "
+    "FROM t_rp_invoice r JOIN t_item c ON c.FItemID = r.FCustomer "
+    "LEFT JOIN t_user uc ON uc.FUserID = r.FChecker AND r.FChecker > 0 ";
+
+const std::vector<AllowedField>& InvoiceFields() {
+  static const std::vector<AllowedField> kFields = {
+      {"FInvoiceID", "r.FInvoiceID"}, {"FInterID", "r.FInvoiceID"},
+      {"FNumber", "r.FNumber"},       {"FType", "r.FType"},
+      {"FDate", "r.FDate"},           {"FFincdate", "r.FFincdate"},
+      {"FYear", "r.FYear"},           {"FPeriod", "r.FPeriod"},
+      {"FCustomer", "r.FCustomer"},   {"FCurrencyID", "r.FCurrencyID"},
+      {"FStatus", "r.FStatus"},       {"FImport", "r.FImport"},
+      {"FVoucherID", "r.FVoucherID"}, {"FSaleOrder", "r.FSaleOrder"},
+  };
+  return kFields;
+}
+
+constexpr char kReceiveSelect[] =
+    "SELECT r.FBillID, r.FBillID AS FInterID, r.FRP, r.FPre, r.FBillType, r.FNumber, r.FDate, "
+    "r.FFincDate, r.FYear, r.FPeriod, r.FItemClassID, r.FCustomer, c.FNumber AS "
+    "FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, d.FNumber AS FDepartmentNumber, "
+    "d.FName AS FDepartmentName, r.FEmployee, e.FNumber AS FEmployeeNumber, e.FName AS "
+    "FEmployeeName, r.FCurrencyID, r.FExchangeRate, r.FMulCy, r.FSettle, r.FSettleNo, "
+    "r.FAccountID, r.FContractNo, r.FAmountFor, r.FAmount, r.FDiscountFor, r.FDiscount, "
+    "r.FRemainAmountFor, r.FRemainAmount, r.FExplanation, r.FPreparer, coalesce(up.FName, '') "
+    "AS FPreparerName, r.FChecker, coalesce(uc.FName, 'NONE') AS FCheckerName, r.FCheckDate, "
+    "r.FStatus, r.FVoucherID "
+    "FROM t_rp_receive r JOIN t_item c ON c.FItemID = r.FCustomer "
+    "LEFT JOIN t_item d ON d.FItemID = r.FDepartment AND r.FDepartment > 0 "
+    "LEFT JOIN t_item e ON e.FItemID = r.FEmployee AND r.FEmployee > 0 "
+    "LEFT JOIN t_user uc ON uc.FUserID = r.FChecker AND r.FChecker > 0 "
+    "LEFT JOIN t_user up ON up.FUserID = r.FPreparer ";
+
+const std::vector<AllowedField>& ReceiveFields() {
+  static const std::vector<AllowedField> kFields = {
+      {"FBillID", "r.FBillID"},     {"FInterID", "r.FBillID"},
+      {"FNumber", "r.FNumber"},     {"FDate", "r.FDate"},
+      {"FFincDate", "r.FFincDate"}, {"FCustomer", "r.FCustomer"},
+      {"FStatus", "r.FStatus"},     {"FCurrencyID", "r.FCurrencyID"},
+      {"FBillType", "r.FBillType"}, {"FVoucherID", "r.FVoucherID"},
+      {"FYear", "r.FYear"},         {"FPeriod", "r.FPeriod"},
+  };
+  return kFields;
+}
+
+class NewBillInfoImpl : public services::NewBillInfo {
+ public:
+  explicit NewBillInfoImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
+
+  RecordsetPtr GetRPBill(const std::string&, bool arp, const std::string& strFilter) override {
+    SqlCondition where = FilterToSql(kSource, strFilter, OtherBillFields(), {"r"}, true);
+    where.params.insert(where.params.begin(), platform::Variant(arp ? 1 : 0));
+    return WithSource(kSource, [&] {
+      return ledger_->Query(std::string(kOtherBillSelect) + "WHERE r.FRP = ? AND " + where.sql +
+                                " ORDER BY r.FDate, r.FBillID",
+                            where.params);
+    });
+  }
+
+  RecordsetPtr GetContact(const std::string&, bool arp, const std::string& filter) override {
+    SqlCondition where = FilterToSql(kSource, filter, InvoiceFields(), {"r"}, true);
+    where.params.insert(where.params.begin(), platform::Variant(arp ? 1 : 0));
+    return WithSource(kSource, [&] {
+      return ledger_->Query(std::string(kInvoiceSelect) + "WHERE r.FRP = ? AND " + where.sql +
+                                " ORDER BY r.FDate, r.FInvoiceID",
+                            where.params);
+    });
+  }
+
+  RecordsetPtr getrpdetail(const std::string&, int16_t kind, int32_t bill_id, std::optional<bool>,
+                           std::optional<bool>) override {
+    const char* sql = nullptr;
+    if (kind == services::kDetailOfOtherBill) {
+      sql =
+          "SELECT FBillID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount, FRemainAmount "
+          "FROM t_rp_plan WHERE FBillID = ? ORDER BY FEntryID";
+    } else if (kind == services::kDetailOfInvoice) {
+      sql =
+          "SELECT FInvoiceID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount, "
+          "FRemainAmount FROM t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FEntryID";
+    } else {
+      Fail(kSource, "Detail kind " + std::to_string(kind) +
+                        " is not known (2 = invoice plan, 3 = other bill plan)");
+    }
+    return WithSource(kSource, [&] { return ledger_->Query(sql, {bill_id}); });
+  }
+
+  RecordsetPtr GetReceiveBill(const std::string&, bool arp, const std::string& strFilter,
+                              int16_t iPre) override {
+    SqlCondition where = FilterToSql(kSource, strFilter, ReceiveFields(), {"r"}, true);
+    where.params.insert(where.params.begin(), platform::Variant(iPre));
+    where.params.insert(where.params.begin(), platform::Variant(arp ? 1 : 0));
+    return WithSource(kSource, [&] {
+      return ledger_->Query(std::string(kReceiveSelect) + "WHERE r.FRP = ? AND r.FPre = ? AND " +
+                                where.sql + " ORDER BY r.FDate, r.FBillID",
+                            where.params);
+    });
+  }
+
+  RecordsetPtr ExeSQL(const std::string&, const std::string& sql) override {
+    return RunDirectQueryText(*ledger_, kSource, sql);
+  }
+
+  RecordsetPtr ExeSQL(const std::string&, const std::string& sql,
+                      const std::vector<platform::Variant>& params) override {
+    return RunDirectQuery(*ledger_, kSource, sql, params);
+  }
+
+  RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
+    return WithSource(kSource, [&] {
+      return ledger_->Query(
+          "SELECT FBillID, FEntryID, FType, FID, FNumber, FCheckAmountFor, FCheckAmount, "
+          "FDiscountFor, FDiscount FROM t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID",
+          {bill_id});
+    });
+  }
+
+  RecordsetPtr GetExchange(const std::string&, int32_t bill_id) override {
+    return WithSource(kSource, [&] {
+      return ledger_->Query(
+          "SELECT FBillID, FEntryID, FCurrencyID, FExchangeRate, FAmountFor, FAmount FROM "
+          "t_rp_receive_exchange WHERE FBillID = ? ORDER BY FEntryID",
+          {bill_id});
+    });
+  }
+
+  RecordsetPtr GetARBillForRP(const std::string&, bool arp, int32_t currency_id, int32_t item_id,
+                              bool, const std::string& bill_number) override {
+    return WithSource(kSource, [&] {
+      return ledger_->Query(std::string(kReceiveSelect) +
+                                "WHERE r.FRP = ? AND r.FPre IN (0, 1) AND r.FCurrencyID = ? AND "
+                                "r.FCustomer = ? AND r.FNumber = ?",
+                            {arp ? 1 : 0, currency_id, item_id, bill_number});
+    });
+  }
+
+  // Write-off by goods comes with the receipt window; until then no goods line is written
+  // off, which is an empty answer with the columns the dialog reads.
+  RecordsetPtr GetARBillCheckItem(const std::string&, int32_t, int16_t, int32_t) override {
+    return platform::Recordset::Create(
+        {"FItemEntryID", "FCheckAmountFor", "FCheckAmount", "FCheckQuantity"});
+  }
+
+ private:
+  LedgerPtr ledger_;
+};
+
+}  // namespace
+
+platform::ObjectPtr MakeNewBillInfo(LedgerPtr ledger) {
+  return std::make_shared<NewBillInfoImpl>(std::move(ledger));
+}
+
+}  // namespace pelmora::store

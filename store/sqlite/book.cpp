@@ -1,0 +1,213 @@
+// Vouchers made from bills, and attachments kept per bill; and the window-less voucher maker
+// registered as VouchMaker.VoucherDeal until the suite's maker window replaces it.
+#include "store/sqlite/book.h"
+
+#include <ctime>
+
+#include "platform/date.h"
+#include "services/voucher.h"
+#include "store/sqlite/service_factories.h"
+
+namespace pelmora::store {
+
+namespace {
+
+constexpr char kVoucherSource[] = "Pelmora.VoucherBook";
+constexpr char kAttachSource[] = "LGCAccessoryMgr.cAccessoryMgr";
+
+std::string Today() {
+  time_t now = time(nullptr);
+  struct tm parts;
+  localtime_r(&now, &parts);
+  return platform::Date::FromYmd(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday).ToIso();
+}
+
+struct Source {
+  const char* table;
+  const char* key;
+  const char* date;
+};
+
+Source SourceOf(int16_t kind) {
+  switch (kind) {
+    case services::kVoucherSourceInvoice:
+      return {"t_rp_invoice", "FInvoiceID", "FFincdate"};
+    case services::kVoucherSourceOtherBill:
+      return {"t_rp_bill", "FBillID", "FfincDate"};
+    default:
+      Fail(kVoucherSource, "Vouchers of source kind " + std::to_string(kind) +
+                               " are not made by this version of the ledger");
+  }
+}
+
+class VoucherDealImpl : public services::VoucherDeal {
+ public:
+  explicit VoucherDealImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
+  void Show(bool arp, int16_t source_kind, int32_t BillID) override {
+    VoucherBook(ledger_).Make(arp, source_kind, BillID, ledger_->user().id);
+  }
+
+ private:
+  LedgerPtr ledger_;
+};
+
+}  // namespace
+
+int32_t VoucherBook::Make(bool arp, int16_t source_kind, int32_t bill_id, int32_t user_id) {
+  Source source = SourceOf(source_kind);
+  return WithSource(kVoucherSource, [&] {
+    Transaction unit(ledger_->db());
+    auto bill = ledger_->Query(std::string("SELECT FNumber, FStatus, FVoucherID, FAmount") +
+                                   (source_kind == services::kVoucherSourceInvoice
+                                        ? ", FAmountIncludeTax AS FTotal, 0 AS FAccountID"
+                                        : ", FAmount AS FTotal, FAccountID") +
+                                   ", " + source.date + " AS FDay, FExplanation FROM " +
+                                   source.table + " WHERE " + source.key + " = ? AND FRP = ?",
+                               {bill_id, arp ? 1 : 0});
+    if (bill->RecordCount() == 0) {
+      Fail(kVoucherSource, "The bill " + std::to_string(bill_id) + " no longer exists");
+    }
+    const std::string what = "The bill " + bill->Field("FNumber").ToString();
+    const int status = bill->Field("FStatus").ToInt32();
+    if (status & 2) Fail(kVoucherSource, what + " already has a voucher");
+    platform::Variant need = ledger_->Option(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit");
+    if (!need.IsEmpty() && need.ToBool() && !(status & 1)) {
+      Fail(kVoucherSource, what + " is not checked; check it before making its voucher");
+    }
+    // The counterpart side's account (receivable or payable) against the bill's account,
+    // or the side's default account for other income or expense.
+    const std::string side = arp ? "AR" : "AP";
+    auto account_of = [&](const std::string& key) {
+      std::string number = ledger_->Profile(side, key, "");
+      platform::Variant id =
+          ledger_->Scalar("SELECT FAccountID FROM t_account WHERE FNumber = ?", {number});
+      if (id.IsEmpty()) {
+        Fail(kVoucherSource, "The " + side + " profile entry \"" + key +
+                                 "\" names no account; set the voucher accounts first");
+      }
+      return id.ToInt32();
+    };
+    const int32_t contact_account = account_of("ContactAccount");
+    int32_t other_account = bill->Field("FAccountID").ToInt32();
+    if (other_account <= 0) other_account = account_of("OffsetAccount");
+    const platform::Currency total = bill->Field("FTotal").ToCurrency();
+    const platform::Date day = bill->Field("FDay").ToDate();
+    auto period = ledger_->Query(
+        "SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
+        {day.ToIso()});
+    if (period->RecordCount() == 0) {
+      Fail(kVoucherSource, what + " is dated outside every accounting period");
+    }
+    const int year = period->Field("FYear").ToInt32();
+    const int period_no = period->Field("FPeriod").ToInt32();
+    const int number = ledger_
+                           ->Scalar(
+                               "SELECT coalesce(max(FNumber), 0) + 1 FROM t_voucher WHERE FYear = "
+                               "? AND FPeriod = ?",
+                               {year, period_no}, 1)
+                           .ToInt32();
+    const std::string explanation = bill->Field("FExplanation").ToString();
+    ledger_->Run(
+        "INSERT INTO t_voucher (FYear, FPeriod, FNumber, FDate, FRP, FSourceKind, FSourceID, "
+        "FExplanation, FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {year, period_no, number, day.ToIso(), arp ? 1 : 0, source_kind, bill_id, explanation,
+         user_id});
+    const int32_t voucher_id = static_cast<int32_t>(ledger_->db().LastInsertId());
+    // Receivable: debit the receivable account, credit the offset; payable the other way.
+    const int32_t debit = arp ? contact_account : other_account;
+    const int32_t credit = arp ? other_account : contact_account;
+    const char* entry =
+        "INSERT INTO t_voucher_entry (FVoucherID, FEntryID, FAccountID, FExplanation, "
+        "FCurrencyID, FAmountFor, FDebit, FCredit) VALUES (?, ?, ?, ?, 1, ?, ?, ?)";
+    ledger_->Run(entry, {voucher_id, 1, debit, explanation, total, total, platform::Currency()});
+    ledger_->Run(entry, {voucher_id, 2, credit, explanation, total, platform::Currency(), total});
+    ledger_->Run(std::string("UPDATE ") + source.table +
+                     " SET FStatus = FStatus | 2, FVoucherID = ? WHERE " + source.key + " = ?",
+                 {voucher_id, bill_id});
+    unit.Commit();
+    return voucher_id;
+  });
+}
+
+platform::RecordsetPtr VoucherBook::Read(int32_t voucher_id) {
+  return WithSource(kVoucherSource, [&] {
+    return ledger_->Query(
+        "SELECT v.FVoucherID, v.FYear, v.FPeriod, v.FNumber, v.FDate, v.FExplanation, "
+        "e.FEntryID, e.FAccountID, a.FNumber AS FAccountNumber, a.FName AS FAccountName, "
+        "e.FDebit, e.FCredit FROM t_voucher v JOIN t_voucher_entry e ON e.FVoucherID = "
+        "v.FVoucherID LEFT JOIN t_account a ON a.FAccountID = e.FAccountID WHERE v.FVoucherID = "
+        "? ORDER BY e.FEntryID",
+        {voucher_id});
+  });
+}
+
+void VoucherBook::Delete(int32_t voucher_id) {
+  WithSource(kVoucherSource, [&] {
+    Transaction unit(ledger_->db());
+    auto voucher = ledger_->Query(
+        "SELECT FSourceKind, FSourceID FROM t_voucher WHERE FVoucherID = ?", {voucher_id});
+    if (voucher->RecordCount() == 0) {
+      Fail(kVoucherSource, "The voucher " + std::to_string(voucher_id) + " does not exist");
+    }
+    Source source = SourceOf(voucher->Field("FSourceKind").ToInt16());
+    ledger_->Run(std::string("UPDATE ") + source.table +
+                     " SET FStatus = FStatus & ~2, FVoucherID = 0 WHERE " + source.key + " = ?",
+                 {voucher->Field("FSourceID")});
+    ledger_->Run("DELETE FROM t_voucher WHERE FVoucherID = ?", {voucher_id});
+    unit.Commit();
+  });
+}
+
+int32_t AttachmentStore::Add(int32_t screen_id, int32_t bill_id, const std::string& file_name,
+                             const std::vector<uint8_t>& bytes, int32_t user_id) {
+  if (bill_id == 0) Fail(kAttachSource, "Save the bill before attaching files to it");
+  if (file_name.empty()) Fail(kAttachSource, "An attached file needs a name");
+  if (bytes.size() > kMaxBytes) {
+    Fail(kAttachSource, "The file \"" + file_name +
+                            "\" is larger than 20 MB; attach a smaller "
+                            "file");
+  }
+  return WithSource(kAttachSource, [&] {
+    Statement insert(ledger_->db(),
+                     "INSERT INTO t_attachment (FScreenID, FBillID, FFileName, FSize, FData, "
+                     "FAddedBy, FAddedOn) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(1, screen_id).Bind(2, bill_id).BindText(3, file_name);
+    insert.BindInt64(4, static_cast<int64_t>(bytes.size())).BindBlob(5, bytes);
+    insert.Bind(6, user_id).BindText(7, Today()).Run();
+    return static_cast<int32_t>(ledger_->db().LastInsertId());
+  });
+}
+
+platform::RecordsetPtr AttachmentStore::List(int32_t screen_id, int32_t bill_id) {
+  return WithSource(kAttachSource, [&] {
+    return ledger_->Query(
+        "SELECT FAttachID, FFileName, FSize, FAddedBy, FAddedOn FROM t_attachment WHERE "
+        "FScreenID = ? AND FBillID = ? ORDER BY FAttachID",
+        {screen_id, bill_id});
+  });
+}
+
+std::vector<uint8_t> AttachmentStore::Read(int32_t attach_id) {
+  return WithSource(kAttachSource, [&] {
+    Statement read(ledger_->db(), "SELECT FData FROM t_attachment WHERE FAttachID = ?");
+    read.Bind(1, attach_id);
+    if (!read.Step()) {
+      Fail(kAttachSource, "The attachment " + std::to_string(attach_id) + " no longer exists");
+    }
+    return read.Blob(0);
+  });
+}
+
+void AttachmentStore::Remove(int32_t attach_id) {
+  WithSource(kAttachSource, [&] {
+    if (ledger_->Run("DELETE FROM t_attachment WHERE FAttachID = ?", {attach_id}) == 0) {
+      Fail(kAttachSource, "The attachment " + std::to_string(attach_id) + " no longer exists");
+    }
+  });
+}
+
+platform::ObjectPtr MakeVoucherDeal(LedgerPtr ledger) {
+  return std::make_shared<VoucherDealImpl>(std::move(ledger));
+}
+
+}  // namespace pelmora::store

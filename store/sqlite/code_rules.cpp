@@ -1,0 +1,129 @@
+// Numbering rules: issuing, consuming and giving back bill numbers. Which bills a rule
+// numbers (for the "already used" test) is a table: rule -> bill table and side.
+#include "store/sqlite/code_rules.h"
+
+#include <cstdio>
+#include <string>
+
+namespace pelmora::store {
+
+namespace {
+
+struct RuleTarget {
+  int32_t rule;
+  const char* table;
+  int rp;
+};
+
+constexpr RuleTarget kTargets[] = {
+    {21, "t_rp_invoice", 1}, {22, "t_rp_invoice", 1}, {41, "t_rp_invoice", 0},
+    {42, "t_rp_invoice", 0}, {55, "t_rp_invoice", 0}, {57, "t_rp_invoice", 0},
+    {23, "t_rp_bill", 1},    {43, "t_rp_bill", 0},    {24, "t_rp_receive", 1},
+    {25, "t_rp_receive", 1}, {26, "t_rp_receive", 1}, {44, "t_rp_receive", 0},
+    {45, "t_rp_receive", 0}, {46, "t_rp_receive", 0},
+};
+
+struct Rule {
+  int32_t id;
+  std::string prefix;
+  int digits;
+  int64_t next;
+  const RuleTarget* target;
+};
+
+Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source) {
+  auto row =
+      ledger.Query("SELECT FPrefix, FDigits, FNext FROM t_coderule WHERE FRuleID = ?", {rule_id});
+  if (row->RecordCount() == 0) {
+    Fail(source, "The numbering rule " + std::to_string(rule_id) +
+                     " is not set up in this ledger; set it up under the code rules");
+  }
+  Rule rule{rule_id, row->Field("FPrefix").ToString(), row->Field("FDigits").ToInt32(),
+            static_cast<int64_t>(row->Field("FNext").ToDouble()), nullptr};
+  for (const RuleTarget& target : kTargets) {
+    if (target.rule == rule_id) rule.target = &target;
+  }
+  return rule;
+}
+
+std::string Format(const Rule& rule, int64_t number) {
+  char digits[32];
+  std::snprintf(digits, sizeof(digits), "%0*lld", rule.digits, static_cast<long long>(number));
+  return rule.prefix + digits;
+}
+
+bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
+  if (!rule.target) return false;
+  std::string sql =
+      std::string("SELECT 1 FROM ") + rule.target->table + " WHERE FRP = ? AND FNumber = ?";
+  return !ledger.Scalar(sql, {rule.target->rp, Format(rule, number)}).IsEmpty();
+}
+
+std::vector<int64_t> GivenBack(Ledger& ledger, int32_t rule_id) {
+  Statement list(ledger.db(),
+                 "SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
+  list.BindInt64(1, rule_id);
+  std::vector<int64_t> out;
+  while (list.Step()) out.push_back(list.Int64(0));
+  return out;
+}
+
+}  // namespace
+
+std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
+  return WithSource(source, [&] {
+    Rule rule = LoadRule(ledger, rule_id, source);
+    for (int64_t back : GivenBack(ledger, rule_id)) {
+      if (!Taken(ledger, rule, back)) return Format(rule, back);
+    }
+    int64_t n = rule.next;
+    while (Taken(ledger, rule, n)) ++n;
+    return Format(rule, n);
+  });
+}
+
+// The windows consume a number right after saving a bill with it, so the number consumed is
+// found among the stored bills:
+// 1. Given-back numbers that a stored bill now carries are removed: one of them was used.
+// 2. Otherwise, when numbers were given back, the smallest (the one issued) is removed.
+// 3. Otherwise the sequence moves past every number a stored bill carries from the current
+//    one on; when none is carried, it moves on by one all the same (the number was used).
+void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
+  WithSource(source, [&] {
+    Rule rule = LoadRule(ledger, rule_id, source);
+    bool used_back = false;
+    for (int64_t back : GivenBack(ledger, rule_id)) {
+      if (Taken(ledger, rule, back)) {
+        ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
+                   {rule_id, static_cast<long long>(back)});
+        used_back = true;
+      }
+    }
+    if (used_back) return;
+    std::vector<int64_t> back = GivenBack(ledger, rule_id);
+    if (!back.empty()) {
+      ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
+                 {rule_id, static_cast<long long>(back.front())});
+      return;
+    }
+    int64_t n = rule.next;
+    if (!Taken(ledger, rule, n)) {
+      ++n;
+    } else {
+      while (Taken(ledger, rule, n)) ++n;
+    }
+    ledger.Run("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?",
+               {static_cast<long long>(n), rule_id});
+  });
+}
+
+void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::string_view source) {
+  WithSource(source, [&] {
+    Rule rule = LoadRule(ledger, rule_id, source);
+    if (number <= 0 || number >= rule.next || Taken(ledger, rule, number)) return;
+    ledger.Run("INSERT OR IGNORE INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?)",
+               {rule_id, static_cast<long long>(number)});
+  });
+}
+
+}  // namespace pelmora::store

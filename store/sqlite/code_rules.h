@@ -1,0 +1,24 @@
+// Numbering rules (code rules) of the ledger: each rule issues bill numbers as its prefix
+// followed by a sequence number padded with zeros to its digits ("QT" + "000012"). Numbers
+// given back (an abandoned new bill) are issued again first, smallest first; a number that
+// a stored bill already carries (typed by hand) is skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/sqlite/ledger.h"
+
+namespace pelmora::store {
+
+// The next number text of `rule_id` (not consumed). Unknown rules raise ComError.
+std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
+
+// Consumes the rule's current number (see code_rules.cpp for the rule).
+void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
+
+// Gives sequence number `number` back to the rule so it is issued again; numbers never
+// issued or carried by a stored bill are ignored.
+void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::string_view source);
+
+}  // namespace pelmora::store

@@ -1,0 +1,333 @@
+// The RAII layer over SQLite: connection set-up, bound statements, conversion of column
+// values by declared type, units of work, and the failure-injection counter.
+#include "store/sqlite/database.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "platform/currency.h"
+#include "platform/date.h"
+
+namespace pelmora::store {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Kind of a result column by its declared type.
+constexpr int kPlain = 0;
+constexpr int kMoney = 1;
+constexpr int kDate = 2;
+
+bool IsUniqueFailure(int extended) {
+  return extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Database
+
+Database::Database(const std::string& path, bool create) : path_(path) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw platform::ComError(kErrDatabase, kStoreSource,
+                             "The ledger file \"" + path + "\" cannot be opened: " + text);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  Exec("PRAGMA foreign_keys = ON");
+  if (path != ":memory:" && !path.empty()) {
+    // WAL lets readers go on while one workstation saves; FULL makes an acknowledged save
+    // survive a power cut.
+    Statement wal(*this, "PRAGMA journal_mode = WAL");
+    wal.Step();
+  }
+  Exec("PRAGMA synchronous = FULL");
+}
+
+Database::~Database() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void Database::Exec(std::string_view sql) {
+  std::string text(sql);
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string detail = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    throw platform::ComError(kErrDatabase, kStoreSource, "The ledger refused a change: " + detail);
+  }
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Database::Changes() const { return sqlite3_changes(db_); }
+bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Database::CountWrite() {
+  ++writes_seen_;
+  if (fail_at_ > 0 && writes_seen_ == fail_at_) {
+    throw platform::ComError(kErrInjected, kStoreSource,
+                             "Injected failure at write " + std::to_string(fail_at_));
+  }
+}
+
+void Database::RaiseLastError(int code, std::string_view what) const {
+  int extended = sqlite3_extended_errcode(db_);
+  std::string text = sqlite3_errmsg(db_);
+  if (IsUniqueFailure(extended)) {
+    throw platform::ComError(platform::err::kDuplicateKey, kStoreSource, text);
+  }
+  std::string description(what);
+  description += ": ";
+  description += text;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    description += " (another workstation is saving; try again in a moment)";
+  }
+  throw platform::ComError(kErrDatabase, kStoreSource, description);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
+  if (rc != SQLITE_OK) db.RaiseLastError(rc, "A ledger query could not be prepared");
+  if (stmt_ == nullptr) {
+    throw platform::ComError(kErrDatabase, kStoreSource, "A ledger query is empty");
+  }
+  // One statement per Statement: trailing text other than blanks and ";" is refused.
+  for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != ';') {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      throw platform::ComError(kErrDatabase, kStoreSource,
+                               "Only one statement may be run at a time");
+    }
+  }
+}
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      money_or_date_(std::move(other.money_or_date_)) {}
+
+Statement& Statement::Bind(int index, const platform::Variant& value) {
+  using platform::VarType;
+  int rc = SQLITE_OK;
+  switch (value.type()) {
+    case VarType::kEmpty:
+    case VarType::kNull:
+      rc = sqlite3_bind_null(stmt_, index);
+      break;
+    case VarType::kBool:
+      rc = sqlite3_bind_int(stmt_, index, value.ToBool() ? 1 : 0);
+      break;
+    case VarType::kInt32:
+      rc = sqlite3_bind_int64(stmt_, index, value.ToInt32());
+      break;
+    case VarType::kDouble:
+      rc = sqlite3_bind_double(stmt_, index, value.ToDouble());
+      break;
+    case VarType::kCurrency:
+      rc = sqlite3_bind_int64(stmt_, index, value.ToCurrency().raw());
+      break;
+    case VarType::kDate: {
+      std::string iso = value.ToDate().ToIso();
+      rc = sqlite3_bind_text(stmt_, index, iso.c_str(), static_cast<int>(iso.size()),
+                             SQLITE_TRANSIENT);
+      break;
+    }
+    case VarType::kString: {
+      const std::string& text = *value.StringIf();
+      rc = sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+      break;
+    }
+    case VarType::kObject:
+      throw platform::ComError(platform::err::kTypeMismatch, kStoreSource,
+                               "An object cannot be stored in a ledger field");
+  }
+  if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
+  return *this;
+}
+
+Statement& Statement::BindInt64(int index, int64_t value) {
+  int rc = sqlite3_bind_int64(stmt_, index, value);
+  if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
+  return *this;
+}
+
+Statement& Statement::BindText(int index, std::string_view value) {
+  int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                             SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
+  return *this;
+}
+
+Statement& Statement::BindBlob(int index, const std::vector<uint8_t>& value) {
+  int rc = sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
+                             SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  int rc = sqlite3_bind_null(stmt_, index);
+  if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
+  return *this;
+}
+
+Statement& Statement::BindAll(const std::vector<platform::Variant>& values) {
+  if (static_cast<int>(values.size()) != ParameterCount()) {
+    throw platform::ComError(platform::err::kInvalidCall, kStoreSource,
+                             "A ledger query got " + std::to_string(values.size()) +
+                                 " values for " + std::to_string(ParameterCount()) + " parameters");
+  }
+  for (size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i) + 1, values[i]);
+  return *this;
+}
+
+int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+bool Statement::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+
+bool Statement::Step() {
+  if (!ReadOnly()) db_->CountWrite();
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(stmt_);
+  db_->RaiseLastError(rc, "The ledger refused a change");
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string Statement::ColumnName(int column) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return name ? name : "";
+}
+
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+int64_t Statement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+int32_t Statement::Int32(int column) const {
+  return static_cast<int32_t>(sqlite3_column_int64(stmt_, column));
+}
+
+double Statement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string Statement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  int size = sqlite3_column_bytes(stmt_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
+}
+
+std::vector<uint8_t> Statement::Blob(int column) const {
+  const void* data = sqlite3_column_blob(stmt_, column);
+  int size = sqlite3_column_bytes(stmt_, column);
+  if (!data || size <= 0) return {};
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+void Statement::ResolveKinds() {
+  if (!money_or_date_.empty() || ColumnCount() == 0) return;
+  money_or_date_.resize(ColumnCount(), kPlain);
+  for (int i = 0; i < ColumnCount(); ++i) {
+    const char* decl = sqlite3_column_decltype(stmt_, i);
+    if (!decl) continue;
+    if (sqlite3_stricmp(decl, "MONEY") == 0) money_or_date_[i] = kMoney;
+    if (sqlite3_stricmp(decl, "DATE") == 0) money_or_date_[i] = kDate;
+  }
+}
+
+platform::Variant Statement::Value(int column) const {
+  const_cast<Statement*>(this)->ResolveKinds();
+  int type = sqlite3_column_type(stmt_, column);
+  if (type == SQLITE_NULL) return platform::kNull;
+  int kind = money_or_date_.empty() ? kPlain : money_or_date_[column];
+  if (kind == kMoney && type == SQLITE_INTEGER) {
+    return platform::Currency::FromRaw(Int64(column));
+  }
+  if (kind == kDate && type == SQLITE_TEXT) {
+    if (auto day = platform::Date::TryParseIso(Text(column))) return *day;
+    return Text(column);
+  }
+  switch (type) {
+    case SQLITE_INTEGER:
+      return platform::Variant(static_cast<long long>(Int64(column)));
+    case SQLITE_FLOAT:
+      return Double(column);
+    default:
+      return Text(column);
+  }
+}
+
+void Statement::TreatAsMoney(int column) {
+  ResolveKinds();
+  if (column >= 0 && column < static_cast<int>(money_or_date_.size())) {
+    money_or_date_[column] = kMoney;
+  }
+}
+
+platform::RecordsetPtr Statement::ToRecordset() {
+  std::vector<std::string> names;
+  for (int i = 0; i < ColumnCount(); ++i) names.push_back(ColumnName(i));
+  auto rs = platform::Recordset::Create(std::move(names));
+  while (Step()) {
+    std::vector<platform::Variant> row;
+    row.reserve(ColumnCount());
+    for (int i = 0; i < ColumnCount(); ++i) row.push_back(Value(i));
+    rs->AddRow(std::move(row));
+  }
+  return rs;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database& db) : db_(db) {
+  assert(!db.InTransaction() && "units of work do not nest");
+  db_.Exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (!done_ && db_.InTransaction()) {
+    sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+void Transaction::Commit() {
+  db_.Exec("COMMIT");
+  done_ = true;
+}
+
+}  // namespace pelmora::store

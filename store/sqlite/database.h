@@ -1,0 +1,159 @@
+// A thin RAII layer over the SQLite C API, the only place of the product that includes
+// sqlite3.h. Database owns one connection; Statement owns one prepared statement and takes
+// values only as bound parameters (no text is ever pasted into SQL); Transaction is a unit of
+// work that rolls back unless committed. None of them is copyable.
+//
+// Only this layer, the ledger's SQL functions and the direct-query guard include sqlite3.h.
+//
+// Values cross the layer as platform::Variant: Int32/Bool/Int64-as-Double bind as integers,
+// Currency binds as its raw count of ten-thousandths (money columns are INTEGER, never
+// REAL), Date binds as "yyyy-mm-dd" text, Empty and Null bind as NULL. Reading back, a
+// column's declared type decides: MONEY -> Currency, DATE -> Date, everything else by the
+// stored value's own kind.
+//
+// Failure injection: a test arms FailAtWrite(k) and the k-th data-changing statement stepped
+// after that fails as if the disk had refused it, so a save can be interrupted at each of
+// its writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com_error.h"
+#include "platform/recordset.h"
+#include "platform/variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pelmora::store {
+
+// Source of errors raised by the layer itself.
+inline constexpr char kStoreSource[] = "Pelmora.Ledger";
+
+// Error numbers of the ledger file (the duplicate-key number is the one the windows know).
+inline constexpr int32_t kErrDatabase = -2147467259;  // 0x80004005, a failed statement
+inline constexpr int32_t kErrInjected = -2147467260;  // a test's injected failure
+
+class Database;
+
+class Statement {
+ public:
+  Statement(Database& db, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+
+  // Parameters are numbered from 1. Each Bind returns *this so calls chain.
+  Statement& Bind(int index, const platform::Variant& value);
+  Statement& BindInt64(int index, int64_t value);
+  Statement& BindText(int index, std::string_view value);
+  Statement& BindBlob(int index, const std::vector<uint8_t>& value);
+  Statement& BindNull(int index);
+  // Binds values 1..n in order.
+  Statement& BindAll(const std::vector<platform::Variant>& values);
+  int ParameterCount() const;
+
+  // Steps once: true when a row is available, false when done. A failure raises ComError
+  // with the database's description (a unique-key failure as kDuplicateKey).
+  bool Step();
+  // Steps to the end (for statements that change data).
+  void Run();
+  // Ready to bind and step again; bindings are cleared.
+  void Reset();
+
+  bool ReadOnly() const;
+
+  // Current row.
+  int ColumnCount() const;
+  std::string ColumnName(int column) const;
+  bool IsNull(int column) const;
+  int64_t Int64(int column) const;
+  int32_t Int32(int column) const;
+  double Double(int column) const;
+  std::string Text(int column) const;
+  std::vector<uint8_t> Blob(int column) const;
+  // The column as a Variant, converted by the column's declared type (see the file comment).
+  platform::Variant Value(int column) const;
+  // Reads an integer result column as money although it has no declared type (a sum of a
+  // money column in a direct query).
+  void TreatAsMoney(int column);
+
+  // All remaining rows as a Recordset (column names as the statement names them).
+  platform::RecordsetPtr ToRecordset();
+
+  sqlite3_stmt* handle() { return stmt_; }
+
+ private:
+  Database* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<int> money_or_date_;  // per column: 0 plain, 1 money, 2 date (lazy)
+  void ResolveKinds();
+};
+
+class Database {
+ public:
+  // Opens (creating when absent) the file at `path`; ":memory:" is a private in-memory
+  // ledger. Foreign keys are on, WAL for files, synchronous=FULL, a busy timeout of a few
+  // seconds so two workstations wait for each other briefly instead of failing at once.
+  explicit Database(const std::string& path, bool create = true);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& path() const { return path_; }
+  sqlite3* handle() { return db_; }
+
+  // Runs SQL text without parameters (schema scripts, pragmas). Never for values.
+  void Exec(std::string_view sql);
+  Statement Prepare(std::string_view sql) { return Statement(*this, sql); }
+  int64_t LastInsertId() const;
+  int Changes() const;
+  bool InTransaction() const;
+
+  // The k-th (1-based) data-changing statement stepped after arming fails with
+  // kErrInjected; 0 disarms. The counter restarts when armed.
+  void FailAtWrite(int k) {
+    fail_at_ = k;
+    writes_seen_ = 0;
+  }
+  // Number of data-changing statements stepped since the last FailAtWrite (tests use it to
+  // learn how many writes a save makes).
+  int WritesSeen() const { return writes_seen_; }
+
+  // Raises ComError with the connection's current error text, naming `what`.
+  [[noreturn]] void RaiseLastError(int code, std::string_view what) const;
+
+ private:
+  friend class Statement;
+  // Called by Statement::Step before a data-changing statement runs; raises when armed.
+  void CountWrite();
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  int fail_at_ = 0;
+  int writes_seen_ = 0;
+};
+
+// A unit of work: BEGIN IMMEDIATE on construction (so two writers queue at the start rather
+// than failing half way), ROLLBACK on destruction unless Commit() ran.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace pelmora::store

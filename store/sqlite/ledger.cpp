@@ -1,0 +1,189 @@
+// Ledger: opening and migrating, query helpers, profile and options, and the consistency
+// check of a ledger file.
+#include "store/sqlite/ledger.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "store/sqlite/schema.h"
+
+namespace pelmora::store {
+
+void Fail(std::string_view source, std::string description, int32_t number) {
+  throw platform::ComError(number, std::string(source), std::move(description));
+}
+
+namespace {
+
+// SQL Server's isnull(x, y), which the windows' direct queries use; the same as ifnull.
+void IsNullFunction(sqlite3_context* context, int, sqlite3_value** args) {
+  sqlite3_result_value(context, sqlite3_value_type(args[0]) == SQLITE_NULL ? args[1] : args[0]);
+}
+
+void RegisterFunctions(Database& db) {
+  sqlite3_create_function(db.handle(), "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          IsNullFunction, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::shared_ptr<Ledger> Ledger::Open(const std::string& path) {
+  auto ledger = std::make_shared<Ledger>(std::make_unique<Database>(path, true));
+  Migrate(ledger->db());
+  return ledger;
+}
+
+std::shared_ptr<Ledger> Ledger::OpenExisting(const std::string& path, bool migrate) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    Fail(kStoreSource, "The ledger file \"" + path + "\" does not exist", kErrDatabase);
+  }
+  auto ledger = std::make_shared<Ledger>(std::make_unique<Database>(path, false));
+  if (migrate) Migrate(ledger->db());
+  return ledger;
+}
+
+Ledger::Ledger(std::unique_ptr<Database> db) : db_(std::move(db)) { RegisterFunctions(*db_); }
+
+platform::RecordsetPtr Ledger::Query(std::string_view sql,
+                                     const std::vector<platform::Variant>& params) {
+  Statement statement(*db_, sql);
+  statement.BindAll(params);
+  return statement.ToRecordset();
+}
+
+platform::Variant Ledger::Scalar(std::string_view sql, const std::vector<platform::Variant>& params,
+                                 platform::Variant fallback) {
+  Statement statement(*db_, sql);
+  statement.BindAll(params);
+  if (!statement.Step() || statement.IsNull(0)) return fallback;
+  return statement.Value(0);
+}
+
+int Ledger::Run(std::string_view sql, const std::vector<platform::Variant>& params) {
+  Statement statement(*db_, sql);
+  statement.BindAll(params);
+  statement.Run();
+  return db_->Changes();
+}
+
+std::string Ledger::Profile(std::string_view category, std::string_view key,
+                            std::string_view fallback) {
+  platform::Variant value = Scalar("SELECT FValue FROM t_profile WHERE FCategory = ? AND FKey = ?",
+                                   {std::string(category), std::string(key)});
+  return value.IsEmpty() ? std::string(fallback) : value.ToString();
+}
+
+void Ledger::SetProfile(std::string_view category, std::string_view key, std::string_view value) {
+  Run("INSERT INTO t_profile (FCategory, FKey, FValue) VALUES (?, ?, ?) "
+      "ON CONFLICT (FCategory, FKey) DO UPDATE SET FValue = excluded.FValue",
+      {std::string(category), std::string(key), std::string(value)});
+}
+
+platform::Variant Ledger::Option(std::string_view key) {
+  return Scalar("SELECT FValue FROM t_option WHERE FKey = ?", {std::string(key)});
+}
+
+void Ledger::SetOption(std::string_view key, std::string_view value) {
+  Run("INSERT INTO t_option (FKey, FValue) VALUES (?, ?) "
+      "ON CONFLICT (FKey) DO UPDATE SET FValue = excluded.FValue",
+      {std::string(key), std::string(value)});
+}
+
+int16_t Ledger::CurrentYear(bool arp) {
+  std::string text = Profile(arp ? "AR" : "AP", "CurrentYear", "");
+  if (text.empty()) {
+    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current year for the ") +
+                                       (arp ? "receivable" : "payable") +
+                                       " side; open the ledger's start-up settings");
+  }
+  return platform::Variant(text).ToInt16();
+}
+
+int16_t Ledger::CurrentPeriod(bool arp) {
+  std::string text = Profile(arp ? "AR" : "AP", "CurrentPeriod", "");
+  if (text.empty()) {
+    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current period for the ") +
+                                       (arp ? "receivable" : "payable") +
+                                       " side; open the ledger's start-up settings");
+  }
+  return platform::Variant(text).ToInt16();
+}
+
+int Ledger::LocalScale() {
+  return Scalar("SELECT FScale FROM t_currency WHERE FCurrencyID = 1", {}, 2).ToInt32();
+}
+
+std::vector<std::string> Ledger::Check() {
+  std::vector<std::string> problems;
+  {
+    Statement integrity(*db_, "PRAGMA integrity_check");
+    while (integrity.Step()) {
+      std::string line = integrity.Text(0);
+      if (line != "ok") problems.push_back("integrity: " + line);
+    }
+  }
+  {
+    Statement keys(*db_, "PRAGMA foreign_key_check");
+    while (keys.Step()) {
+      problems.push_back("foreign key: a row of " + keys.Text(0) + " (row " + keys.Text(1) +
+                         ") points to a missing row of " + keys.Text(2));
+    }
+  }
+  if (SchemaVersion(*db_) != LatestSchemaVersion()) {
+    problems.push_back("schema: the ledger is at version " + std::to_string(SchemaVersion(*db_)) +
+                       ", this program expects " + std::to_string(LatestSchemaVersion()) +
+                       " (run migrate)");
+    return problems;
+  }
+  struct Invariant {
+    const char* what;
+    const char* sql;  // each row found is one problem; column 0 names the bill
+  };
+  static const Invariant kInvariants[] = {
+      {"other bill whose plan does not add up to its amount",
+       "SELECT b.FNumber FROM t_rp_bill b WHERE b.FAmountFor <> 0 AND EXISTS (SELECT 1 FROM "
+       "t_rp_plan p WHERE p.FBillID = b.FBillID) AND b.FAmountFor <> (SELECT sum(FAmountFor) "
+       "FROM t_rp_plan p WHERE p.FBillID = b.FBillID)"},
+      {"plan row whose remaining amount exceeds its amount",
+       "SELECT b.FNumber FROM t_rp_plan p JOIN t_rp_bill b ON b.FBillID = p.FBillID WHERE "
+       "abs(p.FRemainAmountFor) > abs(p.FAmountFor)"},
+      {"invoice plan that does not add up to the invoice's amount including tax",
+       "SELECT i.FNumber FROM t_rp_invoice i WHERE EXISTS (SELECT 1 FROM t_rp_invoice_plan p "
+       "WHERE p.FInvoiceID = i.FInvoiceID) AND i.FAmountIncludeTaxFor <> (SELECT "
+       "sum(FAmountFor) FROM t_rp_invoice_plan p WHERE p.FInvoiceID = i.FInvoiceID)"},
+      {"bill with unknown status bits",
+       "SELECT FNumber FROM t_rp_bill WHERE FStatus & ~15 <> 0 UNION ALL SELECT FNumber FROM "
+       "t_rp_invoice WHERE FStatus & ~15 <> 0 UNION ALL SELECT FNumber FROM t_rp_receive "
+       "WHERE FStatus & ~15 <> 0"},
+      {"bill whose voucher bit and voucher id disagree",
+       "SELECT FNumber FROM t_rp_bill WHERE ((FStatus & 2) <> 0) <> (FVoucherID > 0) UNION "
+       "ALL SELECT FNumber FROM t_rp_invoice WHERE ((FStatus & 2) <> 0) <> (FVoucherID > 0) "
+       "UNION ALL SELECT FNumber FROM t_rp_receive WHERE ((FStatus & 2) <> 0) <> "
+       "(FVoucherID > 0)"},
+      {"voucher made from a bill that is not checked",
+       "SELECT FNumber FROM t_rp_bill WHERE FVoucherID > 0 AND (FStatus & 1) = 0"},
+      {"voucher whose debits and credits differ",
+       "SELECT v.FNumber FROM t_voucher v WHERE (SELECT coalesce(sum(FDebit), 0) - "
+       "coalesce(sum(FCredit), 0) FROM t_voucher_entry e WHERE e.FVoucherID = v.FVoucherID) "
+       "<> 0"},
+      {"other bill without a contact journal row",
+       "SELECT b.FNumber FROM t_rp_bill b WHERE NOT EXISTS (SELECT 1 FROM t_rp_contact c "
+       "WHERE c.FType = 3 AND c.FBillID = b.FBillID)"},
+      {"bill dated outside every accounting period",
+       "SELECT FNumber FROM t_rp_bill b WHERE NOT EXISTS (SELECT 1 FROM t_period p WHERE "
+       "b.FfincDate BETWEEN p.FStartDate AND p.FEndDate)"},
+      {"currency 1 (the local currency) missing or not at rate 1",
+       "SELECT 'currency 1' WHERE NOT EXISTS (SELECT 1 FROM t_currency WHERE FCurrencyID = 1 "
+       "AND FExchangeRate = 1)"},
+  };
+  for (const Invariant& rule : kInvariants) {
+    Statement found(*db_, rule.sql);
+    while (found.Step()) problems.push_back(std::string(rule.what) + ": " + found.Text(0));
+  }
+  return problems;
+}
+
+}  // namespace pelmora::store

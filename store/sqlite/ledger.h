@@ -1,0 +1,106 @@
+// Ledger: one open ledger file (or in-memory ledger) shared by every service object of the
+// store, with the session of the workstation that opened it (the logged-in user). Services
+// hold it as std::shared_ptr<Ledger>; it is not thread-safe, as the component runs on one
+// user-interface thread.
+//
+// Besides the connection it offers the few helpers every service needs: queries with bound
+// parameters answered as Recordsets, profile and option values, and Check(), the ledger's
+// consistency test (SQLite's integrity check plus the ledger's own invariants).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com_error.h"
+#include "platform/recordset.h"
+#include "platform/variant.h"
+#include "store/sqlite/database.h"
+
+namespace pelmora::store {
+
+// A refusal by a ledger rule (a checked bill cannot be deleted, a right is missing, ...).
+inline constexpr int32_t kErrLedgerRule = -2147220991;  // 0x80040201
+
+// Raises ComError `number` from `source` (the component, e.g. "lgsarBill.NewBillUpdate").
+[[noreturn]] void Fail(std::string_view source, std::string description,
+                       int32_t number = kErrLedgerRule);
+
+// Runs `action`; a ComError raised by the storage layer (source "Pelmora.Ledger") is raised
+// again with `source` naming the component, number and description kept.
+template <class Action>
+auto WithSource(std::string_view source, Action&& action) -> decltype(action()) {
+  try {
+    return action();
+  } catch (const platform::ComError& error) {
+    if (error.source() == kStoreSource || error.source() == "Pelmora") {
+      throw platform::ComError(error.number(), std::string(source), error.description());
+    }
+    throw;
+  }
+}
+
+struct LedgerUser {
+  int32_t id = 0;
+  std::string name;
+};
+
+class Ledger {
+ public:
+  // Opens or creates the ledger file and applies the missing migrations. ":memory:" gives a
+  // private in-memory ledger (tests).
+  static std::shared_ptr<Ledger> Open(const std::string& path);
+  // Opens an existing file only; migrations are applied when `migrate` is true (the
+  // command-line tool opens without migrating to check a file as it is).
+  static std::shared_ptr<Ledger> OpenExisting(const std::string& path, bool migrate);
+
+  explicit Ledger(std::unique_ptr<Database> db);
+  Ledger(const Ledger&) = delete;
+  Ledger& operator=(const Ledger&) = delete;
+
+  Database& db() { return *db_; }
+  const std::string& path() const { return db_->path(); }
+
+  // Query helpers; values are always bound.
+  platform::RecordsetPtr Query(std::string_view sql, const std::vector<platform::Variant>& params);
+  // First column of the first row; `fallback` when there is no row or the value is null.
+  platform::Variant Scalar(std::string_view sql, const std::vector<platform::Variant>& params,
+                           platform::Variant fallback = platform::Variant());
+  // Runs a data-changing statement; answers the number of rows changed.
+  int Run(std::string_view sql, const std::vector<platform::Variant>& params);
+
+  // System profile values (section, key); `fallback` when not set.
+  std::string Profile(std::string_view category, std::string_view key, std::string_view fallback);
+  void SetProfile(std::string_view category, std::string_view key, std::string_view value);
+  // Ledger option values; nullopt-like Empty when not set.
+  platform::Variant Option(std::string_view key);
+  void SetOption(std::string_view key, std::string_view value);
+
+  // The logged-in user of this workstation (id 0 before a login).
+  const LedgerUser& user() const { return user_; }
+  void set_user(LedgerUser user) { user_ = std::move(user); }
+
+  // Current fiscal year and period of a side (receivable when `arp`), from the profile
+  // ("AR"/"AP", "CurrentYear"/"CurrentPeriod").
+  int16_t CurrentYear(bool arp);
+  int16_t CurrentPeriod(bool arp);
+
+  // Decimal places of local-currency amounts (currency 1's scale).
+  int LocalScale();
+
+  // Problems found: SQLite's integrity check and foreign-key check, then the ledger's own
+  // invariants (plans add up to their bills, remaining amounts within the amounts, status
+  // bits known, a voucher bit exactly when a voucher id is set, every bill in a known
+  // period). Empty = healthy.
+  std::vector<std::string> Check();
+
+ private:
+  std::unique_ptr<Database> db_;
+  LedgerUser user_;
+};
+
+using LedgerPtr = std::shared_ptr<Ledger>;
+
+}  // namespace pelmora::store

@@ -1,0 +1,114 @@
+// The store's public face: registration of every ledger service under its class
+// identifier, the login that fills the shared property store, and the store-side extension
+// interfaces that go beyond the component's service interfaces.
+//
+// Direct queries: NewBillInfo's ExeSQL with bound values is the safe form, e.g.
+//   ExeSQL(ps, "select FNumber,FName,FItemID,FDetail from t_item where FItemClassID=? and "
+//              "FNumber=? and FDeleted=0", {1, typed_number})
+// (see direct_query.h for what is allowed). The credit password is kept as a salted hash and
+// checked by the credit service's VerifyCreditPassword; "strConfirmPwd" is always empty.
+//
+// Extension: LedgerLogin, the login object's task control, tells the reason of a refusal.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/class_registry.h"
+#include "platform/dictionary.h"
+#include "platform/recordset.h"
+#include "platform/ui_host.h"
+#include "platform/variant.h"
+#include "services/share_props.h"
+#include "store/sqlite/ledger.h"
+
+namespace pelmora::store {
+
+// The shared property store of this host: properties per process id.
+class PropertyBoard : public services::ShareProps {
+ public:
+  platform::Variant GetProperty(uint32_t process_id, const std::string& name) override;
+  void SetProperty(uint32_t process_id, const std::string& name, platform::Variant value);
+  void Clear(uint32_t process_id);
+
+ private:
+  std::map<uint32_t, std::shared_ptr<platform::Dictionary>> by_process_;
+};
+
+// The login object ("QXLogin") of one process: registers and releases network tasks in the
+// ledger's t_task table.
+//
+// Conflict table. Work on a new bill (x0201 new invoice, x0223 new receipt or payment,
+// x0229 new refund) conflicts with nothing. Every other task names a bill; two such tasks
+// conflict when they come from different workstations (a workstation is a host name and a
+// process id), are on the same side (system 5 or 6), the same bill family (invoices
+// 0202-0205, other bills 0208-0211, receipt and refund bills 0224-0233) and the same bill:
+//
+//                      edit   delete  check  uncheck   (held by another workstation)
+//   asks for edit       no      no     no      no
+//   asks for delete     no      no     no      no
+//   asks for check      no      no     no      no
+//   asks for uncheck    no      no     no      no
+//   ("no" = refused). Tasks of the same workstation never refuse each other: a window that
+//   holds its edit task may check the same bill.
+//
+// Tasks of a process that died are released: before each registration, tasks recorded on
+// this host whose process no longer exists are deleted. A task of another host lives until
+// that host releases it or the ledger's administrator clears t_task.
+class LedgerLogin : public services::LoginObject {
+ public:
+  LedgerLogin(LedgerPtr ledger, uint32_t process_id);
+  // Answers the new task's handle (> 0), or 0 when a conflicting task runs elsewhere (the
+  // reason is then in LastRefusal()). A task code outside the catalogue, a mode other than
+  // 3 or a bill task without a bill id raise ComError.
+  int32_t taskexec(int32_t system_number, const std::string& task_code,
+                   const std::string& computer_name, int16_t mode, int16_t year, int16_t period,
+                   std::optional<int32_t> bill_id) override;
+  // Releases a task of this process; false when it holds no such task.
+  bool CommitTask(int32_t handle) override;
+  const std::string& LastRefusal() const { return last_refusal_; }
+
+ private:
+  LedgerPtr ledger_;
+  uint32_t pid_;
+  std::string host_;
+  std::string last_refusal_;
+};
+
+// Which side the host logs in for (the PropsString's "SubID").
+enum class LedgerSide { kReceivable, kPayable };
+
+struct LoginOptions {
+  std::string user;
+  std::optional<std::string> password;  // nullopt: trusted caller (tests, single-user demo)
+  LedgerSide side = LedgerSide::kReceivable;
+  uint32_t process_id = 0;  // 0: this process
+};
+
+// Logs `user` in: checks the password against its stored hash (a wrong or unknown user
+// raises ComError "LGSBase.Login"), makes the ledger's current user, and fills the property
+// store for the process: "PropsString" (SubID, UserID, UserName, DBMS Name, ConnectString
+// {Data Source=<ledger file>}), "AcctType" (the profile's "Base"/"AcctType") and "QXLogin"
+// (a LedgerLogin). Answers the PropsString.
+std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOptions& options);
+
+// Registers every ledger service under its class identifier: PropBoard.ShareProps (the
+// given board), LGCPubAR.LedgerSession, LGCPubAR.LedgerOptions, LGCBase.ClientBase,
+// LGSBase.SecurityInfo, lgsarSystem.SystemProfile, LGCCodeRuleEdit.cQXCodeRule,
+// LGCGLView.GLData, lgsarCustomer.Customer, lgsarBill.NewBillInfo, lgsarBill.NewBillUpdate,
+// lgsarBill.RPAudit, lgsarBill.RPInvoice, lgsarbill.checkcredit,
+// CreditKeeper.ClsCreditManager and VouchMaker.VoucherDeal (a maker without a window).
+// `ui` may be null; the credit manager then refuses instead of asking.
+void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
+                            std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);
+
+// The user id carried in a PropsString ("UserID=7"), or the ledger's current user when the
+// string has none.
+int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props);
+
+}  // namespace pelmora::store

@@ -1,0 +1,84 @@
+// Checked reading of bill record fields.
+#include "store/sqlite/record_fields.h"
+
+#include "platform/com_error.h"
+#include "platform/text.h"
+#include "store/sqlite/ledger.h"
+
+namespace pelmora::store {
+
+namespace {
+
+bool Blank(const platform::Variant& value) {
+  return value.IsEmpty() || value.IsNull() ||
+         (value.IsString() && platform::Trim(*value.StringIf()).empty());
+}
+
+}  // namespace
+
+void RecordReader::Bad(std::string_view key, std::string_view why) const {
+  Fail(source_, "The " + what_ + " field " + std::string(key) + " " + std::string(why),
+       platform::err::kTypeMismatch);
+}
+
+bool RecordReader::Has(std::string_view key) const { return !Blank(record_.GetValue(key)); }
+
+int32_t RecordReader::Int(std::string_view key, int32_t fallback) const {
+  platform::Variant value = record_.GetValue(key);
+  if (Blank(value)) return fallback;
+  try {
+    return value.ToInt32();
+  } catch (const platform::ComError&) {
+    Bad(key, "holds \"" + (value.IsString() ? *value.StringIf() : std::string("?")) +
+                 "\", which is not a whole number");
+  }
+}
+
+double RecordReader::Double(std::string_view key, double fallback) const {
+  platform::Variant value = record_.GetValue(key);
+  if (Blank(value)) return fallback;
+  try {
+    return value.ToDouble();
+  } catch (const platform::ComError&) {
+    Bad(key, "is not a number");
+  }
+}
+
+platform::Currency RecordReader::Money(std::string_view key) const {
+  platform::Variant value = record_.GetValue(key);
+  if (Blank(value)) return platform::Currency();
+  try {
+    return value.ToCurrency();
+  } catch (const platform::ComError&) {
+    Bad(key, "is not an amount");
+  }
+}
+
+std::string RecordReader::Text(std::string_view key) const {
+  platform::Variant value = record_.GetValue(key);
+  if (value.IsEmpty() || value.IsNull()) return "";
+  try {
+    return value.ToString();
+  } catch (const platform::ComError&) {
+    Bad(key, "is not a text");
+  }
+}
+
+bool RecordReader::HasDay(std::string_view key) const { return Has(key); }
+
+platform::Date RecordReader::Day(std::string_view key) const {
+  platform::Variant value = record_.GetValue(key);
+  if (Blank(value)) Bad(key, "is missing (a date is required)");
+  if (value.type() == platform::VarType::kDate) return value.ToDate();
+  if (value.IsString()) {
+    if (auto day = platform::Date::TryParseIso(platform::Trim(*value.StringIf()))) return *day;
+    Bad(key, "holds \"" + *value.StringIf() + "\", which is not a date (yyyy-mm-dd)");
+  }
+  try {
+    return value.ToDate();
+  } catch (const platform::ComError&) {
+    Bad(key, "is not a date");
+  }
+}
+
+}  // namespace pelmora::store

@@ -1,0 +1,38 @@
+// Reading the fields of a bill record (Dictionary) as a save receives it: every value is
+// checked and converted here, so a malformed number or date becomes a ComError naming the
+// component and the field instead of a crash or a wrong row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/currency.h"
+#include "platform/date.h"
+#include "platform/dictionary.h"
+
+namespace pelmora::store {
+
+class RecordReader {
+ public:
+  RecordReader(std::string_view source, const platform::Dictionary& record, std::string what)
+      : source_(source), record_(record), what_(std::move(what)) {}
+
+  bool Has(std::string_view key) const;
+  // Missing, Empty or Null keys answer `fallback`; a value that does not convert raises.
+  int32_t Int(std::string_view key, int32_t fallback = 0) const;
+  double Double(std::string_view key, double fallback = 0) const;
+  platform::Currency Money(std::string_view key) const;
+  std::string Text(std::string_view key) const;
+  // A Date, or text "yyyy-mm-dd"; a missing date raises when `required`.
+  platform::Date Day(std::string_view key) const;
+  bool HasDay(std::string_view key) const;
+
+ private:
+  [[noreturn]] void Bad(std::string_view key, std::string_view why) const;
+  std::string_view source_;
+  const platform::Dictionary& record_;
+  std::string what_;
+};
+
+}  // namespace pelmora::store

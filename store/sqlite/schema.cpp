@@ -1,0 +1,479 @@
+// The ledger's migrations. Migration 1 lays out the whole ledger as the first release knew
+// it; later ones are small steps. A step is never edited once released: a change is a new
+// migration.
+#include "store/sqlite/schema.h"
+
+#include <string>
+
+namespace pelmora::store {
+
+namespace {
+
+constexpr char kSchemaV1[] = R"SQL(
+CREATE TABLE t_itemclass (
+  FItemClassID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL,
+  FName TEXT NOT NULL
+);
+CREATE TABLE t_item (
+  FItemID INTEGER PRIMARY KEY,
+  FItemClassID INTEGER NOT NULL REFERENCES t_itemclass(FItemClassID),
+  FNumber TEXT NOT NULL,
+  FName TEXT NOT NULL,
+  FDetail INTEGER NOT NULL DEFAULT 1,
+  FParentID INTEGER NOT NULL DEFAULT 0,
+  FDeleted INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FItemClassID, FNumber)
+);
+CREATE TABLE t_currency (
+  FCurrencyID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL UNIQUE,
+  FName TEXT NOT NULL,
+  FExchangeRate REAL NOT NULL CHECK (FExchangeRate > 0),
+  FOperator TEXT NOT NULL CHECK (FOperator IN ('*', '/')),
+  FScale INTEGER NOT NULL DEFAULT 2 CHECK (FScale BETWEEN 0 AND 4),
+  FOrder INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE t_unitgroup (
+  FUnitGroupID INTEGER PRIMARY KEY,
+  FName TEXT NOT NULL,
+  FDefaultUnitID INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE t_unit (
+  FMeasureUnitID INTEGER PRIMARY KEY,
+  FUnitGroupID INTEGER NOT NULL REFERENCES t_unitgroup(FUnitGroupID),
+  FNumber TEXT NOT NULL,
+  FName TEXT NOT NULL,
+  FCoefficient REAL NOT NULL DEFAULT 1,
+  UNIQUE (FUnitGroupID, FNumber)
+);
+CREATE TABLE t_account (
+  FAccountID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL UNIQUE,
+  FName TEXT NOT NULL,
+  FDetail INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE t_customer (
+  FItemID INTEGER PRIMARY KEY REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT 0,
+  FEmployee INTEGER NOT NULL DEFAULT 0,
+  FMaxDebtDays INTEGER NOT NULL DEFAULT 0,
+  FAccount TEXT NOT NULL DEFAULT '',
+  FBank TEXT NOT NULL DEFAULT '',
+  FTaxNum TEXT NOT NULL DEFAULT '',
+  FAddress TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE t_employee (
+  FItemID INTEGER PRIMARY KEY REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE t_product (
+  FItemID INTEGER PRIMARY KEY REFERENCES t_item(FItemID),
+  FModel TEXT NOT NULL DEFAULT '',
+  FUnitGroupID INTEGER NOT NULL DEFAULT 0,
+  FUnitID INTEGER NOT NULL DEFAULT 0,
+  FQtyDecimal INTEGER NOT NULL DEFAULT 0,
+  FPriceDecimal INTEGER NOT NULL DEFAULT 2,
+  FSalePrice MONEY NOT NULL DEFAULT 0,
+  FTaxRate REAL NOT NULL DEFAULT 0
+);
+CREATE TABLE t_billtype (
+  FCatalogue INTEGER NOT NULL,
+  FTypeID INTEGER NOT NULL,
+  FName TEXT NOT NULL,
+  FOrder INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (FCatalogue, FTypeID)
+);
+CREATE TABLE t_coderule (
+  FRuleID INTEGER PRIMARY KEY,
+  FName TEXT NOT NULL,
+  FPrefix TEXT NOT NULL DEFAULT '',
+  FDigits INTEGER NOT NULL DEFAULT 6 CHECK (FDigits BETWEEN 1 AND 12),
+  FNext INTEGER NOT NULL DEFAULT 1 CHECK (FNext >= 1)
+);
+CREATE TABLE t_coderule_back (
+  FRuleID INTEGER NOT NULL REFERENCES t_coderule(FRuleID),
+  FNumber INTEGER NOT NULL,
+  PRIMARY KEY (FRuleID, FNumber)
+);
+CREATE TABLE t_period (
+  FYear INTEGER NOT NULL,
+  FPeriod INTEGER NOT NULL,
+  FStartDate DATE NOT NULL,
+  FEndDate DATE NOT NULL,
+  PRIMARY KEY (FYear, FPeriod)
+);
+CREATE TABLE t_profile (
+  FCategory TEXT NOT NULL,
+  FKey TEXT NOT NULL,
+  FValue TEXT NOT NULL,
+  PRIMARY KEY (FCategory, FKey)
+);
+CREATE TABLE t_option (
+  FKey TEXT PRIMARY KEY COLLATE NOCASE,
+  FValue TEXT NOT NULL
+);
+CREATE TABLE t_user (
+  FUserID INTEGER PRIMARY KEY,
+  FName TEXT NOT NULL UNIQUE,
+  FPasswordHash TEXT NOT NULL,
+  FDeleted INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE t_right (
+  FUserID INTEGER NOT NULL REFERENCES t_user(FUserID),
+  FSystemID INTEGER NOT NULL,
+  FObjectType INTEGER NOT NULL,
+  FAccess INTEGER NOT NULL,
+  PRIMARY KEY (FUserID, FSystemID, FObjectType)
+);
+CREATE TABLE t_rPcontract (
+  FContractID INTEGER PRIMARY KEY,
+  FContractNo TEXT NOT NULL UNIQUE,
+  FRP INTEGER NOT NULL,
+  FCustomer INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT 0,
+  FEmployee INTEGER NOT NULL DEFAULT 0,
+  FCurrencyID INTEGER NOT NULL REFERENCES t_currency(FCurrencyID),
+  FExchangeRate REAL NOT NULL DEFAULT 1,
+  FDate DATE NOT NULL,
+  FTotalAmountFor MONEY NOT NULL DEFAULT 0,
+  FTotalAmount MONEY NOT NULL DEFAULT 0
+);
+CREATE TABLE t_rPcontractEntry (
+  FContractID INTEGER NOT NULL REFERENCES t_rPcontract(FContractID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FProductID INTEGER NOT NULL,
+  FUnitID INTEGER NOT NULL DEFAULT 0,
+  FQuantity REAL NOT NULL DEFAULT 0,
+  FPriceFor REAL NOT NULL DEFAULT 0,
+  FTaxRate REAL NOT NULL DEFAULT 0,
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  PRIMARY KEY (FContractID, FEntryID)
+);
+CREATE TABLE t_rp_bill (
+  FBillID INTEGER PRIMARY KEY,
+  FRP INTEGER NOT NULL CHECK (FRP IN (0, 1)),
+  FBillType INTEGER NOT NULL DEFAULT 0,
+  FNumber TEXT NOT NULL CHECK (length(trim(FNumber)) > 0),
+  FDate DATE NOT NULL,
+  FfincDate DATE NOT NULL,
+  FYear INTEGER NOT NULL DEFAULT 0,
+  FPeriod INTEGER NOT NULL DEFAULT 0,
+  FItemClassID INTEGER NOT NULL,
+  FCustomer INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT 0,
+  FEmployee INTEGER NOT NULL DEFAULT 0,
+  FAccountID INTEGER NOT NULL DEFAULT 0,
+  FContractID INTEGER NOT NULL DEFAULT 0,
+  FContractNo TEXT NOT NULL DEFAULT '',
+  FRPDate DATE,
+  FCurrencyID INTEGER NOT NULL REFERENCES t_currency(FCurrencyID),
+  FExchangeRate REAL NOT NULL CHECK (FExchangeRate > 0),
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  FInterestRate REAL NOT NULL DEFAULT 0,
+  FExplanation TEXT NOT NULL DEFAULT '',
+  FPreparer INTEGER NOT NULL DEFAULT 0,
+  FChecker INTEGER NOT NULL DEFAULT 0,
+  FCheckDate DATE,
+  FStatus INTEGER NOT NULL DEFAULT 0,
+  FSource INTEGER NOT NULL DEFAULT 0,
+  FVoucherID INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FRP, FNumber)
+);
+CREATE TABLE t_rp_plan (
+  FBillID INTEGER NOT NULL REFERENCES t_rp_bill(FBillID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FDate DATE NOT NULL,
+  FAmountFor MONEY NOT NULL,
+  FRemainAmountFor MONEY NOT NULL,
+  FAmount MONEY NOT NULL,
+  FRemainAmount MONEY NOT NULL,
+  PRIMARY KEY (FBillID, FEntryID),
+  UNIQUE (FBillID, FDate)
+);
+CREATE TABLE t_rp_invoice (
+  FInvoiceID INTEGER PRIMARY KEY,
+  FRP INTEGER NOT NULL CHECK (FRP IN (0, 1)),
+  FType INTEGER NOT NULL DEFAULT 1,
+  FNumber TEXT NOT NULL CHECK (length(trim(FNumber)) > 0),
+  FDate DATE NOT NULL,
+  FFincdate DATE NOT NULL,
+  FYear INTEGER NOT NULL DEFAULT 0,
+  FPeriod INTEGER NOT NULL DEFAULT 0,
+  FItemClassID INTEGER NOT NULL DEFAULT 1,
+  FCustomer INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT -2,
+  FEmployee INTEGER NOT NULL DEFAULT -2,
+  FInvoicer INTEGER NOT NULL DEFAULT -2,
+  FCurrencyID INTEGER NOT NULL REFERENCES t_currency(FCurrencyID),
+  FExchangeRate REAL NOT NULL CHECK (FExchangeRate > 0),
+  FInterestRate REAL NOT NULL DEFAULT 0,
+  FSaleOrder TEXT NOT NULL DEFAULT '',
+  FBank TEXT NOT NULL DEFAULT '',
+  FTaxID TEXT NOT NULL DEFAULT '',
+  FExplanation TEXT NOT NULL DEFAULT '',
+  FRPDate DATE,
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  FTaxFor MONEY NOT NULL DEFAULT 0,
+  FTax MONEY NOT NULL DEFAULT 0,
+  FAmountIncludeTaxFor MONEY NOT NULL DEFAULT 0,
+  FAmountIncludeTax MONEY NOT NULL DEFAULT 0,
+  FImport INTEGER NOT NULL DEFAULT 0,
+  FPreparer INTEGER NOT NULL DEFAULT 0,
+  FChecker INTEGER NOT NULL DEFAULT -2,
+  FCheckDate DATE,
+  FStatus INTEGER NOT NULL DEFAULT 0,
+  FVoucherID INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FRP, FNumber)
+);
+CREATE TABLE t_rp_invoice_entry (
+  FInvoiceID INTEGER NOT NULL REFERENCES t_rp_invoice(FInvoiceID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FProductID INTEGER NOT NULL,
+  FModel TEXT NOT NULL DEFAULT '',
+  FUnitID INTEGER NOT NULL DEFAULT 0,
+  FQuantity REAL NOT NULL DEFAULT 0,
+  FPriceFor REAL NOT NULL DEFAULT 0,
+  FPrice REAL NOT NULL DEFAULT 0,
+  FTaxRate REAL NOT NULL DEFAULT 0,
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  FTaxFor MONEY NOT NULL DEFAULT 0,
+  FTax MONEY NOT NULL DEFAULT 0,
+  FAmountIncludeTaxFor MONEY NOT NULL DEFAULT 0,
+  FAmountIncludeTax MONEY NOT NULL DEFAULT 0,
+  PRIMARY KEY (FInvoiceID, FEntryID)
+);
+CREATE TABLE t_rp_invoice_plan (
+  FInvoiceID INTEGER NOT NULL REFERENCES t_rp_invoice(FInvoiceID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FDate DATE NOT NULL,
+  FAmountFor MONEY NOT NULL,
+  FRemainAmountFor MONEY NOT NULL,
+  FAmount MONEY NOT NULL,
+  FRemainAmount MONEY NOT NULL,
+  PRIMARY KEY (FInvoiceID, FEntryID)
+);
+CREATE TABLE t_rp_receive (
+  FBillID INTEGER PRIMARY KEY,
+  FRP INTEGER NOT NULL CHECK (FRP IN (0, 1)),
+  FPre INTEGER NOT NULL DEFAULT 0 CHECK (FPre IN (-1, 0, 1)),
+  FBillType INTEGER NOT NULL DEFAULT 0,
+  FNumber TEXT NOT NULL CHECK (length(trim(FNumber)) > 0),
+  FDate DATE NOT NULL,
+  FFincDate DATE NOT NULL,
+  FYear INTEGER NOT NULL DEFAULT 0,
+  FPeriod INTEGER NOT NULL DEFAULT 0,
+  FItemClassID INTEGER NOT NULL DEFAULT 1,
+  FCustomer INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FDepartment INTEGER NOT NULL DEFAULT 0,
+  FEmployee INTEGER NOT NULL DEFAULT 0,
+  FCurrencyID INTEGER NOT NULL REFERENCES t_currency(FCurrencyID),
+  FExchangeRate REAL NOT NULL CHECK (FExchangeRate > 0),
+  FMulCy INTEGER NOT NULL DEFAULT 0,
+  FSettle INTEGER NOT NULL DEFAULT 0,
+  FSettleNo TEXT NOT NULL DEFAULT '',
+  FAccountID INTEGER NOT NULL DEFAULT 0,
+  FContractNo TEXT NOT NULL DEFAULT '',
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  FDiscountFor MONEY NOT NULL DEFAULT 0,
+  FDiscount MONEY NOT NULL DEFAULT 0,
+  FRemainAmountFor MONEY NOT NULL DEFAULT 0,
+  FRemainAmount MONEY NOT NULL DEFAULT 0,
+  FExplanation TEXT NOT NULL DEFAULT '',
+  FPreparer INTEGER NOT NULL DEFAULT 0,
+  FChecker INTEGER NOT NULL DEFAULT 0,
+  FCheckDate DATE,
+  FStatus INTEGER NOT NULL DEFAULT 0,
+  FVoucherID INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FRP, FNumber)
+);
+CREATE TABLE t_rp_receive_settle (
+  FBillID INTEGER NOT NULL REFERENCES t_rp_receive(FBillID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FType INTEGER NOT NULL,
+  FID INTEGER NOT NULL,
+  FNumber TEXT NOT NULL DEFAULT '',
+  FCheckAmountFor MONEY NOT NULL DEFAULT 0,
+  FCheckAmount MONEY NOT NULL DEFAULT 0,
+  FDiscountFor MONEY NOT NULL DEFAULT 0,
+  FDiscount MONEY NOT NULL DEFAULT 0,
+  PRIMARY KEY (FBillID, FEntryID)
+);
+CREATE TABLE t_rp_receive_exchange (
+  FBillID INTEGER NOT NULL REFERENCES t_rp_receive(FBillID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FCurrencyID INTEGER NOT NULL REFERENCES t_currency(FCurrencyID),
+  FExchangeRate REAL NOT NULL CHECK (FExchangeRate > 0),
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  PRIMARY KEY (FBillID, FEntryID)
+);
+CREATE TABLE t_rp_contact (
+  FContactID INTEGER PRIMARY KEY,
+  FRP INTEGER NOT NULL,
+  FType INTEGER NOT NULL,
+  FBillID INTEGER NOT NULL,
+  FNumber TEXT NOT NULL,
+  FContractNo TEXT NOT NULL DEFAULT '',
+  FCustomer INTEGER NOT NULL,
+  FEmployee INTEGER NOT NULL DEFAULT 0,
+  FCurrencyID INTEGER NOT NULL,
+  FDate DATE NOT NULL,
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FAmount MONEY NOT NULL DEFAULT 0,
+  FRemainAmountFor MONEY NOT NULL DEFAULT 0,
+  FRemainAmount MONEY NOT NULL DEFAULT 0,
+  UNIQUE (FType, FBillID)
+);
+CREATE TABLE t_voucher (
+  FVoucherID INTEGER PRIMARY KEY,
+  FYear INTEGER NOT NULL,
+  FPeriod INTEGER NOT NULL,
+  FNumber INTEGER NOT NULL,
+  FDate DATE NOT NULL,
+  FRP INTEGER NOT NULL,
+  FSourceKind INTEGER NOT NULL,
+  FSourceID INTEGER NOT NULL,
+  FExplanation TEXT NOT NULL DEFAULT '',
+  FPreparer INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FYear, FPeriod, FNumber),
+  UNIQUE (FSourceKind, FSourceID)
+);
+CREATE TABLE t_voucher_entry (
+  FVoucherID INTEGER NOT NULL REFERENCES t_voucher(FVoucherID) ON DELETE CASCADE,
+  FEntryID INTEGER NOT NULL,
+  FAccountID INTEGER NOT NULL,
+  FExplanation TEXT NOT NULL DEFAULT '',
+  FCurrencyID INTEGER NOT NULL,
+  FAmountFor MONEY NOT NULL DEFAULT 0,
+  FDebit MONEY NOT NULL DEFAULT 0,
+  FCredit MONEY NOT NULL DEFAULT 0,
+  PRIMARY KEY (FVoucherID, FEntryID)
+);
+CREATE TABLE t_attachment (
+  FAttachID INTEGER PRIMARY KEY,
+  FScreenID INTEGER NOT NULL,
+  FBillID INTEGER NOT NULL CHECK (FBillID <> 0),
+  FFileName TEXT NOT NULL,
+  FSize INTEGER NOT NULL,
+  FData BLOB NOT NULL,
+  FAddedBy INTEGER NOT NULL DEFAULT 0,
+  FAddedOn DATE NOT NULL
+);
+CREATE TABLE t_freeitem (
+  FBillType INTEGER NOT NULL,
+  FFieldName TEXT NOT NULL,
+  FCaption TEXT NOT NULL,
+  FHead INTEGER NOT NULL DEFAULT 1,
+  FShow INTEGER NOT NULL DEFAULT 1,
+  FDataType INTEGER NOT NULL DEFAULT 0,
+  FLength INTEGER NOT NULL DEFAULT 50,
+  FOrder INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (FBillType, FFieldName)
+);
+CREATE TABLE t_credit (
+  FItemClassID INTEGER NOT NULL CHECK (FItemClassID IN (1, 3)),
+  FItemID INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FCreditLimit MONEY NOT NULL DEFAULT 0,
+  FCreditDays INTEGER NOT NULL DEFAULT 0,
+  FEnabled INTEGER NOT NULL DEFAULT 1,
+  PRIMARY KEY (FItemClassID, FItemID)
+);
+CREATE TABLE t_credit_qty (
+  FItemClassID INTEGER NOT NULL,
+  FItemID INTEGER NOT NULL,
+  FProductID INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FMaxQty REAL NOT NULL,
+  PRIMARY KEY (FItemClassID, FItemID, FProductID)
+);
+CREATE TABLE t_credit_password (
+  FID INTEGER PRIMARY KEY CHECK (FID = 1),
+  FPasswordHash TEXT NOT NULL
+);
+)SQL";
+
+constexpr char kIndexesV2[] = R"SQL(
+CREATE INDEX ix_contact_customer ON t_rp_contact (FRP, FCustomer);
+CREATE INDEX ix_contact_contract ON t_rp_contact (FContractNo);
+CREATE INDEX ix_bill_customer ON t_rp_bill (FRP, FCustomer);
+CREATE INDEX ix_invoice_customer ON t_rp_invoice (FRP, FCustomer);
+CREATE INDEX ix_attachment_bill ON t_attachment (FScreenID, FBillID);
+)SQL";
+
+constexpr char kTasksV3[] = R"SQL(
+CREATE TABLE t_task (
+  FTaskID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FSystem INTEGER NOT NULL,
+  FTaskCode TEXT NOT NULL,
+  FComputer TEXT NOT NULL,
+  FHost TEXT NOT NULL,
+  FPid INTEGER NOT NULL,
+  FYear INTEGER NOT NULL,
+  FPeriod INTEGER NOT NULL,
+  FBillID INTEGER,
+  FUserID INTEGER NOT NULL DEFAULT 0,
+  FStarted TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE INDEX ix_task_bill ON t_task (FSystem, FBillID);
+)SQL";
+
+}  // namespace
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> kMigrations = {
+      {1,
+       "Ledger tables: items, currencies, units, accounts, bill types, code rules, periods, "
+       "profile, options, users and rights, contracts, other bills with plans, invoices, "
+       "receipt bills, contact journal, vouchers, attachments, free items, credit settings",
+       kSchemaV1},
+      {2, "Indexes for the credit check's balance queries, contract totals and attachments",
+       kIndexesV2},
+      {3, "Network tasks kept in the ledger so two workstations refuse each other's work",
+       kTasksV3},
+  };
+  return kMigrations;
+}
+
+int LatestSchemaVersion() { return Migrations().back().version; }
+
+int SchemaVersion(Database& db) {
+  Statement exists(db,
+                   "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                   "name = 't_migration'");
+  exists.Step();
+  if (exists.Int64(0) == 0) return 0;
+  Statement version(db, "SELECT coalesce(max(FVersion), 0) FROM t_migration");
+  version.Step();
+  return version.Int32(0);
+}
+
+int Migrate(Database& db) {
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS t_migration (FVersion INTEGER PRIMARY KEY, "
+      "FDescription TEXT NOT NULL, FAppliedOn TEXT NOT NULL DEFAULT (datetime('now')))");
+  int current = SchemaVersion(db);
+  if (current > LatestSchemaVersion()) {
+    throw platform::ComError(kErrDatabase, kStoreSource,
+                             "The ledger was written by a newer program (schema version " +
+                                 std::to_string(current) + ", this program knows up to " +
+                                 std::to_string(LatestSchemaVersion()) +
+                                 "); install the newer program to open it");
+  }
+  int applied = 0;
+  for (const Migration& step : Migrations()) {
+    if (step.version <= current) continue;
+    Transaction unit(db);
+    db.Exec(step.sql);
+    Statement record(db, "INSERT INTO t_migration (FVersion, FDescription) VALUES (?, ?)");
+    record.BindInt64(1, step.version).BindText(2, step.description).Run();
+    unit.Commit();
+    ++applied;
+  }
+  return applied;
+}
+
+}  // namespace pelmora::store

@@ -1,0 +1,76 @@
+// pelmora-ledgerdb: creates a demo ledger, migrates a ledger file and checks one.
+//   pelmora-ledgerdb create-demo FILE   a new ledger with the demo data (FILE must not exist)
+//   pelmora-ledgerdb migrate FILE       applies the missing migrations of an existing file
+//   pelmora-ledgerdb check FILE         integrity check and the ledger's own invariants
+// Exit codes: 0 done / healthy, 1 problems found or the command failed, 2 wrong usage.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/com_error.h"
+#include "store/sqlite/ledger.h"
+#include "store/sqlite/schema.h"
+#include "store/sqlite/seed.h"
+
+namespace {
+
+using pelmora::store::Ledger;
+
+int Usage() {
+  std::fprintf(stderr, "usage: pelmora-ledgerdb create-demo FILE | migrate FILE | check FILE\n");
+  return 2;
+}
+
+int CreateDemo(const std::string& path) {
+  if (std::filesystem::exists(path)) {
+    std::fprintf(stderr, "pelmora-ledgerdb: %s already exists; choose a new file name\n",
+                 path.c_str());
+    return 1;
+  }
+  auto ledger = Ledger::Open(path);
+  pelmora::store::SeedLedger(*ledger, pelmora::store::HashStrength::kInteractive);
+  std::printf(
+      "Created demo ledger %s (schema version %d). Users: manager / m-pass, "
+      "clerk / c-pass.\n",
+      path.c_str(), pelmora::store::SchemaVersion(ledger->db()));
+  return 0;
+}
+
+int MigrateFile(const std::string& path) {
+  auto ledger = Ledger::OpenExisting(path, false);
+  int before = pelmora::store::SchemaVersion(ledger->db());
+  int applied = pelmora::store::Migrate(ledger->db());
+  std::printf("%s: schema version %d -> %d (%d migration%s applied)\n", path.c_str(), before,
+              pelmora::store::SchemaVersion(ledger->db()), applied, applied == 1 ? "" : "s");
+  return 0;
+}
+
+int CheckFile(const std::string& path) {
+  auto ledger = Ledger::OpenExisting(path, false);
+  auto problems = ledger->Check();
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (problems.empty()) {
+    std::printf("%s: ok\n", path.c_str());
+    return 0;
+  }
+  std::printf("%s: %zu problem%s found\n", path.c_str(), problems.size(),
+              problems.size() == 1 ? "" : "s");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const std::string command = argv[1];
+  const std::string path = argv[2];
+  try {
+    if (command == "create-demo") return CreateDemo(path);
+    if (command == "migrate") return MigrateFile(path);
+    if (command == "check") return CheckFile(path);
+  } catch (const pelmora::platform::ComError& error) {
+    std::fprintf(stderr, "pelmora-ledgerdb: %s\n", error.description().c_str());
+    return 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,74 @@
+// FixtureLedger: a fresh in-memory ledger with small known data, the store's services
+// registered in a registry of its own and user "manager" logged in. Each test builds its
+// own; nothing is shared between tests.
+//
+// The known data (ids are fixed so tests can name them):
+//   periods 2024-01 .. 2024-12 (monthly); current period AR 2024/3, AP 2024/2
+//   currencies 1 RMB (local, "*", 2 places), 2 USD 6.8 "*", 3 JPY 20 "/" (0 places)
+//   customers 101 C001, 102 C002 (credit days -5), 103 C003 (deleted), group 100 C0;
+//   supplier 201 S001; department 301 D01; employee 401 E01; product 501 P001
+//   user class 12 in the profile (FItemClassAR12 / FItemClassAP12)
+//   users 1 manager (every right, password "m-pass"), 2 clerk (may add other receivable
+//   bills only, password "c-pass"); credit: customer 101 limit 10000, 30 days, product 501
+//   up to 100; credit password "credit-pw"; control mode 2
+//   other bills (AR): 1 "QT-0001" customer 101, 1000 RMB, plan 600 on 2024-03-31 and 400 on
+//   2024-04-30, unchecked; 2 "QT-0002" customer 102, 500, checked by manager
+//   invoices (AR): 1 "XSFP000001" customer 101, 2260 incl. tax, unchecked;
+//   2 "XSFP000002" customer 101, checked with voucher
+//   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003"
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/class_registry.h"
+#include "platform/dictionary.h"
+#include "platform/vector.h"
+#include "store/sqlite/ledger.h"
+#include "store/sqlite/ledger_services.h"
+
+namespace pelmora::testing {
+
+class FixtureLedger {
+ public:
+  static constexpr int32_t kCustomer = 101;
+  static constexpr int32_t kCustomer2 = 102;
+  static constexpr int32_t kDeletedCustomer = 103;
+  static constexpr int32_t kSupplier = 201;
+  static constexpr int32_t kDepartment = 301;
+  static constexpr int32_t kEmployee = 401;
+  static constexpr int32_t kProduct = 501;
+  static constexpr int32_t kManager = 1;
+  static constexpr int32_t kClerk = 2;
+  static constexpr int32_t kOpenBill = 1;
+  static constexpr int32_t kCheckedBill = 2;
+  static constexpr int32_t kOpenInvoice = 1;
+  static constexpr int32_t kVoucherInvoice = 2;
+
+  // `path` ":memory:" (the default) or a file (tests that need two processes).
+  explicit FixtureLedger(const std::string& path = ":memory:");
+
+  // Seeds the known data into an open, migrated ledger.
+  static void Seed(store::Ledger& ledger);
+
+  template <class T>
+  std::shared_ptr<T> Create(std::string_view class_id) {
+    return registry.CreateObject<T>(class_id);
+  }
+
+  // Every row of every ledger table, in key order, as text: equal dumps = equal ledgers.
+  std::string Dump();
+
+  // A new other receivable bill record for customer 101, 1000 RMB, and its plan (two rows
+  // 600 / 400 on 2024-03-20 and 2024-04-20), as the bill window builds them.
+  platform::DictionaryPtr NewOtherBill(const std::string& number);
+  platform::VectorPtr PlanOf(std::initializer_list<std::pair<const char*, int>> rows);
+
+  store::LedgerPtr ledger;
+  std::shared_ptr<store::PropertyBoard> board = std::make_shared<store::PropertyBoard>();
+  platform::ClassRegistry registry;
+  std::string props;
+};
+
+}  // namespace pelmora::testing

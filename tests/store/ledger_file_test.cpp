@@ -1,0 +1,141 @@
+// The ledger file itself: migrations, units of work, the failure hook and the consistency
+// check.
+#include <gtest/gtest.h>
+
+#include "platform/com_error.h"
+#include "store/sqlite/schema.h"
+#include "testing/fixture_ledger.h"
+#include "tests/platform/error_matchers.h"
+
+namespace pelmora::store {
+namespace {
+
+using pelmora::testing::FixtureLedger;
+
+TEST(Migrations, NewLedgerRecordsEveryStepWithItsDescription) {
+  auto ledger = Ledger::Open(":memory:");
+  EXPECT_EQ(SchemaVersion(ledger->db()), LatestSchemaVersion());
+  auto rows = ledger->Query("SELECT FVersion, FDescription FROM t_migration ORDER BY FVersion", {});
+  ASSERT_EQ(rows->RecordCount(), static_cast<long>(Migrations().size()));
+  for (const Migration& step : Migrations()) {
+    EXPECT_EQ(rows->Field("FVersion").ToInt32(), step.version);
+    EXPECT_EQ(rows->Field("FDescription").ToString(), step.description);
+    rows->MoveNext();
+  }
+  EXPECT_EQ(Migrate(ledger->db()), 0) << "a second run applies nothing";
+}
+
+TEST(Migrations, LedgerFromANewerProgramIsRefused) {
+  auto ledger = Ledger::Open(":memory:");
+  ledger->Run("INSERT INTO t_migration (FVersion, FDescription) VALUES (?, 'future')",
+              {LatestSchemaVersion() + 1});
+  EXPECT_COM_ERROR(Migrate(ledger->db()), kErrDatabase);
+}
+
+TEST(Migrations, OldLedgerIsBroughtUpToDate) {
+  Database db(":memory:");
+  db.Exec(
+      "CREATE TABLE t_migration (FVersion INTEGER PRIMARY KEY, FDescription TEXT NOT NULL, "
+      "FAppliedOn TEXT NOT NULL DEFAULT (datetime('now')))");
+  // A ledger at version 1 only.
+  Transaction unit(db);
+  db.Exec(Migrations()[0].sql);
+  db.Exec("INSERT INTO t_migration (FVersion, FDescription) VALUES (1, 'v1')");
+  unit.Commit();
+  EXPECT_EQ(Migrate(db), LatestSchemaVersion() - 1);
+  EXPECT_EQ(SchemaVersion(db), LatestSchemaVersion());
+}
+
+TEST(UnitOfWork, RollsBackUnlessCommitted) {
+  FixtureLedger fx;
+  std::string before = fx.Dump();
+  {
+    Transaction unit(fx.ledger->db());
+    fx.ledger->Run("DELETE FROM t_rp_plan", {});
+  }
+  EXPECT_EQ(fx.Dump(), before);
+  {
+    Transaction unit(fx.ledger->db());
+    fx.ledger->Run("UPDATE t_currency SET FName = 'x' WHERE FCurrencyID = 3", {});
+    unit.Commit();
+  }
+  EXPECT_NE(fx.Dump(), before);
+}
+
+TEST(UnitOfWork, InjectedFailureHitsTheKthWriteOnly) {
+  FixtureLedger fx;
+  fx.ledger->db().FailAtWrite(2);
+  fx.ledger->Run("UPDATE t_currency SET FName = 'a' WHERE FCurrencyID = 3", {});
+  EXPECT_COM_ERROR(fx.ledger->Run("UPDATE t_currency SET FName = 'b' WHERE FCurrencyID = 3", {}),
+                   kErrInjected);
+  fx.ledger->Run("UPDATE t_currency SET FName = 'c' WHERE FCurrencyID = 3", {});
+  EXPECT_EQ(fx.ledger->db().WritesSeen(), 3);
+  fx.ledger->db().FailAtWrite(0);
+}
+
+TEST(Statements, BindingCountMustMatchAndOneStatementOnly) {
+  FixtureLedger fx;
+  EXPECT_COM_ERROR(fx.ledger->Query("SELECT * FROM t_item WHERE FItemID = ?", {}),
+                   platform::err::kInvalidCall);
+  EXPECT_COM_ERROR(fx.ledger->Query("SELECT 1; DELETE FROM t_item", {}), kErrDatabase);
+  EXPECT_GT(fx.ledger->Query("SELECT * FROM t_item", {})->RecordCount(), 0);
+}
+
+TEST(Statements, MoneyAndDatesComeBackTyped) {
+  FixtureLedger fx;
+  auto row = fx.ledger->Query(
+      "SELECT FAmountFor, FDate, FExchangeRate FROM t_rp_bill WHERE "
+      "FBillID = 1",
+      {});
+  EXPECT_EQ(row->Field("FAmountFor").type(), platform::VarType::kCurrency);
+  EXPECT_EQ(row->Field("FAmountFor").ToCurrency(), platform::Currency::FromInt(1000));
+  EXPECT_EQ(row->Field("FDate").ToDate(), platform::Date::FromYmd(2024, 3, 5));
+  EXPECT_EQ(row->Field("FExchangeRate").ToDouble(), 1.0);
+}
+
+TEST(Check, FixtureLedgerIsHealthy) {
+  FixtureLedger fx;
+  auto problems = fx.ledger->Check();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+struct BrokenLedgerCase {
+  const char* name;
+  const char* damage;
+  const char* expected;  // part of the problem text
+};
+
+class CheckFinds : public ::testing::TestWithParam<BrokenLedgerCase> {};
+
+TEST_P(CheckFinds, TheDamage) {
+  FixtureLedger fx;
+  fx.ledger->db().Exec("PRAGMA foreign_keys = OFF");
+  fx.ledger->db().Exec(GetParam().damage);
+  auto problems = fx.ledger->Check();
+  bool found = false;
+  for (const std::string& p : problems) found |= p.find(GetParam().expected) != std::string::npos;
+  EXPECT_TRUE(found) << ::testing::PrintToString(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ledger, CheckFinds,
+    ::testing::Values(
+        BrokenLedgerCase{"PlanNotAddingUp", "UPDATE t_rp_plan SET FAmountFor = 1 WHERE FBillID = 1",
+                         "plan does not add up"},
+        BrokenLedgerCase{"VoucherBitWithoutVoucher",
+                         "UPDATE t_rp_bill SET FStatus = 3 WHERE FBillID = 2",
+                         "voucher bit and voucher id disagree"},
+        BrokenLedgerCase{"UnknownStatusBit", "UPDATE t_rp_bill SET FStatus = 16 WHERE FBillID = 1",
+                         "unknown status bits"},
+        BrokenLedgerCase{"BillOutsidePeriods", "DELETE FROM t_period WHERE FPeriod = 3",
+                         "outside every accounting period"},
+        BrokenLedgerCase{"DanglingItem", "DELETE FROM t_item WHERE FItemID = 102", "foreign key"},
+        BrokenLedgerCase{"MissingContactRow", "DELETE FROM t_rp_contact WHERE FType = 3",
+                         "contact journal"},
+        BrokenLedgerCase{"LocalCurrencyNotAtOne",
+                         "UPDATE t_currency SET FExchangeRate = 2 WHERE FCurrencyID = 1",
+                         "local currency"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pelmora::store

@@ -1,0 +1,162 @@
+// Network tasks kept in the ledger: the conflict table between two real processes on one
+// ledger file, release, and the release of tasks whose process died.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "testing/fixture_ledger.h"
+#include "tests/platform/error_matchers.h"
+
+namespace pelmora::store {
+namespace {
+
+using pelmora::testing::FixtureLedger;
+
+// A ledger file in a fresh temporary folder, removed afterwards.
+class LedgerFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pelmora-tasks-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    path_ = dir_ + "/ledger.db";
+    FixtureLedger seed(path_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs `work` in a child process holding its own connection and login object; the child
+  // registers its task, reports, and holds it until told to end (or ends at once with
+  // `hold` false). Answers the child's pid; `granted` is what the child's taskexec answered.
+  pid_t ChildRegisters(const std::string& code, std::optional<int32_t> bill, bool hold,
+                       int32_t* granted) {
+    int report[2], go[2];
+    if (pipe(report) != 0 || pipe(go) != 0) ADD_FAILURE() << "pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(report[0]);
+      close(go[1]);
+      int32_t handle = -1;
+      try {
+        auto ledger = Ledger::OpenExisting(path_, false);
+        LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+        handle = login.taskexec(5, code, "WS-CHILD", 3, 2024, 3, bill);
+        if (write(report[1], &handle, sizeof(handle)) != sizeof(handle)) _exit(2);
+        if (hold) {
+          char c;
+          if (read(go[0], &c, 1) < 0) _exit(3);
+          login.CommitTask(handle);
+        }
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(0);
+    }
+    close(report[1]);
+    close(go[0]);
+    go_ = go[1];
+    if (read(report[0], granted, sizeof(*granted)) != sizeof(*granted)) *granted = -99;
+    close(report[0]);
+    return pid;
+  }
+
+  void ReleaseChild(pid_t pid) {
+    char c = 'x';
+    if (write(go_, &c, 1) != 1) ADD_FAILURE() << "write";
+    close(go_);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::string dir_;
+  std::string path_;
+  int go_ = -1;
+};
+
+struct ConflictCase {
+  const char* name;
+  const char* held;  // the other workstation's task
+  std::optional<int32_t> held_bill;
+  const char* asked;  // this workstation's task
+  std::optional<int32_t> asked_bill;
+  bool granted;
+};
+
+class TaskConflicts : public LedgerFile, public ::testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(TaskConflicts, FollowTheTable) {
+  int32_t child_handle = 0;
+  pid_t child = ChildRegisters(GetParam().held, GetParam().held_bill, true, &child_handle);
+  ASSERT_GT(child_handle, 0);
+  auto ledger = Ledger::OpenExisting(path_, false);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  int32_t handle =
+      login.taskexec(5, GetParam().asked, "WS-PARENT", 3, 2024, 3, GetParam().asked_bill);
+  EXPECT_EQ(handle > 0, GetParam().granted) << login.LastRefusal();
+  if (!GetParam().granted) {
+    EXPECT_NE(login.LastRefusal().find("WS-CHILD"), std::string::npos);
+  }
+  if (handle > 0) {
+    EXPECT_TRUE(login.CommitTask(handle));
+  }
+  ReleaseChild(child);
+  // Once the other workstation released its task, the same work is granted.
+  int32_t again =
+      login.taskexec(5, GetParam().asked, "WS-PARENT", 3, 2024, 3, GetParam().asked_bill);
+  EXPECT_GT(again, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoProcesses, TaskConflicts,
+    ::testing::Values(
+        ConflictCase{"EditRefusesEdit", "AR0208", 1, "AR0208", 1, false},
+        ConflictCase{"EditRefusesDelete", "AR0208", 1, "AR0209", 1, false},
+        ConflictCase{"EditRefusesCheck", "AR0208", 1, "AR0210", 1, false},
+        ConflictCase{"EditRefusesUncheck", "AR0208", 1, "AR0211", 1, false},
+        ConflictCase{"CheckRefusesEdit", "AR0210", 1, "AR0208", 1, false},
+        ConflictCase{"InvoiceEditRefusesInvoiceDelete", "AR0202", 7, "AR0203", 7, false},
+        ConflictCase{"RefundEditRefusesReceiptCheck", "AR0230", 3, "AR0226", 3, false},
+        ConflictCase{"OtherBillOfTheSameIdIsAnotherFamily", "AR0208", 1, "AR0202", 1, true},
+        ConflictCase{"AnotherBill", "AR0208", 1, "AR0208", 2, true},
+        ConflictCase{"NewInvoiceConflictsWithNothing", "AR0201", {}, "AR0201", {}, true},
+        ConflictCase{"NewReceiptBesideAnEdit", "AR0224", 5, "AR0223", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LedgerFile, SameWorkstationNeverRefusesItself) {
+  auto ledger = Ledger::OpenExisting(path_, false);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  int32_t edit = login.taskexec(5, "AR0208", "WS", 3, 2024, 3, 1);
+  int32_t check = login.taskexec(5, "AR0210", "WS", 3, 2024, 3, 1);
+  EXPECT_GT(edit, 0);
+  EXPECT_GT(check, 0);
+  EXPECT_TRUE(login.CommitTask(check));
+  EXPECT_FALSE(login.CommitTask(check)) << "a handle is released once";
+}
+
+TEST_F(LedgerFile, TasksOfADeadProcessAreReleased) {
+  int32_t child_handle = 0;
+  pid_t child = ChildRegisters("AR0208", 1, false, &child_handle);
+  ASSERT_GT(child_handle, 0);
+  int status = 0;
+  waitpid(child, &status, 0);  // the child ended without releasing its task
+  auto ledger = Ledger::OpenExisting(path_, false);
+  EXPECT_EQ(ledger->Scalar("SELECT count(*) FROM t_task", {}).ToInt32(), 1);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  EXPECT_GT(login.taskexec(5, "AR0208", "WS-PARENT", 3, 2024, 3, 1), 0);
+  EXPECT_EQ(ledger->Scalar("SELECT count(*) FROM t_task", {}).ToInt32(), 1);
+}
+
+TEST_F(LedgerFile, MalformedTasksAreRefusedWithAReason) {
+  auto ledger = Ledger::OpenExisting(path_, false);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  EXPECT_COM_ERROR(login.taskexec(5, "AR9999", "WS", 3, 2024, 3, 1), kErrLedgerRule);
+  EXPECT_COM_ERROR(login.taskexec(6, "AR0208", "WS", 3, 2024, 3, 1), kErrLedgerRule);
+  EXPECT_COM_ERROR(login.taskexec(5, "AR0208", "WS", 3, 2024, 3, {}), kErrLedgerRule);
+  EXPECT_COM_ERROR(login.taskexec(5, "AR0208", "WS", 2, 2024, 3, 1), kErrLedgerRule);
+}
+
+}  // namespace
+}  // namespace pelmora::store

@@ -1,9 +1,16 @@
+// BillWindow: window properties, the modal show, and the state every bill window keeps
+// (see bill_window.h).
 #include "windows/bill_window.h"
+
+#include "controls/grid.h"
+#include "controls/simple_controls.h"
+#include "controls/text_controls.h"
+#include "services/ledger_options.h"
 
 namespace pelmora::windows {
 
 BillWindow::BillWindow(services::Services& services, std::string name)
-    : controls::Form(std::move(name)), services_(services) {
+    : controls::Form(std::move(name)), services_(services), edit_lock_(services) {
   form_events().load = [this] { OnLoad(); };
 }
 
@@ -12,6 +19,118 @@ BillWindow::~BillWindow() = default;
 void BillWindow::ShowModal(platform::UiHost& ui) {
   Load();
   if (IsOpen()) ui.RunModal(*this);
+}
+
+void BillWindow::MarkChanged() {
+  if (!loading() && !clearing()) changed_ = true;
+}
+
+BillWindow::GuardScope::GuardScope(BillWindow& window, Guard guard)
+    : window_(window), guard_(guard) {
+  switch (guard_) {
+    case Guard::kLoading:
+      ++window_.loading_depth_;
+      break;
+    case Guard::kClearing:
+      ++window_.clearing_depth_;
+      break;
+  }
+}
+
+BillWindow::GuardScope::~GuardScope() {
+  switch (guard_) {
+    case Guard::kLoading:
+      --window_.loading_depth_;
+      break;
+    case Guard::kClearing:
+      --window_.clearing_depth_;
+      break;
+  }
+}
+
+void BillWindow::TrackChanges(controls::Control& control) {
+  using controls::ControlKind;
+  switch (control.kind()) {
+    case ControlKind::kTextBox:
+    case ControlKind::kNumberBox:
+    case ControlKind::kDatePicker:
+    case ControlKind::kLabel: {
+      auto previous = control.events().change;
+      control.events().change = [this, previous] {
+        if (previous) previous();
+        MarkChanged();
+      };
+      break;
+    }
+    case ControlKind::kComboBox:
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton: {
+      auto previous = control.events().click;
+      control.events().click = [this, previous] {
+        if (previous) previous();
+        MarkChanged();
+      };
+      // An editable combo is also typed into.
+      if (control.kind() == ControlKind::kComboBox &&
+          static_cast<controls::ComboBox&>(control).IsEditable()) {
+        auto previous_change = control.events().change;
+        control.events().change = [this, previous_change] {
+          if (previous_change) previous_change();
+          MarkChanged();
+        };
+      }
+      break;
+    }
+    case ControlKind::kGrid: {
+      auto& grid = static_cast<controls::Grid&>(control);
+      auto previous = grid.grid_events().change;
+      grid.grid_events().change = [this, previous](int32_t col, int32_t row) {
+        if (previous) previous(col, row);
+        MarkChanged();
+      };
+      break;
+    }
+    case ControlKind::kForm:
+    case ControlKind::kButton:
+    case ControlKind::kFrame:
+    case ControlKind::kToolbar:
+    case ControlKind::kStatusBar:
+    case ControlKind::kMenu:
+      break;
+  }
+}
+
+void BillWindow::TrackChanges(std::initializer_list<std::string_view> paths) {
+  for (std::string_view path : paths) {
+    controls::Control* control = FindPath(path);
+    if (control == nullptr) {
+      throw platform::ComError(730, "Pelmora.BillWindow",
+                               "Window '" + name() + "' has no control '" + std::string(path) +
+                                   "' to follow for changes");
+    }
+    TrackChanges(*control);
+  }
+}
+
+void BillWindow::ResetNewFilter() {
+  NewFilter.clear();
+  first_save_pending_ = true;
+}
+
+bool BillWindow::RecordFirstSave(std::string filter) {
+  if (!first_save_pending_) return false;
+  NewFilter = std::move(filter);
+  first_save_pending_ = false;
+  return true;
+}
+
+void BillWindow::ReadSaveThenNew() {
+  save_then_new_ =
+      services_.LedgerOptions().GetItem(arp ? "FARSaveAdd" : "FAPSaveAdd", "1").ToBool();
+}
+
+void BillWindow::ShowCommandError(const platform::ComError& error, std::string_view title) {
+  services_.Public().ShowError(error, title, "");
 }
 
 }  // namespace pelmora::windows

@@ -1,0 +1,326 @@
+// List-window actions: what differs between the invoice lists and the other-bill lists
+// (how a bill is read, the status field's texts, the delete service and task, the audit
+// object type, the voucher kind) is held in two tables, read by one piece of code per action.
+#include "component/list_actions.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/com_error.h"
+#include "platform/recordset.h"
+#include "platform/variant.h"
+#include "services/lgsar_bill.h"
+#include "services/voucher.h"
+#include "session/network_task.h"
+#include "session/session_context.h"
+#include "support/audit.h"
+
+namespace pelmora::component {
+
+namespace {
+
+using platform::ComError;
+using platform::RecordsetPtr;
+using platform::Variant;
+
+constexpr char kSource[] = "Z7ListInPut";
+
+enum class Family { kInvoice, kOtherBill };
+
+// One host list.
+struct ListKind {
+  int32_t list_id;
+  bool arp;
+  Family family;
+  const char* voucher_kind;  // the bill-kind text of the voucher viewer
+};
+
+constexpr std::array<ListKind, 4> kLists = {{
+    {kListSalesInvoices, true, Family::kInvoice, "InvoiceAr"},
+    {kListPurchaseInvoices, false, Family::kInvoice, "InvoiceAp"},
+    {kListOtherReceivables, true, Family::kOtherBill, "ARPBill"},
+    {kListOtherPayables, false, Family::kOtherBill, "ARPBill"},
+}};
+
+// A status bit that stops a delete, and the message of each family.
+struct DeleteStop {
+  int32_t bit;
+  const char* other_bill_text;
+  const char* invoice_text;
+};
+
+// Tested in this order; the first set bit stops the delete.
+constexpr std::array<DeleteStop, 4> kDeleteStops = {{
+    {bill_status::kChecked, "该单据已经审核，不能删除!", "该发票已经审核，不能删除!"},
+    {bill_status::kVoucherMade, "该单据已经做账，不能删除!", "该发票已经做账，不能删除!"},
+    {bill_status::kWrittenOff, "该单据已经核销，不能删除!", "该发票已经核销，不能删除!"},
+    {bill_status::kBadDebt, "该单据已经成为坏账，不能删除!", "该发票已经成为坏账，不能删除!"},
+}};
+
+enum class Action { kCheck, kDelete, kViewVoucher };
+
+struct Tool {
+  std::string_view name;
+  Action action;
+};
+
+// Button keys compare with their exact letter case, as the host sends them.
+constexpr std::array<Tool, 8> kTools = {{
+    {"BillCheck", Action::kCheck},
+    {"AdCheck", Action::kCheck},
+    {"RPBillCheck", Action::kCheck},
+    {"RPAdCheck", Action::kCheck},
+    {"Delete", Action::kDelete},
+    {"RPDelete", Action::kDelete},
+    {"ViewVoucher", Action::kViewVoucher},
+    {"RPViewVoucher", Action::kViewVoucher},
+}};
+
+// The only button that asks an other bill to be unchecked; on invoice lists the invoice's
+// own state decides.
+constexpr std::string_view kUncheckTool = "RPAdCheck";
+
+const ListKind* FindList(int32_t list_id) {
+  for (const ListKind& list : kLists) {
+    if (list.list_id == list_id) return &list;
+  }
+  return nullptr;
+}
+
+std::optional<Action> FindAction(std::string_view tool) {
+  for (const Tool& t : kTools) {
+    if (t.name == tool) return t.action;
+  }
+  return std::nullopt;
+}
+
+// The value under `key`; an absent key is an error, not an Empty that reads as 0.
+Variant Required(const platform::Dictionary& dct, std::string_view key) {
+  if (!dct.Exists(key)) {
+    throw ComError(platform::err::kInvalidCall, kSource,
+                   "The list gave no \"" + std::string(key) + "\"");
+  }
+  return dct.GetValue(key);
+}
+
+template <class T>
+std::shared_ptr<T> RequiredObject(const platform::Dictionary& dct, std::string_view key) {
+  std::shared_ptr<T> object = Required(dct, key).As<T>();
+  if (!object) {
+    throw ComError(platform::err::kObjectRequired, kSource,
+                   "The list's \"" + std::string(key) + "\" holds no object");
+  }
+  return object;
+}
+
+// A status or flag field; a null reads as 0 (nothing set).
+int32_t FlagField(const platform::Recordset& rs, std::string_view field) {
+  return platform::NullTo(rs.Field(field), 0).ToInt32();
+}
+
+// The action of one call, after the common start.
+class ListAction {
+ public:
+  ListAction(services::Services& services, const ListKind* list, int32_t bill_id,
+             std::shared_ptr<services::RPAudit> auditor,
+             std::shared_ptr<services::NewBillInfo> reader)
+      : services_(services),
+        list_(list),
+        bill_id_(bill_id),
+        auditor_(std::move(auditor)),
+        reader_(std::move(reader)) {}
+
+  // Gives back a task still held when the action ended early (an error).
+  ~ListAction() { ReleaseHeldTask(); }
+  ListAction(const ListAction&) = delete;
+  ListAction& operator=(const ListAction&) = delete;
+
+  int16_t Check(bool uncheck_tool);
+  int16_t Delete();
+  int16_t ViewVoucher();
+
+ private:
+  bool arp() const { return list_->arp; }
+  bool invoice() const { return list_->family == Family::kInvoice; }
+
+  // The bill's header row: the invoice through GetContact, an other bill through GetRPBill.
+  // A bill that is no longer there is an error.
+  RecordsetPtr ReadBill() {
+    const std::string id = std::to_string(bill_id_);
+    RecordsetPtr rs =
+        invoice()
+            ? reader_->GetContact(session::GetPropsString(services_), arp(), "r.FInvoiceID= " + id)
+            : reader_->GetRPBill(session::GetPropsString(services_), arp(), "r.FInterID= " + id);
+    if (!rs) {
+      throw ComError(platform::err::kObjectRequired, kSource, "The bill service gave no rows");
+    }
+    return rs;
+  }
+
+  // Refuses with a message: -1, nothing changed.
+  int16_t Refuse(std::string_view text) {
+    services_.Public().ShowMessage(text);
+    return -1;
+  }
+
+  void HoldTask(session::TaskOp op) {
+    task_ = session::RegisterTaskFor(services_, arp(), op, bill_id_);
+  }
+
+  // Releases the held task once; a failing release is an error of the action.
+  void ReleaseTask() {
+    const int32_t handle = task_;
+    task_ = 0;
+    if (handle > 0) session::ReleaseTask(services_, handle);
+  }
+
+  void ReleaseHeldTask() noexcept {
+    try {
+      ReleaseTask();
+    } catch (const std::exception&) {
+      // The action has already failed; the host hears -1 either way.
+    }
+  }
+
+  services::Services& services_;
+  const ListKind* list_;
+  int32_t bill_id_;
+  std::shared_ptr<services::RPAudit> auditor_;
+  std::shared_ptr<services::NewBillInfo> reader_;
+  int32_t task_ = 0;
+};
+
+int16_t ListAction::Check(bool uncheck_tool) {
+  bool uncheck = uncheck_tool;
+  std::optional<bool> imported;
+  int16_t object_type = support::audit::kOtherBill;
+  if (invoice()) {
+    RecordsetPtr rs = ReadBill();
+    const int32_t z7_import = FlagField(*rs, "Fz7Import");
+    if (z7_import != 0) return Refuse("请在业务系统审核该发票!");
+    if ((FlagField(*rs, "Fstatus") & bill_status::kChecked) == 0) {
+      uncheck = false;
+    } else {
+      if (!services_.Public().Confirm("确定反审核该发票吗?")) return 0;
+      uncheck = true;
+    }
+    // The invoice service takes the import flag with every check; past the refusal above it
+    // is always false.
+    imported = z7_import != 0;
+    object_type = arp() ? support::audit::kSalesInvoice : support::audit::kPurchaseInvoice;
+  }
+  // Checking from the list guards the bill the same way the window's check does, so a bill
+  // another workstation holds open for editing is not checked underneath it.
+  const bool other = !invoice();
+  using session::TaskOp;
+  HoldTask(uncheck ? (other ? TaskOp::kUncheckOtherBill : TaskOp::kUncheckInvoice)
+                   : (other ? TaskOp::kCheckOtherBill : TaskOp::kCheckInvoice));
+  auditor_->CheckBill(session::GetPropsString(services_), object_type, bill_id_,
+                      services_.Public().CurrentUserID(), arp(), uncheck, imported);
+  ReleaseTask();
+  services_.Public().ShowMessage(std::string("该单据") + (uncheck ? "反" : "") + "审核成功!");
+  return 0;
+}
+
+int16_t ListAction::Delete() {
+  RecordsetPtr rs = ReadBill();
+  if (invoice() && FlagField(*rs, "Fz7Import") == 1) return Refuse("请在业务系统删除该发票!");
+  const int32_t status = FlagField(*rs, invoice() ? "Fstatus" : "FStatus");
+  for (const DeleteStop& stop : kDeleteStops) {
+    if (status & stop.bit) return Refuse(invoice() ? stop.invoice_text : stop.other_bill_text);
+  }
+  if (!services_.Public().Confirm(invoice() ? "确定删除该张发票吗?" : "确定删除该张单据吗?")) {
+    return 0;
+  }
+  if (invoice()) {
+    HoldTask(session::TaskOp::kDeleteInvoice);
+    auto store = services_.Create<services::RPInvoice>(services::kRPInvoiceClass);
+    store->Delete(session::GetPropsString(services_), bill_id_, arp());
+  } else {
+    HoldTask(session::TaskOp::kDeleteOtherBill);
+    auto store = services_.Create<services::NewBillUpdate>(services::kNewBillUpdateClass);
+    store->DeleteRPBill(session::GetPropsString(services_), bill_id_, arp());
+  }
+  ReleaseTask();
+  return 0;
+}
+
+int16_t ListAction::ViewVoucher() {
+  RecordsetPtr rs = ReadBill();
+  const int32_t voucher_id = FlagField(*rs, "FVoucherID");
+  if (voucher_id <= 0) return 0;
+  auto viewer = services_.Create<services::VoucherViewer>(services::kVoucherViewerClass);
+  viewer->set_arp(arp());
+  viewer->showvoucher(2, 0, list_->voucher_kind, voucher_id, true);
+  return 0;
+}
+
+int16_t Run(services::Services& services, const platform::DictionaryPtr& objDct) {
+  if (!objDct) throw ComError(platform::err::kObjectRequired, kSource, "No list was given");
+  const platform::Dictionary& dct = *objDct;
+
+  const int32_t list_id = Required(dct, "m_ListID").ToInt32();
+  const std::string tool = Required(dct, "ToolName").ToString();
+
+  // The selected bill: the grid's data rows start at row 3 and follow the result set's order.
+  auto rows = RequiredObject<platform::Recordset>(dct, "mrs");
+  auto grid = RequiredObject<ListGrid>(dct, "Ldg");
+  std::shared_ptr<ListSelection> selection = grid->Sel();
+  if (!selection)
+    throw ComError(platform::err::kObjectRequired, kSource, "The list has no selection");
+  rows->MoveFirst();
+  rows->Move(static_cast<long>(selection->Row()) - kFirstListDataRow);
+  // A row outside the result set stands on BOF or EOF, and reading it raises.
+  const int32_t bill_id = rows->Field("FInterID").ToInt32();
+
+  auto auditor = services.Create<services::RPAudit>(services::kRPAuditClass);
+  auto reader = services.Create<services::NewBillInfo>(services::kNewBillInfoClass);
+
+  const std::optional<Action> action = FindAction(tool);
+  if (!action) return 0;
+  const ListKind* list = FindList(list_id);
+  if (!list) {
+    throw ComError(platform::err::kInvalidCall, kSource,
+                   "List " + std::to_string(list_id) + " has no bill actions");
+  }
+
+  ListAction run(services, list, bill_id, std::move(auditor), std::move(reader));
+  switch (*action) {
+    case Action::kCheck:
+      return run.Check(tool == kUncheckTool);
+    case Action::kDelete:
+      return run.Delete();
+    case Action::kViewVoucher:
+      return run.ViewVoucher();
+  }
+  return 0;
+}
+
+}  // namespace
+
+FixedListGrid::FixedListGrid(int32_t row) {
+  class Fixed : public ListSelection {
+   public:
+    explicit Fixed(int32_t row) : row_(row) {}
+    int32_t Row() const override { return row_; }
+
+   private:
+    int32_t row_;
+  };
+  selection_ = std::make_shared<Fixed>(row);
+}
+
+int16_t Z7ListInPut(services::Services& services, const platform::DictionaryPtr& objDct) {
+  try {
+    return Run(services, objDct);
+  } catch (const std::exception&) {
+    // The host is told the action failed; the action shows no message of its own.
+    return -1;
+  }
+}
+
+}  // namespace pelmora::component

@@ -1,0 +1,99 @@
+// BillFamilyWindow: the base of the bill family, ARPBill (other receivable/payable bill) and
+// NewReceiveBill (receipt/payment bill). What the two windows differ in is a BillWindowTraits;
+// the commands are the window's (SaveBill, StartNewBill, StepTo, ...).
+//
+// Tools (band "TolBar", "Code" also on "View"), after the OnlyView rule:
+//   Exit      close (the close request below)
+//   Save      SaveBill(reload = true)
+//   Refresh   RefreshBill()
+//   New       StartNewBill(false); FCopy: StartNewBill(true), then the copy counts as changed
+//   First, Previous, Next, Last
+//             a changed bill first asks "单据内容已经改变，是否保存？" (Yes/No); Yes saves
+//             with reload and a failed save stops the step; then StepTo(key)
+//   Print, PrintPreview  nothing
+//   HotTrace  the automatic list option on/off, F8 sent to the focused control
+//   Code      LookupFocusedField() (the focused reference field's lookup, as F7)
+//   Check     CheckBill();  Voucher: ViewVoucher()
+//   Accessory the attachments of CurrentBillId() under the window's screen id, changeable
+//             while "Save" is enabled
+//   receipt window only: InsertRecord, DeleteRecord (InsertGridRow, DeleteGridRow), HeXiao
+//             (WriteOffBill), and the key F6 (ShowCommissionCalculator)
+// Keys: Esc closes; Ctrl+N / Ctrl+S click "New" / "Save" when enabled; F11 calculator;
+// every other key goes to focus movement.
+// Close request: a changed bill that may still be edited (its customer field "FCustomer" is
+// not locked) asks "单据内容已经改变，是否存盘?" (Yes/No/Cancel): Yes runs SaveBill(false) and
+// stays open when it fails, Cancel stays open, No closes. Whatever the answer, the
+// automatic list option is stored ("pHotTrace" / "rHotTrace" in section "AR"/"AP").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "windows/family_window.h"
+
+namespace pelmora::windows {
+
+struct BillWindowTraits {
+  // The option key of the automatic list: "pHotTrace" (ARPBill), "rHotTrace" (receipt).
+  std::string_view hot_trace_key;
+  // The receipt window: grid-line tools, write-off tool and the commission key F6.
+  bool receipt = false;
+  // Screen id of the attachments: 2902 ARPBill, 2901 NewReceiveBill.
+  int32_t attachment_screen = 0;
+};
+
+// The prompt before stepping away from a changed bill.
+inline constexpr char kStepSavePrompt[] = "单据内容已经改变，是否保存？";
+
+class BillFamilyWindow : public FamilyWindow {
+ public:
+  const BillWindowTraits& window_traits() const { return window_traits_; }
+  // True while the window holds a new, unsaved bill.
+  bool is_new_bill() const { return new_bill_; }
+
+ protected:
+  BillFamilyWindow(services::Services& services, std::string name, BillWindowTraits window_traits);
+
+  void SetNewBill(bool new_bill) { new_bill_ = new_bill; }
+
+  // Opening: the toolbar prepared with large buttons (captions under the images) and
+  // docked, and the automatic list option read and shown on the "HotTrace" tool.
+  controls::Toolbar& PrepareBillToolbar();
+  // The automatic list option in the settings store.
+  bool ReadHotTraceOption();
+  void SaveHotTraceOption();
+
+  // ---- the window's commands ----
+
+  // Saves the bill (then reloads it when `reload`); true when stored.
+  virtual bool SaveBill(bool reload) = 0;
+  virtual void RefreshBill() = 0;
+  // Starts a new bill (a copy of the one shown when `copy`); false when it did not start
+  // (a refused right, say): the window keeps its bill.
+  virtual bool StartNewBill(bool copy) = 0;
+  // "First", "Previous", "Next" or "Last".
+  virtual void StepTo(std::string_view key) = 0;
+  virtual void CheckBill() = 0;
+  virtual void ViewVoucher() = 0;
+  // The bill the attachments belong to; 0 for a bill never saved.
+  virtual int32_t CurrentBillId() const = 0;
+  // The "Code" tool: by default the lookup of the focused reference field; windows with
+  // further lookup fields (contract, account, bank) extend it.
+  virtual void LookupFocusedField();
+  virtual void InsertGridRow() {}
+  virtual void DeleteGridRow() {}
+  virtual void WriteOffBill() {}
+  virtual void ShowCommissionCalculator() {}
+
+ private:
+  void RunCommand(ToolCommand command, std::string_view key) final;
+  void RunFamilyKey(KeyAction action) final;
+  bool SaveForClose() final;
+  void AfterClosePrompt() final;
+
+  BillWindowTraits window_traits_;
+  bool new_bill_ = false;
+};
+
+}  // namespace pelmora::windows

@@ -1,0 +1,165 @@
+// InvoiceFamilyWindow: what the invoice windows do with their tools, keys, options and close
+// request (see invoice_family_window.h).
+#include "windows/invoice_family_window.h"
+
+#include "support/attachments.h"
+
+namespace pelmora::windows {
+
+namespace {
+
+std::string SwitchReport(std::string_view what, bool on) {
+  return std::string(what) + (on ? "已经打开" : "已经关闭");
+}
+
+}  // namespace
+
+InvoiceFamilyWindow::InvoiceFamilyWindow(services::Services& services, std::string name)
+    : FamilyWindow(services, std::move(name), WindowFamily::kInvoice, false) {}
+
+void InvoiceFamilyWindow::SetNegativeRed(bool on) {
+  SetToolChecked(tool::kNegativeRed, on);
+  if (on == negative_red_) return;
+  negative_red_ = on;
+  ApplyNegativeRed();
+}
+
+void InvoiceFamilyWindow::SetAutoCalc(bool on) {
+  auto_calc_ = on;
+  SetToolChecked(tool::kAutoCalc, on);
+}
+
+InvoiceOptions InvoiceFamilyWindow::options() const {
+  return InvoiceOptions{hot_trace(), auto_calc_, negative_red_, detail_error_};
+}
+
+void InvoiceFamilyWindow::ApplyOptions(const InvoiceOptions& options) {
+  SetHotTrace(options.hot_trace);
+  SetAutoCalc(options.auto_calc);
+  SetNegativeRed(options.negative_red);
+  SetDetailError(options.detail_error);
+}
+
+void InvoiceFamilyWindow::ReadOptionsAtOpening() {
+  if (services_.ui().IsShiftDown()) {
+    ApplyOptions(InvoiceOptions{});
+    return;
+  }
+  platform::SettingsStore& store = services_.Host().Registry();
+  ApplyOptions(ReadInvoiceOptions(store, arp));
+  const std::string section = ColumnWidthSection();
+  if (auto* plan = dynamic_cast<controls::Grid*>(Find(kPlanGridName))) {
+    ReadColumnWidths(store, section, kGatherColPrefix, *plan);
+  }
+  if (auto* detail = dynamic_cast<controls::Grid*>(Find(kDetailGridName))) {
+    ReadColumnWidths(store, section, kDetailColPrefix, *detail);
+  }
+}
+
+controls::Toolbar& InvoiceFamilyWindow::PrepareInvoiceToolbar() {
+  const std::optional<int32_t> view_flag = ReadToolbarViewFlag(services_.Host().Registry());
+  controls::Toolbar& bar = PrepareToolbar(view_flag.has_value() && *view_flag != 0);
+  SetToolChecked(tool::kHotTrace, hot_trace());
+  SetToolChecked(tool::kAutoCalc, auto_calc_);
+  SetToolChecked(tool::kNegativeRed, negative_red_);
+  return bar;
+}
+
+void InvoiceFamilyWindow::SaveOptions() {
+  platform::SettingsStore& store = services_.Host().Registry();
+  SaveInvoiceOptions(store, arp, options());
+  const std::string section = ColumnWidthSection();
+  if (auto* plan = dynamic_cast<controls::Grid*>(Find(kPlanGridName))) {
+    SaveColumnWidths(store, section, kGatherColPrefix, *plan);
+  }
+  if (auto* detail = dynamic_cast<controls::Grid*>(Find(kDetailGridName))) {
+    SaveColumnWidths(store, section, kDetailColPrefix, *detail);
+  }
+}
+
+void InvoiceFamilyWindow::ShowInvoiceAttachments() {
+  support::ShowAttachments(services_, support::InvoiceAttachmentScreen(arp), CurrentInvoiceId(),
+                           ToolEnabled(tool::kSave));
+}
+
+void InvoiceFamilyWindow::RunCommand(ToolCommand command, std::string_view /*key*/) {
+  switch (command) {
+    case ToolCommand::kSave:
+      SaveCommand();
+      break;
+    case ToolCommand::kCheck:
+      // The tool's checked state shows that the invoice is checked.
+      CheckInvoice(!ToolChecked(tool::kCheck));
+      break;
+    case ToolCommand::kNew:
+      NewInvoice(false);
+      break;
+    case ToolCommand::kCopy:
+      if (NewInvoice(true)) SetChanged(true);
+      break;
+    case ToolCommand::kDelete:
+      DeleteInvoice();
+      break;
+    case ToolCommand::kRefresh:
+      RefreshInvoice();
+      break;
+    case ToolCommand::kAutoCalc:
+      SetAutoCalc(!ToolChecked(tool::kAutoCalc));
+      break;
+    case ToolCommand::kNegativeRed:
+      SetNegativeRed(!ToolChecked(tool::kNegativeRed));
+      break;
+    case ToolCommand::kVoucher:
+      ViewVoucher();
+      break;
+    case ToolCommand::kLookup:
+      // The focused field runs its own lookup on F7.
+      SendKeyToFocused(controls::kKeyF7);
+      break;
+    case ToolCommand::kInsertRecord:
+      InsertRecord();
+      break;
+    case ToolCommand::kDeleteRecord:
+      DeleteRecord();
+      break;
+    case ToolCommand::kAttachments:
+      ShowInvoiceAttachments();
+      break;
+    // Present without a command, not tools of this family, or handled by the family base.
+    case ToolCommand::kNone:
+    case ToolCommand::kExit:
+    case ToolCommand::kHotTrace:
+    case ToolCommand::kStep:
+    case ToolCommand::kWriteOff:
+      break;
+  }
+}
+
+void InvoiceFamilyWindow::RunFamilyKey(KeyAction action) {
+  switch (action) {
+    case KeyAction::kToggleDetailError:
+      SetDetailError(!detail_error_);
+      SetStatusText(2, SwitchReport("详细错误提示.", detail_error_));
+      break;
+    case KeyAction::kToggleNegativeRed:
+      SetNegativeRed(!negative_red_);
+      SetStatusText(2, SwitchReport("负数红字显示.", negative_red_));
+      break;
+    case KeyAction::kNothing:
+    case KeyAction::kClose:
+    case KeyAction::kClickNew:
+    case KeyAction::kClickSave:
+    case KeyAction::kCalculator:
+    case KeyAction::kCommissionCalculator:
+      break;
+  }
+}
+
+bool InvoiceFamilyWindow::SaveForClose() { return SaveInvoice(); }
+
+void InvoiceFamilyWindow::BeforeClose() {
+  // Holding Shift while closing keeps the stored options as they are.
+  if (!services_.ui().IsShiftDown()) SaveOptions();
+}
+
+}  // namespace pelmora::windows

@@ -1,0 +1,385 @@
+// Keyboard focus movement: tab order with wrap, nearest field by direction with the same-line
+// tolerances, ties, tag markers and the caret rules.
+#include "support/focus.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "controls/controls.h"
+
+namespace pelmora::support {
+namespace {
+
+using controls::ControlKind;
+using controls::LayoutRow;
+constexpr int kShift = controls::kShiftMask;
+constexpr int kCtrl = controls::kCtrlMask;
+
+// A window of fields (left, top in twips):
+//   t1 (1000,1000)  t2 (3000,1250)  t3 (5000,1350)
+//   t4 (1400,2000)
+//   t5 (1600,3000)                  btn (3000,3000)
+// t2 is 250 twips below t1 (same line), t3 350 (not the same line as t1, but 100 below t2).
+// t4 is 400 twips right of t1 (same column), t5 600 (not the same column as t1).
+// The label and the hidden and disabled boxes never take the focus. The boxes are empty, so
+// the caret always allows Left and Right.
+const std::array<LayoutRow, 10> kFields = {{
+    {.kind = ControlKind::kLabel,
+     .name = "lbl",
+     .left = 1000,
+     .top = 500,
+     .width = 900,
+     .height = 255},
+    {.kind = ControlKind::kTextBox,
+     .name = "t1",
+     .left = 1000,
+     .top = 1000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 1},
+    {.kind = ControlKind::kTextBox,
+     .name = "t2",
+     .left = 3000,
+     .top = 1250,
+     .width = 900,
+     .height = 300,
+     .tab_index = 2},
+    {.kind = ControlKind::kTextBox,
+     .name = "t3",
+     .left = 5000,
+     .top = 1350,
+     .width = 900,
+     .height = 300,
+     .tab_index = 3},
+    {.kind = ControlKind::kTextBox,
+     .name = "t4",
+     .left = 1400,
+     .top = 2000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 4},
+    {.kind = ControlKind::kTextBox,
+     .name = "t5",
+     .left = 1600,
+     .top = 3000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 5},
+    {.kind = ControlKind::kButton,
+     .name = "btn",
+     .caption = "OK",
+     .left = 3000,
+     .top = 3000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 6},
+    {.kind = ControlKind::kTextBox,
+     .name = "hidden",
+     .left = 2000,
+     .top = 1000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 7,
+     .visible = false},
+    {.kind = ControlKind::kTextBox,
+     .name = "disabled",
+     .left = 1000,
+     .top = 1500,
+     .width = 900,
+     .height = 300,
+     .tab_index = 8,
+     .enabled = false},
+    {.kind = ControlKind::kTextBox,
+     .name = "untabbed",
+     .left = 9000,
+     .top = 9000,
+     .width = 900,
+     .height = 300},
+}};
+
+class FieldsWindow {
+ public:
+  FieldsWindow() { form.BuildLayout(kFields); }
+  // Focuses `from`, presses the key and answers where the focus is.
+  std::string Press(const std::string& from, int key, int shift) {
+    form.SetFocus(form.Get(from));
+    MoveFocus(form, key, shift);
+    return form.ActiveControl()->name();
+  }
+  controls::Form form{"frmFields"};
+};
+
+struct MoveCase {
+  std::string name;
+  std::string from;
+  int key;
+  int shift;
+  std::string to;
+};
+
+class MoveFocusTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveFocusTest, MovesToTheExpectedField) {
+  const MoveCase& c = GetParam();
+  FieldsWindow window;
+  EXPECT_EQ(window.Press(c.from, c.key, c.shift), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TabOrder, MoveFocusTest,
+    ::testing::Values(
+        MoveCase{"EnterGoesToTheNextTabIndex", "t1", controls::kKeyReturn, 0, "t2"},
+        MoveCase{"CtrlEnterAlsoGoesForward", "t2", controls::kKeyReturn, kCtrl, "t3"},
+        MoveCase{"ShiftEnterGoesBack", "t3", controls::kKeyReturn, kShift, "t2"},
+        MoveCase{"ShiftEnterFromTheFirstWrapsToTheLast", "t1", controls::kKeyReturn, kShift, "btn"},
+        MoveCase{"EnterOnAButtonStaysForTheButton", "btn", controls::kKeyReturn, 0, "btn"},
+        MoveCase{"ShiftEnterOnAButtonGoesBack", "btn", controls::kKeyReturn, kShift, "t5"},
+        MoveCase{"EnterFromTheLastWrapsToTheFirst", "t5", controls::kKeyReturn, 0, "btn"},
+        MoveCase{"NoTabIndexCountsAsZero", "untabbed", controls::kKeyReturn, 0, "t1"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Nearest, MoveFocusTest,
+    ::testing::Values(
+        MoveCase{"RightTakes250TwipsLowerAsTheSameLine", "t1", controls::kKeyRight, 0, "t2"},
+        MoveCase{"RightGoesToTheNearestOnTheLine", "t2", controls::kKeyRight, 0, "t3"},
+        MoveCase{"RightWrapIgnoresAField350TwipsHigher", "t3", controls::kKeyRight, 0, "t2"},
+        MoveCase{"LeftFromTheLeftmostWrapsToTheRightmost", "t1", controls::kKeyLeft, 0, "t2"},
+        MoveCase{"LeftGoesToTheNearestOnTheLine", "t3", controls::kKeyLeft, 0, "t2"},
+        MoveCase{"DownTakes400TwipsAsideAsTheSameColumn", "t1", controls::kKeyDown, 0, "t4"},
+        MoveCase{"DownGoesToTheNearestBelow", "t4", controls::kKeyDown, 0, "t5"},
+        MoveCase{"DownWrapIgnoresAField600TwipsAside", "t5", controls::kKeyDown, 0, "t4"},
+        MoveCase{"UpGoesToTheNearestAbove", "t4", controls::kKeyUp, 0, "t1"},
+        MoveCase{"UpFromTheTopWrapsToTheLowest", "t1", controls::kKeyUp, 0, "t4"},
+        MoveCase{"OtherKeysDoNothing", "t1", controls::kKeyF8, 0, "t1"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+TEST(MoveFocus, TargetTextIsSelected) {
+  FieldsWindow window;
+  auto& t2 = window.form.Get<controls::TextBox>("t2");
+  t2.SetText("ef");
+  window.Press("t1", controls::kKeyReturn, 0);
+  EXPECT_EQ(t2.sel_start(), 0);
+  EXPECT_EQ(t2.sel_length(), 2);
+}
+
+// Two fields at the same distance to the right of f: g and h (g added first).
+const std::array<LayoutRow, 3> kTies = {{
+    {.kind = ControlKind::kTextBox,
+     .name = "f",
+     .left = 1000,
+     .top = 1000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 1},
+    {.kind = ControlKind::kTextBox,
+     .name = "g",
+     .left = 3000,
+     .top = 1000,
+     .width = 900,
+     .height = 300,
+     .tab_index = 2},
+    {.kind = ControlKind::kTextBox,
+     .name = "h",
+     .left = 3000,
+     .top = 1100,
+     .width = 900,
+     .height = 300,
+     .tab_index = 3},
+}};
+
+TEST(MoveFocus, NearestTieGoesToTheFirstInControlOrder) {
+  controls::Form form("frmTies");
+  form.BuildLayout(kTies);
+  form.SetFocus(form.Get("f"));
+  MoveFocus(form, controls::kKeyRight, 0);
+  EXPECT_EQ(form.ActiveControl()->name(), "g");
+}
+
+TEST(MoveFocus, WrapTieGoesToTheLastInControlOrder) {
+  controls::Form form("frmTies");
+  form.BuildLayout(kTies);
+  form.SetFocus(form.Get("f"));
+  MoveFocus(form, controls::kKeyLeft, 0);
+  EXPECT_EQ(form.ActiveControl()->name(), "h");
+}
+
+TEST(MoveFocus, ASingleCandidateNeverMoves) {
+  controls::Form form("frmOne");
+  const std::array<LayoutRow, 2> layout = {{
+      {.kind = ControlKind::kTextBox,
+       .name = "only",
+       .left = 100,
+       .top = 100,
+       .width = 900,
+       .height = 300,
+       .tab_index = 1},
+      {.kind = ControlKind::kLabel,
+       .name = "lbl",
+       .left = 100,
+       .top = 600,
+       .width = 900,
+       .height = 300},
+  }};
+  form.BuildLayout(layout);
+  form.SetFocus(form.Get("only"));
+  for (int key : {controls::kKeyReturn, controls::kKeyLeft, controls::kKeyRight, controls::kKeyUp,
+                  controls::kKeyDown}) {
+    MoveFocus(form, key, 0);
+    EXPECT_EQ(form.ActiveControl()->name(), "only") << "key " << key;
+  }
+  MoveFocus(form, controls::kKeyReturn, kShift);
+  EXPECT_EQ(form.ActiveControl()->name(), "only");
+}
+
+// ---- markers -------------------------------------------------------------------------------
+
+struct MarkerCase {
+  std::string name;
+  std::string tag;
+  int key;
+  bool moves;
+};
+
+class MarkerTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MarkerTest, MarkerKeepsOrLetsTheFocusGo) {
+  const MarkerCase& c = GetParam();
+  FieldsWindow window;
+  window.form.Get("t1").SetTag(c.tag);
+  EXPECT_EQ(window.Press("t1", c.key, 0) != "t1", c.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkerTest,
+    ::testing::Values(
+        MarkerCase{"NotControlStopsEnter", "grid NOT_CONTROL", controls::kKeyReturn, false},
+        MarkerCase{"NotControlInLowerCaseStopsArrows", "not_control", controls::kKeyDown, false},
+        MarkerCase{"NotUpDownStopsDown", "Not_Up_Down", controls::kKeyDown, false},
+        MarkerCase{"NotUpDownStopsUp", "NOT_UP_DOWN", controls::kKeyUp, false},
+        MarkerCase{"NotUpDownLetsRightGo", "NOT_UP_DOWN", controls::kKeyRight, true},
+        MarkerCase{"NotLeftRightStopsRight", "x;NOT_LEFT_RIGHT", controls::kKeyRight, false},
+        MarkerCase{"NotLeftRightStopsLeft", "NOT_LEFT_RIGHT", controls::kKeyLeft, false},
+        MarkerCase{"NotLeftRightLetsDownGo", "NOT_LEFT_RIGHT", controls::kKeyDown, true},
+        MarkerCase{"NotLeftRightLetsEnterGo", "NOT_LEFT_RIGHT", controls::kKeyReturn, true}),
+    [](const ::testing::TestParamInfo<MarkerCase>& info) { return info.param.name; });
+
+// ---- caret ---------------------------------------------------------------------------------
+
+struct CaretCase {
+  std::string name;
+  int key;
+  int32_t sel_start;
+  int32_t sel_length;
+  bool moves;
+};
+
+class CaretTest : public ::testing::TestWithParam<CaretCase> {};
+
+TEST_P(CaretTest, ArrowsLeaveOnlyFromTheEdgeOfTheText) {
+  const CaretCase& c = GetParam();
+  FieldsWindow window;
+  auto& t1 = window.form.Get<controls::TextBox>("t1");
+  t1.SetText("abcd");
+  window.form.SetFocus(t1);
+  t1.SetSelStart(c.sel_start);
+  t1.SetSelLength(c.sel_length);
+  MoveFocus(window.form, c.key, 0);
+  EXPECT_EQ(window.form.ActiveControl() != &t1, c.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caret, CaretTest,
+    ::testing::Values(CaretCase{"RightInTheMiddleStays", controls::kKeyRight, 2, 0, false},
+                      CaretCase{"RightAtTheEndMoves", controls::kKeyRight, 4, 0, true},
+                      CaretCase{"RightWithTheTailSelectedStays", controls::kKeyRight, 2, 2, false},
+                      CaretCase{"LeftAtTheStartMoves", controls::kKeyLeft, 0, 0, true},
+                      CaretCase{"LeftWithAllSelectedStays", controls::kKeyLeft, 0, 4, false},
+                      CaretCase{"LeftInTheMiddleStays", controls::kKeyLeft, 1, 0, false},
+                      CaretCase{"UpIgnoresTheCaret", controls::kKeyUp, 2, 1, true}),
+    [](const ::testing::TestParamInfo<CaretCase>& info) { return info.param.name; });
+
+TEST(MoveFocus, ControlWithoutACaretLetsTheArrowsGo) {
+  controls::Form form("frmCheck");
+  const std::array<LayoutRow, 2> layout = {{
+      {.kind = ControlKind::kCheckBox,
+       .name = "chk",
+       .left = 1000,
+       .top = 1000,
+       .width = 900,
+       .height = 300,
+       .tab_index = 1},
+      {.kind = ControlKind::kTextBox,
+       .name = "txt",
+       .left = 3000,
+       .top = 1000,
+       .width = 900,
+       .height = 300,
+       .tab_index = 2},
+  }};
+  form.BuildLayout(layout);
+  form.SetFocus(form.Get("chk"));
+  MoveFocus(form, controls::kKeyRight, 0);
+  EXPECT_EQ(form.ActiveControl()->name(), "txt");
+}
+
+TEST(MoveFocus, EditableComboIsSelectedAndDropDownListIsNot) {
+  controls::Form form("frmCombos");
+  const std::array<LayoutRow, 3> layout = {{
+      {.kind = ControlKind::kTextBox,
+       .name = "txt",
+       .left = 1000,
+       .top = 1000,
+       .width = 900,
+       .height = 300,
+       .tab_index = 1},
+      {.kind = ControlKind::kComboBox,
+       .name = "editable",
+       .caption = "人民币",
+       .left = 3000,
+       .top = 1000,
+       .width = 900,
+       .height = 300,
+       .tab_index = 2,
+       .editable = true},
+      {.kind = ControlKind::kComboBox,
+       .name = "list",
+       .left = 5000,
+       .top = 1000,
+       .width = 900,
+       .height = 300,
+       .tab_index = 3},
+  }};
+  form.BuildLayout(layout);
+  form.SetFocus(form.Get("txt"));
+  MoveFocus(form, controls::kKeyReturn, 0);
+  auto& editable = form.Get<controls::ComboBox>("editable");
+  ASSERT_EQ(form.ActiveControl(), &editable);
+  EXPECT_EQ(editable.sel_length(), 3);
+  auto& list = form.Get<controls::ComboBox>("list");
+  list.AddItem("客户", 1);
+  list.SetListIndex(0);
+  MoveFocus(form, controls::kKeyReturn, 0);
+  ASSERT_EQ(form.ActiveControl(), &list);
+  EXPECT_EQ(list.sel_length(), 0);
+}
+
+TEST(MoveFocus, NoFocusedControlDoesNothing) {
+  FieldsWindow window;
+  MoveFocus(window.form, controls::kKeyReturn, 0);
+  EXPECT_EQ(window.form.ActiveControl(), nullptr);
+}
+
+TEST(MoveFocus, AValidationThatKeepsTheFocusIsRespected) {
+  FieldsWindow window;
+  auto& t1 = window.form.Get("t1");
+  t1.events().validate = [](bool& cancel) { cancel = true; };
+  window.form.SetFocus(t1);
+  MoveFocus(window.form, controls::kKeyReturn, 0);
+  EXPECT_EQ(window.form.ActiveControl(), &t1);
+}
+
+}  // namespace
+}  // namespace pelmora::support

@@ -6,6 +6,8 @@
 #include "bills/other/arp_bill.h"
 #include "bills/receipt/new_receive_bill.h"
 #include "component/bill_kind.h"
+#include "component/list_actions.h"
+#include "credit/credit_check.h"
 #include "session/rights.h"
 #include "support/messages.h"
 
@@ -40,10 +42,8 @@ Bill::Bill(services::Environment env) : services_(env) {}
 
 Bill::~Bill() = default;
 
-int16_t Bill::Z7ListInPut(const platform::DictionaryPtr& /*objDct*/) {
-  // The list actions are not in this build yet; the list is told the action failed, as it
-  // is for any error of an action.
-  return -1;
+int16_t Bill::Z7ListInPut(const platform::DictionaryPtr& objDct) {
+  return component::Z7ListInPut(services_, objDct);
 }
 
 std::string Bill::Show(const std::string& strBillType, bool bRP, int32_t enuEditMode,
@@ -116,9 +116,8 @@ std::string Bill::Show(const std::string& strBillType, bool bRP, int32_t enuEdit
   return window->NewFilter;
 }
 
-bool Bill::CheckCredit(const platform::DictionaryPtr& /*DicBill*/) {
-  throw platform::ComError(platform::err::kInvalidCall, "Bill",
-                           "The customer credit check is not available in this build");
+bool Bill::CheckCredit(const platform::DictionaryPtr& DicBill) {
+  return credit::CheckCredit(services_, DicBill);
 }
 
 }  // namespace pelmora::component

@@ -1,0 +1,94 @@
+// Bill's list-action and credit-check entries on a real ledger: the host's calls reach the
+// list actions and the credit control, and what they do is found in the ledger.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "component/bill.h"
+#include "component/list_actions.h"
+#include "platform/com_error.h"
+#include "platform/dictionary.h"
+#include "platform/recordset.h"
+#include "services/lgsar_bill.h"
+#include "testing/fixture_ledger.h"
+#include "testing/recording_doubles.h"
+#include "testing/scripted_ui.h"
+
+namespace pelmora::component {
+namespace {
+
+using testing::FixtureLedger;
+
+class BillOnLedgerTest : public ::testing::Test {
+ protected:
+  // The fixture logged this process in; the component finds its session by process id.
+  BillOnLedgerTest() { ui.set_process_id(static_cast<uint32_t>(getpid())); }
+
+  // The other receivable bill `bill_id` as the list shows it, selected on the first data row.
+  platform::DictionaryPtr ListInput(const std::string& tool, int32_t bill_id) {
+    auto rows = platform::Recordset::Create({"FInterID", "FNumber"});
+    rows->AddRow({bill_id, "QT"});
+    auto input = platform::Dictionary::Create();
+    input->SetValue("m_ListID", kListOtherReceivables);
+    input->SetValue("ToolName", tool);
+    input->SetValue("mrs", rows);
+    input->SetValue("Ldg", std::make_shared<FixedListGrid>(kFirstListDataRow));
+    return input;
+  }
+
+  int32_t StoredStatus(int32_t bill_id) {
+    auto info = fx.Create<services::NewBillInfo>(services::kNewBillInfoClass);
+    auto rs = info->GetRPBill(fx.props, true, " r.FBillID=" + std::to_string(bill_id));
+    EXPECT_FALSE(rs->Eof());
+    return rs->Field("FStatus").ToInt32();
+  }
+
+  FixtureLedger fx;
+  testing::ScriptedUi ui;
+  platform::MemorySettingsStore settings;
+  platform::FixedClock clock{platform::Date::FromYmd(2024, 3, 15)};
+  Bill bill{services::Environment{fx.registry, ui, settings, clock}};
+};
+
+TEST_F(BillOnLedgerTest, ListCheckMarksTheStoredBillAndDeleteThenRefusesIt) {
+  ASSERT_EQ(StoredStatus(FixtureLedger::kOpenBill) & bill_status::kChecked, 0);
+
+  ui.Answer(platform::MsgAnswer::kOk);
+  EXPECT_EQ(bill.Z7ListInPut(ListInput("RPBillCheck", FixtureLedger::kOpenBill)), 0);
+  EXPECT_NE(StoredStatus(FixtureLedger::kOpenBill) & bill_status::kChecked, 0);
+
+  ui.Answer(platform::MsgAnswer::kOk);
+  EXPECT_EQ(bill.Z7ListInPut(ListInput("RPDelete", FixtureLedger::kOpenBill)), -1);
+  EXPECT_NE(StoredStatus(FixtureLedger::kOpenBill) & bill_status::kChecked, 0);
+
+  ASSERT_EQ(ui.boxes().size(), 2u);
+  EXPECT_EQ(ui.boxes()[0].text, "该单据审核成功!");
+  EXPECT_EQ(ui.boxes()[1].text, "该单据已经审核，不能删除!");
+}
+
+TEST_F(BillOnLedgerTest, CreditCheckLetsABillWithinTheLimitGoOn) {
+  auto dic = platform::Dictionary::Create();
+  dic->SetValue("FCustomer", FixtureLedger::kCustomer2);
+  dic->SetValue("FEmployee", 0);
+  dic->SetValue("FDepartment", 0);
+  dic->SetValue("FCurrencyID", 1);
+  dic->SetValue("FDate", platform::Date::FromYmd(2024, 3, 15));
+  dic->SetValue("FRPDate", platform::Date::FromYmd(2024, 3, 15));
+  dic->SetValue("FAmountFor", 10);
+  dic->SetValue("FPreparer", FixtureLedger::kManager);
+  dic->SetValue("FType", 2);
+  dic->SetValue("SCreenID", "020300");
+  EXPECT_FALSE(bill.CheckCredit(dic));
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(BillOnLedgerTest, CreditCheckWithoutABillIsAnError) {
+  try {
+    bill.CheckCredit(nullptr);
+    FAIL() << "no error";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.number(), 424);
+  }
+}
+
+}  // namespace
+}  // namespace pelmora::component

@@ -121,6 +121,13 @@ CalculatorForm::CalculatorForm(platform::UiHost& ui) : controls::Form("frmCalc")
     }
     ascii = 0;
   };
+  // Enter confirms wherever the focus is, also on the key pad's last clicked button.
+  events().key_down = [this](int& key, int shift) {
+    if (key == controls::kKeyReturn && shift == 0) {
+      key = 0;
+      Confirm();
+    }
+  };
   form_events().load = [this] { SetFocus(Get("cmdOK")); };
 }
 

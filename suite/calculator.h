@@ -1,8 +1,8 @@
 // SuiteCalculator (qxcalc.calc) and its window: a small desk calculator for amount fields.
 // Digits and the decimal point build the entry; + − × ÷ chain operations left to right; =
-// shows the result; C clears; ← removes the last digit typed. "确定" closes it with the
-// number shown (after finishing a pending operation), which `value` then answers; "取消",
-// Esc and the close box answer 0.
+// shows the result; C clears; ← removes the last digit typed. "确定" (or Enter, wherever the
+// focus is) closes it with the number shown (after finishing a pending operation), which `value`
+// then answers; "取消", Esc and the close box answer 0.
 //
 // Arithmetic is exact decimal on platform::Currency (four decimal places): sums and
 // differences are exact, products and quotients are rounded half to even at the fourth

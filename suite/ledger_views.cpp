@@ -44,7 +44,9 @@ std::vector<PickEntry> ProfileEntries(SuiteContext& context, const std::string& 
   if (rows->RecordCount() == 0) return entries;
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
     const std::string key = rows->Field("FKey").ToString();
-    if (key.size() <= prefix.size()) continue;
+    // "like" also lets "_" stand for any character and ignores letter case: keep only the
+    // keys that really begin with the prefix.
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
     PickEntry entry;
     entry.number = key.substr(prefix.size());
     entry.name = rows->Field("FValue").ToString();

@@ -43,7 +43,7 @@ struct VoucherDraft {
   std::vector<VoucherLine> lines;
 };
 
-// "1,234.50" style without separators: two decimals, halves away from zero; "" for 0.
+// "1234.50": two decimals, no separators, halves away from zero; "" for 0.
 std::string VoucherAmountText(platform::Currency amount);
 
 class VoucherForm : public controls::Form {

@@ -187,9 +187,17 @@ TEST(OtherLookups, SubMessagesComeFromTheLedgerProfileInNumberOrder) {
     robot.PressKey(controls::kKeyDown);
     robot.PressKey(controls::kKeyReturn);
   });
-  auto result = world.Create<services::GLView>(services::kGLViewClass)->SubMesLookup(110);
+  auto view = world.Create<services::GLView>(services::kGLViewClass);
+  auto result = view->SubMesLookup(110);
   ASSERT_TRUE(result.Chosen());
   EXPECT_EQ(result.ReturnObject->Name, "建设银行");
+
+  // Kind 11 is not a prefix of kind 110's entries.
+  world.ui.OnWindow([](controls::Form& form) {
+    EXPECT_EQ(form.Get<controls::Grid>("spList").max_rows(), 0);
+    Robot(form).PressKey(controls::kKeyEscape);
+  });
+  EXPECT_FALSE(view->SubMesLookup(11).ReturnOK);
 }
 
 TEST(OtherLookups, SettlementMethodsFromTheLedgerOrTheStandardOnes) {

@@ -2,6 +2,7 @@
 #include "suite/name_roll.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/com_error.h"
 #include "platform/text.h"
@@ -37,10 +38,46 @@ void SuiteNameRoll::Attach(controls::TextBox& field, int16_t list_kind) {
     throw platform::ComError(5, kSource, "The field '" + field.FullName() + "' is on no window");
   }
   Detach();
+  HookWindowKeys(*field.form());
   field_ = &field;
   list_kind_ = list_kind;
   entries_.reset();
   last_text_ = platform::Trim(field.text());
+}
+
+void SuiteNameRoll::HookWindowKeys(controls::Form& form) {
+  if (std::find(hooked_.begin(), hooked_.end(), &form) != hooked_.end()) return;
+  hooked_.push_back(&form);
+  // The handler outlives neither the window nor, through the weak reference, the list: a
+  // list that is gone lets every key through.
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  const controls::Form* window = &form;
+  form.events().key_down = [weak, window, window_keys = form.events().key_down](int& key,
+                                                                                int shift) {
+    if (auto self = std::static_pointer_cast<SuiteNameRoll>(weak.lock())) {
+      if (self->CaptureKey(*window, key, shift)) return;
+    }
+    if (window_keys) window_keys(key, shift);
+  };
+}
+
+bool SuiteNameRoll::CaptureKey(const controls::Form& form, int& key_code, int shift) {
+  if (field_ == nullptr || field_->form() != &form || form.ActiveControl() != field_ || !IsOpen() ||
+      (shift & (controls::kCtrlMask | controls::kAltMask)) != 0) {
+    return false;
+  }
+  switch (key_code) {
+    case controls::kKeyDown:
+    case controls::kKeyUp:
+    case controls::kKeyPageDown:
+    case controls::kKeyPageUp:
+    case controls::kKeyReturn:
+    case controls::kKeyEscape:
+      OnKeyDown(key_code, shift);
+      return key_code == 0;
+    default:
+      return false;
+  }
 }
 
 void SuiteNameRoll::Detach() {

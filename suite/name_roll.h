@@ -5,6 +5,13 @@
 // on (OnKeyDown before the field acts on a key, OnKeyUp after), and the list consumes the
 // keys it acts on.
 //
+// While the list is open it has the keyboard like any drop-down: the bill windows look at
+// every key first (key preview) and would move the focus on Enter or the arrows and close on
+// Esc, so on its first Attach to a window the name list puts itself in front of the window's
+// own key handler, and takes Up, Down, Page Up, Page Down, Enter and Esc pressed in the
+// attached field while it is open; every other key, and every key while it is closed, goes
+// to the window's handler as before.
+//
 // The list is a grid "NameRollList" the name list adds to the field's window while it is
 // attached (two columns: number, name; one row per offered item), placed under the field,
 // so the renderer shows it where a person expects it. Its entries come from the ledger when
@@ -45,6 +52,10 @@ class SuiteNameRoll : public services::NameRoll {
   int32_t selection() const { return selection_; }
 
  private:
+  // Puts the list in front of the window's key handler (once per window).
+  void HookWindowKeys(controls::Form& form);
+  // A key the open list takes before the window; true when it took it.
+  bool CaptureKey(const controls::Form& form, int& key_code, int shift);
   void LoadEntries();
   // Offers the entries matching `text` (all of them for ""); closes when none match.
   void Offer(const std::string& text, bool all);
@@ -57,6 +68,7 @@ class SuiteNameRoll : public services::NameRoll {
   controls::Grid* grid_ = nullptr;
   int16_t list_kind_ = services::kNameListItems;
   int32_t item_class_ = 0;
+  std::vector<const controls::Form*> hooked_;      // windows whose keys pass us first
   std::optional<std::vector<PickEntry>> entries_;  // loaded on first use after Attach
   std::vector<const PickEntry*> offered_;
   std::string last_text_;  // the field text the offer was made for

@@ -28,8 +28,12 @@ class NameRollTest : public ::testing::Test {
   NameRollTest() : robot(form) {
     field.Move(600, 300, 2000, 300);
     form.Add<controls::TextBox>("FNote").Move(600, 2400, 2000, 300);
-    field.events().key_down = [this](int& key, int shift) { roll->OnKeyDown(key, shift); };
-    field.events().key_up = [this](int& key, int shift) { roll->OnKeyUp(key, shift); };
+    field.events().key_down = [this](int& key, int shift) {
+      if (roll) roll->OnKeyDown(key, shift);
+    };
+    field.events().key_up = [this](int& key, int shift) {
+      if (roll) roll->OnKeyUp(key, shift);
+    };
     form.Load();
   }
 
@@ -183,6 +187,51 @@ TEST_F(NameRollTest, ItemClassIsKeptAndUnknownKindsAreRefused) {
   roll->set_ItemClassID(8);
   EXPECT_EQ(roll->ItemClassID(), 8);
   EXPECT_COM_ERROR(roll->Attach(field, 3), 5);
+}
+
+// A window that, like the bill windows, sees every key first: Enter and the arrows move the
+// focus, Esc closes it.
+class NameRollInBillWindowTest : public NameRollTest {
+ protected:
+  NameRollInBillWindowTest() {
+    form.SetKeyPreview(true);
+    form.events().key_down = [this](int& key, int) {
+      if (key == controls::kKeyEscape) {
+        form.Close();
+      } else if (key == controls::kKeyReturn || key == controls::kKeyDown) {
+        form.SetFocus(form.Get("FNote"));
+      }
+    };
+    AttachTo(services::kNameListItems, 1);
+  }
+};
+
+TEST_F(NameRollInBillWindowTest, TheOpenListTakesArrowsEnterAndEscBeforeTheWindow) {
+  robot.TypeKeys("c");
+  robot.PressKey(controls::kKeyDown);
+  EXPECT_EQ(form.ActiveControl(), &field);
+  EXPECT_EQ(list().selection(), 1);
+  robot.PressKey(controls::kKeyReturn);
+  EXPECT_EQ(field.text(), "C002");
+  EXPECT_EQ(form.ActiveControl(), &field);
+  robot.PressKey(controls::kKeyReturn);  // the list is closed: the window moves on
+  EXPECT_EQ(form.ActiveControl(), &form.Get("FNote"));
+}
+
+TEST_F(NameRollInBillWindowTest, EscClosesTheListFirstAndTheWindowNext) {
+  robot.TypeKeys("c");
+  robot.PressKey(controls::kKeyEscape);
+  EXPECT_FALSE(list().IsOpen());
+  EXPECT_TRUE(form.IsOpen());
+  robot.PressKey(controls::kKeyEscape);
+  EXPECT_FALSE(form.IsOpen());
+}
+
+TEST_F(NameRollInBillWindowTest, AListThatIsGoneLetsEveryKeyThrough) {
+  robot.TypeKeys("c");
+  roll.reset();
+  robot.PressKey(controls::kKeyDown);
+  EXPECT_EQ(form.ActiveControl(), &form.Get("FNote"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/com_error.h"
 #include "services/gl_view.h"
+#include "services/ledger_options.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 
@@ -223,6 +224,17 @@ VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bi
   if ((bill->Field(query.status).ToInt32() & 2) != 0 ||
       platform::NullTo(bill->Field("FVoucherID"), 0).ToInt32() > 0) {
     throw platform::ComError(5, kMakerSource, "The bill " + number + " already has a voucher");
+  }
+  // With the side's option on, only a checked bill gets a voucher; say so before proposing
+  // one the ledger would refuse.
+  auto options = registry.CreateObject<services::LedgerOptionSet>(services::kLedgerOptionsClass);
+  const bool needs_check =
+      options->GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1").ToBool();
+  if (needs_check && (bill->Field(query.status).ToInt32() & 1) == 0) {
+    throw platform::ComError(5, kMakerSource,
+                             "The bill " + number +
+                                 " is not checked; check it before making its "
+                                 "voucher");
   }
   // Accounts from the ledger's settings of the side.
   const std::string side = arp ? "AR" : "AP";

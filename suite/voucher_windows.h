@@ -78,8 +78,10 @@ class SuiteVoucherDeal : public services::VoucherDeal {
  public:
   explicit SuiteVoucherDeal(SuiteContextPtr context) : context_(std::move(context)) {}
   // Proposes the voucher of bill `BillID` (source kinds 3 invoice and 4 other bill); the
-  // user confirms or cancels. A bill that does not exist, already has a voucher, lacks an
-  // account setting or is of another source kind raises ComError before any window opens.
+  // user confirms or cancels. A bill that does not exist, already has a voucher, is not
+  // checked while the side's "FARVoucherNeedAudit"/"FAPVoucherNeedAudit" option asks for it,
+  // lacks an account setting or is of another source kind raises ComError before any window
+  // opens. A refusal of the ledger when storing is told and the window stays open.
   void Show(bool arp, int16_t source_kind, int32_t BillID) override;
   // The proposal alone (what the window shows).
   VoucherDraft Propose(bool arp, int16_t source_kind, int32_t bill_id);

@@ -11,6 +11,7 @@
 
 #include "services/lgsar_bill.h"
 #include "services/voucher.h"
+#include "store/sqlite/book.h"
 #include "suite_world.h"
 #include "testing/robot.h"
 #include "tests/platform/error_matchers.h"
@@ -100,21 +101,28 @@ TEST_F(VoucherTest, CancellingStoresNothing) {
 }
 
 TEST_F(VoucherTest, TheLedgersRefusalIsToldAndTheWindowStaysForCancel) {
-  // Vouchers need checked bills in the fixture; bill 1 is not checked.
+  // Another workstation makes the voucher while the proposal is on screen.
   world.ui.Answer(MsgAnswer::kOk);
-  world.ui.OnWindow([](controls::Form& form) {
+  world.ui.OnWindow([this](controls::Form& form) {
+    store::VoucherBook(world.fx.ledger)
+        .Make(true, services::kVoucherSourceOtherBill, FixtureLedger::kCheckedBill,
+              FixtureLedger::kManager);
     Robot robot(form);
     robot.Click("cmdOK");
     EXPECT_TRUE(form.IsOpen());
     robot.Click("cmdCancel");
   });
-  Maker()->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kOpenBill);
+  auto maker = Maker();
+  maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kCheckedBill);
   ASSERT_EQ(world.ui.boxes().size(), 1u);
-  EXPECT_NE(world.ui.boxes()[0].text.find("not checked"), std::string::npos);
-  EXPECT_EQ(BillMarks(FixtureLedger::kOpenBill), std::make_pair(0, 0));
+  EXPECT_NE(world.ui.boxes()[0].text.find("already has a voucher"), std::string::npos);
+  EXPECT_EQ(static_cast<SuiteVoucherDeal&>(*maker).made_voucher_id(), 0);
+  EXPECT_EQ(Vouchers(), 2) << "the seeded one and the other workstation's";
 }
 
 TEST_F(VoucherTest, InvoiceProposalCarriesTheAmountIncludingTax) {
+  // Unchecked invoices get vouchers once the option allows it.
+  world.fx.ledger->SetOption("FARVoucherNeedAudit", "0");
   auto maker = std::static_pointer_cast<SuiteVoucherDeal>(Maker());
   VoucherDraft draft =
       maker->Propose(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice);
@@ -151,6 +159,9 @@ TEST_F(VoucherTest, BillsThatCannotHaveAVoucherAreRefusedBeforeAnyWindow) {
       maker->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kVoucherInvoice), 5);
   EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceOtherBill, 999), 5);
   EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceReceipt, 1), 5);
+  // Not checked while vouchers need checked bills (the fixture's option).
+  EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kOpenBill),
+                   5);
   // A side whose settings name no account.
   world.fx.ledger->SetProfile("AR", "ContactAccount", "9999");
   EXPECT_COM_ERROR(

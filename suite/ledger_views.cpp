@@ -74,12 +74,12 @@ services::LookupResult<services::GLItem> SuiteGLView::itemlookup(
       "select FItemID, FNumber, FName, FDetail from t_item where FItemClassID = ? and "
       "FDeleted = 0 order by FNumber",
       {item_class});
-  PickListSpec spec{.form_name = "frmItemLookup",
-                    .caption = "核算项目",
-                    .entries = EntriesOf(rows, "FItemID", "FNumber", "FName", "FDetail"),
-                    .start_text = number.value_or(""),
-                    .offers_detail_filter = true};
-  auto picked = RunPickList(context_->ui(), std::move(spec));
+  PickListRequest request{.form_name = "frmItemLookup",
+                          .caption = "核算项目",
+                          .entries = EntriesOf(rows, "FItemID", "FNumber", "FName", "FDetail"),
+                          .start_text = number.value_or(""),
+                          .offers_detail_filter = true};
+  auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   auto gl = context_->registry().CreateObject<services::GLData>(services::kGLDataClass);
   std::shared_ptr<services::GLItem> item = gl->GetItem(item_class, picked->id, std::nullopt);
@@ -95,10 +95,11 @@ services::LookupResult<services::GLItem> SuiteGLView::itemlookup(
 }
 
 services::LookupResult<services::GLItem> SuiteGLView::SubMesLookup(int32_t kind) {
-  PickListSpec spec{.form_name = "frmSubMesLookup",
-                    .caption = "辅助资料",
-                    .entries = ProfileEntries(*context_, "SubMes" + std::to_string(kind) + "_")};
-  auto picked = RunPickList(context_->ui(), std::move(spec));
+  PickListRequest request{
+      .form_name = "frmSubMesLookup",
+      .caption = "辅助资料",
+      .entries = ProfileEntries(*context_, "SubMes" + std::to_string(kind) + "_")};
+  auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   auto item = std::make_shared<services::GLItem>();
   item->ItemID = picked->id;
@@ -111,11 +112,12 @@ services::LookupResult<services::GLItem> SuiteGLView::SubMesLookup(int32_t kind)
 services::LookupResult<services::GLCurrency> SuiteGLView::CurrencyLookup(
     const std::string& number) {
   auto gl = context_->registry().CreateObject<services::GLData>(services::kGLDataClass);
-  PickListSpec spec{.form_name = "frmCurrencyLookup",
-                    .caption = "币别",
-                    .entries = EntriesOf(gl->CurrencySet(), "FCurrencyID", "FNumber", "FName"),
-                    .start_text = number};
-  auto picked = RunPickList(context_->ui(), std::move(spec));
+  PickListRequest request{
+      .form_name = "frmCurrencyLookup",
+      .caption = "币别",
+      .entries = EntriesOf(gl->CurrencySet(), "FCurrencyID", "FNumber", "FName"),
+      .start_text = number};
+  auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   return Chosen(gl->GetCurrency(picked->id));
 }
@@ -126,11 +128,11 @@ services::LookupResult<services::GLUnit> SuiteGLView::unitlookup(int32_t unit_gr
       "select FMeasureUnitID, FNumber, FName, FUnitGroupID from t_unit where FUnitGroupID = ? "
       "order by FNumber",
       {unit_group_id});
-  PickListSpec spec{.form_name = "frmUnitLookup",
-                    .caption = "计量单位",
-                    .entries = EntriesOf(rows, "FMeasureUnitID", "FNumber", "FName"),
-                    .start_text = text};
-  auto picked = RunPickList(context_->ui(), std::move(spec));
+  PickListRequest request{.form_name = "frmUnitLookup",
+                          .caption = "计量单位",
+                          .entries = EntriesOf(rows, "FMeasureUnitID", "FNumber", "FName"),
+                          .start_text = text};
+  auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   auto unit = std::make_shared<services::GLUnit>();
   unit->MeasureUnitID = picked->id;
@@ -143,12 +145,13 @@ services::LookupResult<services::GLUnit> SuiteGLView::unitlookup(int32_t unit_gr
 services::LookupResult<services::GLAccount> SuiteGLView::accountlookup(int32_t account_id) {
   auto rows = context_->Query(
       "select FAccountID, FNumber, FName, FDetail from t_account order by FNumber", {});
-  PickListSpec spec{.form_name = "frmAccountLookup",
-                    .caption = "会计科目",
-                    .entries = EntriesOf(rows, "FAccountID", "FNumber", "FName", "FDetail"),
-                    .start_id = account_id > 0 ? std::optional<int32_t>(account_id) : std::nullopt,
-                    .offers_detail_filter = true};
-  auto picked = RunPickList(context_->ui(), std::move(spec));
+  PickListRequest request{
+      .form_name = "frmAccountLookup",
+      .caption = "会计科目",
+      .entries = EntriesOf(rows, "FAccountID", "FNumber", "FName", "FDetail"),
+      .start_id = account_id > 0 ? std::optional<int32_t>(account_id) : std::nullopt,
+      .offers_detail_filter = true};
+  auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   auto account = std::make_shared<services::GLAccount>();
   account->AccountID = picked->id;

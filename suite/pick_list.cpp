@@ -80,9 +80,9 @@ bool PickEntryMatches(const PickEntry& entry, std::string_view find_text) {
   return number.rfind(find, 0) == 0 || name.find(find) != std::string::npos;
 }
 
-PickListForm::PickListForm(PickListSpec spec)
-    : controls::Form(spec.form_name), spec_(std::move(spec)) {
-  SetCaption(spec_.caption);
+PickListForm::PickListForm(PickListRequest request)
+    : controls::Form(request.form_name), request_(std::move(request)) {
+  SetCaption(request_.caption);
   Move(0, 0, 5760, 5205);
   BuildLayout(kLayout);
   auto& grid = Get<controls::Grid>("spList");
@@ -126,7 +126,7 @@ PickListForm::PickListForm(PickListSpec spec)
     }
   };
   auto& detail = Get<controls::CheckBox>("chkDetail");
-  detail.SetVisible(spec_.offers_detail_filter);
+  detail.SetVisible(request_.offers_detail_filter);
   detail.events().click = [this] { Refill(); };
   auto& ok = Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
@@ -137,11 +137,11 @@ PickListForm::PickListForm(PickListSpec spec)
   cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
 
   // The start text narrows the list like typed text; the start entry is selected when shown.
-  find.SetText(spec_.start_text);
+  find.SetText(request_.start_text);
   Refill();
-  if (spec_.start_id) {
+  if (request_.start_id) {
     for (size_t i = 0; i < shown_.size(); ++i) {
-      if (shown_[i]->id == *spec_.start_id) Select(static_cast<int32_t>(i));
+      if (shown_[i]->id == *request_.start_id) Select(static_cast<int32_t>(i));
     }
   }
   form_events().load = [this] {
@@ -161,7 +161,7 @@ void PickListForm::Refill() {
   const bool detail_only = Get<controls::CheckBox>("chkDetail").IsChecked();
   const PickEntry* was = selected();
   shown_.clear();
-  for (const PickEntry& entry : spec_.entries) {
+  for (const PickEntry& entry : request_.entries) {
     if (detail_only && !entry.detail) continue;
     if (PickEntryMatches(entry, find)) shown_.push_back(&entry);
   }
@@ -203,8 +203,8 @@ void PickListForm::Pick() {
   Close(controls::UnloadMode::kCode);
 }
 
-std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListSpec spec) {
-  PickListForm form(std::move(spec));
+std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListRequest request) {
+  PickListForm form(std::move(request));
   form.Load();
   if (form.IsOpen()) ui.RunModal(form);
   form.Close(controls::UnloadMode::kCode);

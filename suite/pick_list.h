@@ -27,7 +27,7 @@ struct PickEntry {
   bool detail = true;  // false: a group (summary item)
 };
 
-struct PickListSpec {
+struct PickListRequest {
   std::string form_name;  // "frmItemLookup", ...
   std::string caption;    // the window's title
   std::vector<PickEntry> entries;
@@ -41,7 +41,7 @@ bool PickEntryMatches(const PickEntry& entry, std::string_view find_text);
 
 class PickListForm : public controls::Form {
  public:
-  explicit PickListForm(PickListSpec spec);
+  explicit PickListForm(PickListRequest request);
 
   // The picked entry once the user confirmed one; nullptr while open and after a cancel.
   const PickEntry* chosen() const { return chosen_; }
@@ -55,13 +55,13 @@ class PickListForm : public controls::Form {
   void Select(int32_t position);
   void Pick();
 
-  PickListSpec spec_;
+  PickListRequest request_;
   std::vector<const PickEntry*> shown_;
   int32_t selected_ = -1;  // position in shown_
   const PickEntry* chosen_ = nullptr;
 };
 
 // Shows the list modally; answers the picked entry, nullopt when cancelled.
-std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListSpec spec);
+std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListRequest request);
 
 }  // namespace pelmora::suite

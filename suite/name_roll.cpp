@@ -81,10 +81,9 @@ bool SuiteNameRoll::CaptureKey(const controls::Form& form, int& key_code, int sh
 }
 
 void SuiteNameRoll::Detach() {
+  // The list stays on the window, hidden, for the next field: a renderer may be handing it
+  // a click at this very moment.
   Close();
-  if (grid_ != nullptr && field_ != nullptr && field_->form() != nullptr) {
-    field_->form()->Remove(*grid_);
-  }
   grid_ = nullptr;
   field_ = nullptr;
 }
@@ -134,8 +133,8 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
   }
   controls::Form& form = *field_->form();
   if (grid_ == nullptr) {
-    grid_ = &form.Add<controls::Grid>(kNameRollGrid);
-    grid_->SetContainer(field_->container());
+    auto* existing = dynamic_cast<controls::Grid*>(form.Find(kNameRollGrid));
+    grid_ = existing != nullptr ? existing : &form.Add<controls::Grid>(kNameRollGrid);
     grid_->SetTabStop(false);
     grid_->SetMaxCols(2);
     grid_->SetColHeadersShown(false);
@@ -144,13 +143,13 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
                          controls::CellFormat::StaticText());
     grid_->SetColWidth(1, 1200);
     grid_->SetColWidth(2, kListWidth - 1200);
-    // A click on an offered item takes it, as Enter does.
-    grid_->grid_events().click = [this](int32_t, int32_t row) {
-      if (row < 1 || row > static_cast<int32_t>(offered_.size())) return;
-      selection_ = row - 1;
-      Take();
+    // A click on an offered item takes it, as Enter does; a list that is gone ignores it.
+    std::weak_ptr<platform::Object> weak = weak_from_this();
+    grid_->grid_events().click = [weak](int32_t, int32_t row) {
+      if (auto self = std::static_pointer_cast<SuiteNameRoll>(weak.lock())) self->TakeRow(row);
     };
   }
+  grid_->SetContainer(field_->container());
   grid_->Move(field_->left(), field_->top() + field_->height(),
               std::max(field_->width(), kListWidth), kListHeight);
   grid_->BeginUpdate();
@@ -187,6 +186,14 @@ void SuiteNameRoll::Take() {
   // The field holds the number while it has the focus; the window resolves it to the item.
   field_->SetText(number);
   field_->SetSelStart(static_cast<int32_t>(field_->text().size()));
+}
+
+void SuiteNameRoll::TakeRow(int32_t row) {
+  if (field_ == nullptr || !IsOpen() || row < 1 || row > static_cast<int32_t>(offered_.size())) {
+    return;
+  }
+  selection_ = row - 1;
+  Take();
 }
 
 void SuiteNameRoll::Close() {

@@ -12,11 +12,11 @@
 // attached field while it is open; every other key, and every key while it is closed, goes
 // to the window's handler as before.
 //
-// The list is a grid "NameRollList" the name list adds to the field's window while it is
-// attached (two columns: number, name; one row per offered item), placed under the field,
-// so the renderer shows it where a person expects it. Its entries come from the ledger when
-// the list first opens after Attach: list kind 4 the detail items of ItemClassID that are
-// not deleted, kind 2 the currencies.
+// The list is a grid "NameRollList" the name list adds to the field's window on first use
+// and hides when it closes or is detached (two columns: number, name; one row per offered item),
+// placed under the field, so the renderer shows it where a person expects it. Its entries come from
+// the ledger when the list first opens after Attach: list kind 4 the detail items of ItemClassID
+// that are not deleted, kind 2 the currencies.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,8 @@ class SuiteNameRoll : public services::NameRoll {
   void Offer(const std::string& text, bool all);
   void Move(int32_t delta);
   void Take();
+  // A click on row `row` of the list.
+  void TakeRow(int32_t row);
   void Close();
 
   SuiteContextPtr context_;

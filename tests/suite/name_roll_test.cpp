@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -170,17 +171,40 @@ TEST_F(NameRollTest, ErasingTheTextClosesTheList) {
   EXPECT_FALSE(list().IsOpen());
 }
 
-TEST_F(NameRollTest, DetachRemovesTheListFromTheWindowAndKeysDoNothing) {
+TEST_F(NameRollTest, DetachHidesTheListAndKeysAndClicksDoNothing) {
   AttachTo(services::kNameListItems, 1);
   robot.TypeKeys("c");
   ASSERT_NE(Grid(), nullptr);
   roll->Detach();
-  EXPECT_EQ(Grid(), nullptr);
+  EXPECT_FALSE(Grid()->visible());
   robot.PressKey(controls::kKeyF8);
   robot.TypeKeys("0");
-  EXPECT_EQ(Grid(), nullptr);
+  Grid()->UserClickCell(1, 1);
+  EXPECT_FALSE(Grid()->visible());
   EXPECT_EQ(field.text(), "c0");
   roll->Detach();  // detached twice is not an error
+}
+
+TEST_F(NameRollTest, TheNextFieldReusesTheListUnderItself) {
+  auto& note = form.Get<controls::TextBox>("FNote");
+  note.events().key_down = [this](int& key, int shift) { roll->OnKeyDown(key, shift); };
+  note.events().key_up = [this](int& key, int shift) { roll->OnKeyUp(key, shift); };
+  AttachTo(services::kNameListItems, 1);
+  robot.TypeKeys("c");
+  roll->Detach();
+  roll->set_ItemClassID(8);
+  roll->Attach(note, services::kNameListItems);
+  robot.Focus(note);
+  robot.TypeKeys("s");
+  EXPECT_EQ(Offered(), std::vector<std::string>{"S001"});
+  EXPECT_EQ(std::count_if(form.Controls().begin(), form.Controls().end(),
+                          [](const auto& c) { return c->name() == kNameRollGrid; }),
+            1)
+      << "one list per window";
+  EXPECT_EQ(Grid()->top(), note.top() + note.height());
+  robot.PressKey(controls::kKeyReturn);
+  EXPECT_EQ(note.text(), "S001");
+  EXPECT_EQ(field.text(), "c");
 }
 
 TEST_F(NameRollTest, ItemClassIsKeptAndUnknownKindsAreRefused) {

@@ -1,0 +1,313 @@
+// The voucher form, the viewer and the maker's proposal from the bill and the ledger's
+// account settings.
+#include "suite/voucher_windows.h"
+
+#include <cstdlib>
+
+#include "platform/com_error.h"
+#include "services/gl_view.h"
+#include "services/ledger_options.h"
+#include "services/lgsar_bill.h"
+#include "services/lgsar_system.h"
+
+namespace pelmora::suite {
+
+namespace {
+
+constexpr char kViewerSource[] = "QXVchView.Application";
+constexpr char kMakerSource[] = "VouchMaker.VoucherDeal";
+constexpr int32_t kColExplanation = 1;
+constexpr int32_t kColAccountNumber = 2;
+constexpr int32_t kColAccountName = 3;
+constexpr int32_t kColDebit = 4;
+constexpr int32_t kColCredit = 5;
+
+using controls::ControlKind;
+using controls::LayoutRow;
+
+constexpr LayoutRow kLayout[] = {
+    {.kind = ControlKind::kLabel,
+     .name = "lblTitle",
+     .caption = "记账凭证",
+     .left = 3300,
+     .top = 120,
+     .width = 1800,
+     .height = 375},
+    {.kind = ControlKind::kLabel,
+     .name = "lblDate",
+     .left = 120,
+     .top = 600,
+     .width = 2700,
+     .height = 255},
+    {.kind = ControlKind::kLabel,
+     .name = "lblPeriod",
+     .left = 3000,
+     .top = 600,
+     .width = 2700,
+     .height = 255},
+    {.kind = ControlKind::kLabel,
+     .name = "lblNumber",
+     .left = 5880,
+     .top = 600,
+     .width = 2400,
+     .height = 255},
+    {.kind = ControlKind::kGrid,
+     .name = "spEntries",
+     .left = 120,
+     .top = 960,
+     .width = 8160,
+     .height = 3000,
+     .tab_index = 0,
+     .max_cols = 5},
+    {.kind = ControlKind::kButton,
+     .name = "cmdOK",
+     .caption = "确定",
+     .left = 5820,
+     .top = 4140,
+     .width = 1095,
+     .height = 375,
+     .tab_index = 1,
+     .visible = false},
+    {.kind = ControlKind::kButton,
+     .name = "cmdCancel",
+     .caption = "取消",
+     .left = 7185,
+     .top = 4140,
+     .width = 1095,
+     .height = 375,
+     .tab_index = 2},
+};
+
+struct SourceQuery {
+  const char* filter_key;  // the id field of the bill service's filter
+  const char* amount;      // the local amount the voucher carries
+  const char* fin_date;    // financial date
+  const char* status;
+};
+
+SourceQuery QueryOf(int16_t source_kind) {
+  switch (source_kind) {
+    case services::kVoucherSourceOtherBill:
+      return {"r.FBillID=", "FAmount", "FfincDate", "FStatus"};
+    case services::kVoucherSourceInvoice:
+      return {"r.FInvoiceID=", "FAmountIncludeTax", "FFincdate", "FStatus"};
+    default:
+      throw platform::ComError(5, kMakerSource,
+                               "Vouchers of source kind " + std::to_string(source_kind) +
+                                   " are made in the receipt bill's own voucher list");
+  }
+}
+
+struct Account {
+  std::string number;
+  std::string name;
+};
+
+}  // namespace
+
+std::string VoucherAmountText(platform::Currency amount) {
+  if (amount == platform::Currency()) return "";
+  const int64_t raw = amount.Round(2).raw();
+  const int64_t abs = raw < 0 ? -raw : raw;
+  const int64_t units = abs / platform::Currency::kScale;
+  const int64_t cents = (abs % platform::Currency::kScale) / 100;
+  std::string text = (raw < 0 ? "-" : "") + std::to_string(units) + ".";
+  if (cents < 10) text += '0';
+  return text + std::to_string(cents);
+}
+
+VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
+    : controls::Form(purpose == Purpose::kView ? "frmVoucherView" : "frmVoucherMake") {
+  SetCaption(purpose == Purpose::kView ? "查看凭证" : "生成凭证");
+  Move(0, 0, 8520, 5000);
+  BuildLayout(kLayout);
+  Get("lblDate").SetCaption("日期：" + draft.date.ToIso());
+  Get("lblPeriod")
+      .SetCaption("会计期间：" + std::to_string(draft.year) + "年第" +
+                  std::to_string(draft.period) + "期");
+  Get("lblNumber")
+      .SetCaption(draft.number > 0 ? "凭证号：记-" + std::to_string(draft.number)
+                                   : "凭证号：（保存后生成）");
+  auto& grid = Get<controls::Grid>("spEntries");
+  const char* headers[] = {"摘要", "科目代码", "科目名称", "借方金额", "贷方金额"};
+  const int32_t widths[] = {2400, 1200, 1800, 1300, 1300};
+  for (int32_t col = 1; col <= 5; ++col) {
+    grid.SetText(col, 0, headers[col - 1]);
+    grid.SetColWidth(col, widths[col - 1]);
+  }
+  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
+                     controls::CellFormat::StaticText());
+  const int32_t lines = static_cast<int32_t>(draft.lines.size());
+  grid.SetMaxRows(lines + 1);
+  platform::Currency debit;
+  platform::Currency credit;
+  for (int32_t i = 0; i < lines; ++i) {
+    const VoucherLine& line = draft.lines[static_cast<size_t>(i)];
+    grid.SetText(kColExplanation, i + 1, line.explanation);
+    grid.SetText(kColAccountNumber, i + 1, line.account_number);
+    grid.SetText(kColAccountName, i + 1, line.account_name);
+    grid.SetText(kColDebit, i + 1, VoucherAmountText(line.debit));
+    grid.SetText(kColCredit, i + 1, VoucherAmountText(line.credit));
+    debit += line.debit;
+    credit += line.credit;
+  }
+  grid.SetText(kColExplanation, lines + 1, "合计");
+  grid.SetText(kColDebit, lines + 1, VoucherAmountText(debit));
+  grid.SetText(kColCredit, lines + 1, VoucherAmountText(credit));
+  grid.SetBlockLocked(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,
+                      controls::Grid::kAll, true);
+
+  auto& cancel = Get<controls::Button>("cmdCancel");
+  cancel.SetCancel(true);
+  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  if (purpose == Purpose::kView) {
+    cancel.SetCaption("关闭");
+  } else {
+    auto& ok = Get<controls::Button>("cmdOK");
+    ok.SetVisible(true);
+    ok.SetDefault(true);
+    ok.events().click = [this] { Confirm(); };
+  }
+}
+
+void VoucherForm::Confirm() {
+  if (on_confirm && !on_confirm()) return;
+  Close(controls::UnloadMode::kCode);
+}
+
+void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32_t VoucherID,
+                                     bool) {
+  if (!context_->books().vouchers) {
+    throw platform::ComError(429, kViewerSource, "This ledger keeps no voucher book");
+  }
+  auto rows = context_->books().vouchers->Read(VoucherID);
+  if (rows->RecordCount() == 0) {
+    throw platform::ComError(5, kViewerSource,
+                             "The voucher " + std::to_string(VoucherID) + " does not exist");
+  }
+  VoucherDraft draft;
+  rows->MoveFirst();
+  draft.date = rows->Field("FDate").ToDate();
+  draft.year = rows->Field("FYear").ToInt32();
+  draft.period = rows->Field("FPeriod").ToInt32();
+  draft.number = rows->Field("FNumber").ToInt32();
+  for (; !rows->Eof(); rows->MoveNext()) {
+    draft.lines.push_back(
+        {.explanation = rows->Field("FExplanation").ToString(),
+         .account_number = platform::NullTo(rows->Field("FAccountNumber"), "").ToString(),
+         .account_name = platform::NullTo(rows->Field("FAccountName"), "").ToString(),
+         .debit = rows->Field("FDebit").ToCurrency(),
+         .credit = rows->Field("FCredit").ToCurrency()});
+  }
+  // Modal whatever the caller asks: the window has no life after the call.
+  VoucherForm form(draft, VoucherForm::Purpose::kView);
+  form.Load();
+  if (form.IsOpen()) context_->ui().RunModal(form);
+  form.Close(controls::UnloadMode::kCode);
+}
+
+VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
+  const SourceQuery query = QueryOf(source_kind);
+  const std::string props = context_->Props();
+  auto& registry = context_->registry();
+  auto info = registry.CreateObject<services::NewBillInfo>(services::kNewBillInfoClass);
+  const std::string filter = query.filter_key + std::to_string(bill_id);
+  platform::RecordsetPtr bill = source_kind == services::kVoucherSourceInvoice
+                                    ? info->GetContact(props, arp, filter)
+                                    : info->GetRPBill(props, arp, filter);
+  if (bill->RecordCount() == 0) {
+    throw platform::ComError(5, kMakerSource,
+                             "The bill " + std::to_string(bill_id) + " no longer exists");
+  }
+  bill->MoveFirst();
+  const std::string number = bill->Field("FNumber").ToString();
+  if ((bill->Field(query.status).ToInt32() & 2) != 0 ||
+      platform::NullTo(bill->Field("FVoucherID"), 0).ToInt32() > 0) {
+    throw platform::ComError(5, kMakerSource, "The bill " + number + " already has a voucher");
+  }
+  // With the side's option on, only a checked bill gets a voucher; say so before proposing
+  // one the ledger would refuse.
+  auto options = registry.CreateObject<services::LedgerOptionSet>(services::kLedgerOptionsClass);
+  const bool needs_check =
+      options->GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1").ToBool();
+  if (needs_check && (bill->Field(query.status).ToInt32() & 1) == 0) {
+    throw platform::ComError(5, kMakerSource,
+                             "The bill " + number +
+                                 " is not checked; check it before making its "
+                                 "voucher");
+  }
+  // Accounts from the ledger's settings of the side.
+  const std::string side = arp ? "AR" : "AP";
+  auto profile = registry.CreateObject<services::SystemProfile>(services::kSystemProfileClass);
+  auto gl = registry.CreateObject<services::GLData>(services::kGLDataClass);
+  auto setting = [&](const char* key) {
+    const std::string account_number = profile->GetSysProfile(props, side, key, "");
+    std::shared_ptr<services::GLAccount> account =
+        account_number.empty() ? nullptr : gl->GetAccount(account_number);
+    if (!account) {
+      throw platform::ComError(5, kMakerSource,
+                               "The " + side + " setting \"" + key +
+                                   "\" names no account; set the voucher accounts first");
+    }
+    return Account{account->Number, account->Name};
+  };
+  const Account contact = setting("ContactAccount");
+  Account other;
+  const int32_t own_account =
+      bill->HasField("FAccountID") ? platform::NullTo(bill->Field("FAccountID"), 0).ToInt32() : 0;
+  if (own_account > 0) {
+    auto rows =
+        context_->Query("select FNumber, FName from t_account where FAccountID = ?", {own_account});
+    if (rows->RecordCount() == 0) {
+      throw platform::ComError(5, kMakerSource,
+                               "The account of the bill " + number + " no longer exists");
+    }
+    rows->MoveFirst();
+    other = {rows->Field("FNumber").ToString(), rows->Field("FName").ToString()};
+  } else {
+    other = setting("OffsetAccount");
+  }
+
+  VoucherDraft draft;
+  draft.date = bill->Field(query.fin_date).ToDate();
+  const services::FiscalPeriod period = gl->SystemProfile()->GLGetPeriodByDate(draft.date);
+  draft.year = period.year;
+  draft.period = period.period;
+  const platform::Currency amount = bill->Field(query.amount).ToCurrency();
+  const std::string explanation = platform::NullTo(bill->Field("FExplanation"), "").ToString();
+  const Account& debit = arp ? contact : other;
+  const Account& credit = arp ? other : contact;
+  draft.lines.push_back({explanation, debit.number, debit.name, amount, platform::Currency()});
+  draft.lines.push_back({explanation, credit.number, credit.name, platform::Currency(), amount});
+  return draft;
+}
+
+void SuiteVoucherDeal::Show(bool arp, int16_t source_kind, int32_t BillID) {
+  made_voucher_id_ = 0;
+  if (!context_->books().vouchers) {
+    throw platform::ComError(429, kMakerSource, "This ledger keeps no voucher book");
+  }
+  const VoucherDraft draft = Propose(arp, source_kind, BillID);
+  VoucherForm form(draft, VoucherForm::Purpose::kConfirm);
+  form.on_confirm = [&]() -> bool {
+    try {
+      made_voucher_id_ = context_->books().vouchers->Make(arp, source_kind, BillID);
+    } catch (const platform::ComError& error) {
+      // The ledger refused (the bill changed meanwhile, not checked...): the user sees why
+      // and may cancel.
+      context_->Inform(error.description(), platform::MsgIcon::kExclamation);
+      return false;
+    }
+    auto stored = context_->books().vouchers->Read(made_voucher_id_);
+    if (stored->RecordCount() > 0) {
+      stored->MoveFirst();
+      context_->Inform(kVoucherMadeText + stored->Field("FNumber").ToString());
+    }
+    return true;
+  };
+  form.Load();
+  if (form.IsOpen()) context_->ui().RunModal(form);
+  form.Close(controls::UnloadMode::kCode);
+}
+
+}  // namespace pelmora::suite

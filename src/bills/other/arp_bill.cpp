@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "windows/window_options.h"
+
 namespace pelmora::bills {
 
 namespace {
@@ -19,7 +21,11 @@ const std::array<LayoutRow, 1> kLayout = {{
 }};
 }  // namespace
 
-ARPBill::ARPBill(services::Services& services) : BillWindow(services, "ARPBill") {
+ARPBill::ARPBill(services::Services& services)
+    : BillFamilyWindow(services, "ARPBill",
+                       {.hot_trace_key = windows::kOtherBillHotTraceKey,
+                        .receipt = false,
+                        .attachment_screen = 2902}) {
   Move(0, 0, 10800, 7200);
   BuildLayout(kLayout);
 }

@@ -6,29 +6,26 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/recordset.h"
-#include "windows/bill_window.h"
+#include "windows/bill_family_window.h"
 
 namespace pelmora::bills {
 
-class ARPBill : public windows::BillWindow {
+class ARPBill : public windows::BillFamilyWindow {
  public:
   explicit ARPBill(services::Services& services);
-
-  // The calling list's filter text, kept but not used by the window.
-  std::string SQL;
-  // The calling list's rows, to step between its bills.
-  platform::RecordsetPtr rs;
-  // "New" or "Edit".
-  std::string WorkMode = "New";
-  // The bill to open; 0 for a new bill.
-  int32_t BillID = 0;
 
   // "其它应收单" or "其它应付单".
   std::string TitleText() const;
 
  protected:
   void OnLoad() override;
+  bool SaveBill(bool /*reload*/) override { return false; }
+  void RefreshBill() override {}
+  bool StartNewBill(bool /*copy*/) override { return false; }
+  void StepTo(std::string_view /*key*/) override {}
+  void CheckBill() override {}
+  void ViewVoucher() override {}
+  int32_t CurrentBillId() const override { return BillID; }
 };
 
 }  // namespace pelmora::bills

@@ -14,6 +14,7 @@
 #include "services/code_rule.h"
 #include "services/lgsar_system.h"
 #include "testing/recording_doubles.h"
+#include "testing/recording_lookups.h"
 #include "tests/bills/arp_bill_world.h"
 
 namespace pelmora::bills {
@@ -545,6 +546,103 @@ INSTANTIATE_TEST_SUITE_P(
                           "TransferPayable", false, 2,
                           "该应付单是由应付款转销生成的，请在凭证处理-应付款转销生成凭证!"}),
     [](const ::testing::TestParamInfo<VoucherCase>& info) { return info.param.name; });
+
+// ---- lookups, copy, step prompt, save-then-new ----
+
+TEST(ARPBillCommands, F7AndTheCodeToolPickTheCustomerAndFillItsDefaults) {
+  ARPBillWorld w;
+  auto view = std::make_shared<testing::RecordingGLView>();
+  w.fx.registry.RegisterInstance(services::kGLViewClass, view);
+  view->QueueItemLookup(testing::PickedItem(101, "C001", "华东商贸"));
+  view->QueueItemLookup(testing::PickedItem(102, "C002", "北方实业"));
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Focus("FCustomer");
+    EXPECT_TRUE(win.ToolEnabled("Code"));
+    robot.PressKey(controls::kKeyF7);
+    EXPECT_EQ(win.Get<controls::TextBox>("FDepartment").text(), "销售部");
+    EXPECT_EQ(win.Get("lblCustomer").tag(), "C001");
+    robot.ClickTool("Code");
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").tag(), "102");
+    ASSERT_EQ(view->log().CountOf("itemlookup"), 2u);
+    EXPECT_EQ(view->log().LastCall("itemlookup").args.at(0).ToInt32(), 1) << "the chosen class";
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ARPBill", true, 0);
+}
+
+TEST(ARPBillCommands, LookupsDoNothingWhileTheBillCannotBeSaved) {
+  ARPBillWorld w;
+  auto view = std::make_shared<testing::RecordingGLView>();
+  w.fx.registry.RegisterInstance(services::kGLViewClass, view);
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    EXPECT_FALSE(win.ToolEnabled("Save")) << "a checked bill";
+    robot.Click(win.Get("cmdLookup", 0));
+    EXPECT_EQ(view->log().CountOf("itemlookup"), 0u);
+  });
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kCheckedBill);
+}
+
+TEST(ARPBillCommands, CopyMovesOnlyTheFinancialDateIntoTheCurrentPeriod) {
+  ARPBillWorld w;
+  w.fx.ledger->Run(
+      "UPDATE t_profile SET FValue = '4' WHERE FCategory = 'AR' AND FKey = 'CurrentPeriod'", {});
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.ClickTool("FCopy");
+    EXPECT_TRUE(win.is_new_bill());
+    EXPECT_TRUE(win.changed()) << "a copy counts as changed";
+    EXPECT_FALSE(win.edit_lock().held());
+    EXPECT_EQ(win.Get<controls::DatePicker>("Ffindate").value(), Date::FromYmd(2024, 4, 1));
+    EXPECT_EQ(win.Get<controls::DatePicker>("FDate").value(), Date::FromYmd(2024, 3, 5));
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "华东商贸");
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "000001");
+    EXPECT_EQ(win.Get<controls::TextBox>("FChecker").text(), "");
+    EXPECT_FALSE(win.ToolEnabled("New")) << "a new bill";
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kOpenBill);
+}
+
+TEST(ARPBillCommands, YesToTheStepPromptSavesAndLeavesOnlyThatBillInTheRows) {
+  ARPBillWorld w;
+  StoreBill(w, "QT-0003");
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  rows->MoveFirst();
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FExplanation", "改过");
+    w.ui.Answer(MsgAnswer::kYes);
+    robot.ClickTool("Next");
+    ASSERT_GE(w.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.ui.boxes()[0].text, "单据内容已经改变，是否保存？");
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "QT-0001") << "moved nowhere";
+    EXPECT_EQ(win.bill_rows()->RecordCount(), 1);
+    for (const char* key : {"First", "Previous", "Next", "Last"}) {
+      EXPECT_FALSE(win.ToolEnabled(key)) << key;
+    }
+  });
+  w.AcceptCreditWarning();
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, 1, 0, "", options);
+  EXPECT_EQ(w.StoredBill(1, true)->Field("FExplanation").ToString(), "改过");
+}
+
+TEST(ARPBillCommands, SaveThenNewStartsTheNextBillAtOnce) {
+  ARPBillWorld w;
+  w.fx.ledger->Run("UPDATE t_option SET FValue = '1' WHERE FKey = 'FARSaveAdd'", {});
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FCustomer", "C001");
+    robot.Type("FAmountFor", "1000");
+    robot.ClickTool("Save");
+    EXPECT_TRUE(win.is_new_bill());
+    EXPECT_FALSE(win.changed());
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "000002");
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "");
+  });
+  w.AcceptCreditWarning();
+  EXPECT_NE(w.bill.Show("ARPBill", true, 0), "");
+  EXPECT_EQ(w.BillCount(), 3);
+}
 
 // ---- layout and keys ----
 

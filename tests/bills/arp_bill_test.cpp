@@ -644,6 +644,32 @@ TEST(ARPBillCommands, SaveThenNewStartsTheNextBillAtOnce) {
   EXPECT_EQ(w.BillCount(), 3);
 }
 
+// ---- Show ----
+
+TEST(ARPBillShow, WindowGetsTheListPropertiesBeforeItLoadsAndNewModeDropsTheBillId) {
+  ARPBillWorld w;
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  rows->MoveFirst();
+  w.OnBill([&](ARPBill& win, Robot&) {
+    EXPECT_TRUE(win.arp);
+    EXPECT_EQ(win.SQL, "r.FStatus=0");
+    EXPECT_EQ(win.rs, rows);
+    EXPECT_EQ(win.bill_rows(), rows) << "a new bill keeps the list's rows for stepping";
+    EXPECT_EQ(win.WorkMode, "New");
+    EXPECT_EQ(win.BillID, 0) << "whatever the host passed";
+    EXPECT_TRUE(win.OnlyView);
+    // Stepping from a new bill opened on the list's first row: none backwards.
+    EXPECT_FALSE(win.ToolEnabled("First"));
+  });
+  auto dict = platform::Dictionary::Create();
+  dict->SetValue("FReadOnly", "1");
+  component::ShowOptions options;
+  options.rec = &rows;
+  options.dict = platform::Variant(dict);
+  EXPECT_EQ(w.bill.Show("ARPBill", true, 0, 25, 0, "r.FStatus=0", options), "");
+}
+
 // ---- layout and keys ----
 
 TEST(ARPBillLayout, EnterWalksTheFieldsInTabOrderAndEveryFieldHasALabel) {

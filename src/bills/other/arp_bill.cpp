@@ -17,6 +17,7 @@
 #include "session/session_context.h"
 #include "support/busy.h"
 #include "support/lookups.h"
+#include "support/numbering.h"
 #include "windows/window_options.h"
 
 namespace pelmora::bills {
@@ -25,9 +26,6 @@ namespace {
 
 using platform::Variant;
 
-// Numbering rules of other bills.
-constexpr int32_t kRuleAr = 23;
-constexpr int32_t kRuleAp = 43;
 // Bill-type catalogues and the types selected for a new bill.
 constexpr int16_t kCatalogueAr = 11;
 constexpr int16_t kCatalogueAp = 12;
@@ -578,7 +576,8 @@ void ARPBill::LookupFocusedField() {
 // ---- numbers ----
 
 void ARPBill::GenerateNumber() {
-  const std::string& number = generated_.Generate(services_, arp ? kRuleAr : kRuleAp);
+  const std::string& number = generated_.Generate(
+      services_, support::NumberingRuleId(support::NumberedBill::kOtherBill, arp));
   number_->SetText(number);
   // Kept with the field for giving the number back when the new bill is abandoned.
   number_->SetTag(SequenceText(number));

@@ -29,8 +29,6 @@ using platform::Currency;
 using platform::Date;
 using platform::Variant;
 
-constexpr int32_t kRuleAr = 23;
-constexpr int32_t kRuleAp = 43;
 constexpr char kPersonQuestion[] = "没有录入部门或业务员信息，是否继续保存单据？";
 constexpr char kNumberReplaced[] = "单据号重复，系统自动生成的单据号为:";
 constexpr char kCreditScreen[] = "020300";

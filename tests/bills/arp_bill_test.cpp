@@ -280,6 +280,58 @@ TEST(ARPBillStored, CheckingAChangedBillAnsweredNoLeavesItUncheckedAndUnsaved) {
   EXPECT_EQ(w.StoredBill(id, true)->Field("FExplanation").ToString(), "测试");
 }
 
+TEST(ARPBillStored, BillMadeElsewhereMayBeCheckedButNotEdited) {
+  ARPBillWorld w;
+  w.fx.ledger->Run("UPDATE t_rp_bill SET FSource = 4 WHERE FBillID = 1", {});
+  w.fx.ledger->Run("UPDATE t_option SET FValue = '0' WHERE FKey = 'FARVoucherNeedAudit'", {});
+  w.OnBill([&](ARPBill& win, Robot&) {
+    EXPECT_TRUE(win.ToolEnabled("Check"));
+    EXPECT_FALSE(win.ToolEnabled("Save"));
+    EXPECT_TRUE(win.Get("FCustomer").locked());
+    EXPECT_FALSE(win.Get("FDate").enabled());
+    EXPECT_TRUE(win.ToolEnabled("Voucher")) << "vouchers of unchecked bills allowed";
+  });
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kOpenBill);
+}
+
+TEST(ARPBillStored, APlanOfFifteenRowsShowsFifteenRows) {
+  ARPBillWorld w;
+  const int32_t id = StoreBill(w, "QT-0015");
+  w.fx.ledger->Run("DELETE FROM t_rp_plan WHERE FBillID = ?", {id});
+  for (int i = 1; i <= 15; ++i) {
+    w.fx.ledger->Run("INSERT INTO t_rp_plan VALUES (?, ?, ?, 0, 0, 0, 0)",
+                     {id, i, Date::FromYmd(2024, 4, i).ToIso()});
+  }
+  w.OnBill([&](ARPBill& win, Robot&) {
+    EXPECT_EQ(win.Get<controls::Grid>("FGrid").max_rows(), 15);
+    EXPECT_EQ(win.Get<controls::Grid>("FGrid").Value(1, 15), "2024-04-15");
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "华东商贸");
+  });
+  w.bill.Show("ARPBill", true, 1, id);
+}
+
+TEST(ARPBillNew, DepartmentClassEmptiesAndDisablesTheDepartmentOnce) {
+  ARPBillWorld w;
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FCustomer", "C001");
+    robot.Focus("FExplanation");
+    ASSERT_EQ(win.Get<controls::TextBox>("FDepartment").text(), "销售部");
+    auto& classes = win.Get<controls::ComboBox>("cmbItemClass");
+    robot.SelectEntry(classes, "部门");
+    EXPECT_EQ(win.Get<controls::TextBox>("FDepartment").text(), "");
+    EXPECT_FALSE(win.Get("FDepartment").enabled());
+    EXPECT_FALSE(win.Get("cmdLookup", 1).enabled());
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "") << "the customer names a class";
+    EXPECT_EQ(win.Get<controls::TextBox>("FEmployee").text(), "张三");
+    robot.Type("FCustomer", "D01");
+    robot.Focus("FExplanation");
+    robot.SelectEntry(classes, "部门");
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "销售部") << "same class: nothing";
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ARPBill", true, 0);
+}
+
 // ---- validation ----
 
 struct ValidationCase {

@@ -332,6 +332,29 @@ TEST(ARPBillNew, DepartmentClassEmptiesAndDisablesTheDepartmentOnce) {
   w.bill.Show("ARPBill", true, 0);
 }
 
+TEST(ARPBillStored, ATaskRefusedWhileCheckingClosesTheWindow) {
+  ARPBillWorld w;
+  const int32_t id = StoreBill(w, "QT-0003");
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    ASSERT_TRUE(win.edit_lock().held());
+    // Another workstation opens the same bill for editing.
+    w.fx.ledger->Run(
+        "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FYear, FPeriod, "
+        "FBillID, FUserID) VALUES (5, 'AR0208', 'WS-OTHER', 'other-host', 4242, 2024, 3, ?, 2)",
+        {id});
+    w.ui.Answer(MsgAnswer::kOk);  // the audit's refusal
+    w.ui.Answer(MsgAnswer::kOk);  // the edit task's refusal
+    robot.ClickTool("Check");
+    ASSERT_EQ(w.ui.boxes().size(), 2u);
+    EXPECT_EQ(w.ui.boxes()[0].title, "错误");
+    EXPECT_EQ(w.ui.boxes()[1].title, "DoCheck");
+    EXPECT_FALSE(win.IsOpen());
+    EXPECT_FALSE(win.edit_lock().held());
+  });
+  w.bill.Show("ARPBill", true, 1, id);
+  EXPECT_EQ(w.StoredBill(id, true)->Field("FStatus").ToInt32(), 0);
+}
+
 // ---- validation ----
 
 struct ValidationCase {

@@ -5,6 +5,7 @@
 // builds its own. The benchmark uses it too.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>

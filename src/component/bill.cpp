@@ -29,6 +29,19 @@ bool ReadOnlyFlag(const std::optional<Variant>& dict) {
   return flag.IsEmpty() ? false : flag.ToBool();
 }
 
+// The properties both bill-family windows take from Show: side, the calling list's filter and
+// rows, the read-only request, the work mode and the bill (0 for a new one).
+void SetListProperties(windows::BillFamilyWindow& w, bool arp, const std::string& filter,
+                       const platform::RecordsetPtr& rows, bool only_view, int32_t edit_mode,
+                       int32_t bill_id) {
+  w.arp = arp;
+  w.SQL = filter;
+  w.rs = rows;
+  w.OnlyView = only_view;
+  w.WorkMode = WorkModeText(edit_mode);
+  w.BillID = edit_mode != 0 ? bill_id : 0;
+}
+
 bills::InvoiceWindowKind InvoiceWindowFor(BillKind kind, bool arp) {
   if (kind == BillKind::kInvoiceTax) {
     return arp ? bills::InvoiceWindowKind::kVATInvoiceAr : bills::InvoiceWindowKind::kVATInvoiceAp;
@@ -68,24 +81,14 @@ std::string Bill::Show(const std::string& strBillType, bool bRP, int32_t enuEdit
   switch (*kind) {
     case BillKind::kReceiveBill: {
       auto w = std::make_unique<bills::NewReceiveBill>(services_);
-      w->arp = bRP;
-      w->SQL = strFilter;
-      w->rs = list_rows;
-      w->OnlyView = only_view;
-      w->WorkMode = WorkModeText(enuEditMode);
       w->BillType = iBillType;
-      w->BillID = edit ? BillID : 0;
+      SetListProperties(*w, bRP, strFilter, list_rows, only_view, enuEditMode, BillID);
       window = std::move(w);
       break;
     }
     case BillKind::kOtherBill: {
       auto w = std::make_unique<bills::ARPBill>(services_);
-      w->arp = bRP;
-      w->SQL = strFilter;
-      w->rs = list_rows;
-      w->OnlyView = only_view;
-      w->WorkMode = WorkModeText(enuEditMode);
-      w->BillID = edit ? BillID : 0;
+      SetListProperties(*w, bRP, strFilter, list_rows, only_view, enuEditMode, BillID);
       window = std::move(w);
       break;
     }

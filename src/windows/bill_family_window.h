@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recordset.h"
 #include "windows/family_window.h"
 
 namespace pelmora::windows {
@@ -48,6 +49,17 @@ inline constexpr char kStepSavePrompt[] = "单据内容已经改变，是否保�
 
 class BillFamilyWindow : public FamilyWindow {
  public:
+  // ---- list properties, set by Show before the window loads ----
+
+  // The calling list's filter text, kept but not used by the window.
+  std::string SQL;
+  // The calling list's rows, to step between its bills; nullptr when the host passed none.
+  platform::RecordsetPtr rs;
+  // "New" or "Edit".
+  std::string WorkMode = "New";
+  // The bill to open; 0 for a new bill.
+  int32_t BillID = 0;
+
   const BillWindowTraits& window_traits() const { return window_traits_; }
   // True while the window holds a new, unsaved bill.
   bool is_new_bill() const { return new_bill_; }
@@ -87,8 +99,18 @@ class BillFamilyWindow : public FamilyWindow {
   virtual void ShowCommissionCalculator() {}
 
  private:
-  void RunCommand(ToolCommand command, std::string_view key) final;
-  void RunFamilyKey(KeyAction action) final;
+  void SaveTool() final { SaveBill(true); }
+  void RefreshTool() final { RefreshBill(); }
+  bool NewTool(bool copy) final { return StartNewBill(copy); }
+  void StepTool(std::string_view key) final;
+  void LookupTool() final { LookupFocusedField(); }
+  void CheckTool() final { CheckBill(); }
+  void VoucherTool() final { ViewVoucher(); }
+  void AttachmentsTool() final;
+  void InsertRecordTool() final { InsertGridRow(); }
+  void DeleteRecordTool() final { DeleteGridRow(); }
+  void WriteOffTool() final { WriteOffBill(); }
+  void CommissionCalculatorKey() final;
   bool SaveForClose() final;
   void AfterClosePrompt() final;
 

@@ -109,39 +109,71 @@ controls::Toolbar& FamilyWindow::PrepareToolbar(bool large_buttons) {
 
 void FamilyWindow::DispatchTool(std::string_view key) {
   if (OnlyView && !SameKey(key, tool::kExit) && !SameKey(key, tool::kVoucher)) return;
-  const ToolCommand command = CommandOf(family(), key);
   try {
-    switch (command) {
-      case ToolCommand::kNone:
-        return;
-      case ToolCommand::kExit:
-        Close(controls::UnloadMode::kCode);
-        return;
-      case ToolCommand::kHotTrace:
-        SetHotTrace(!ToolChecked(tool::kHotTrace));
-        // An open reference field shows its list at once.
-        SendKeyToFocused(controls::kKeyF8);
-        return;
-      case ToolCommand::kSave:
-      case ToolCommand::kRefresh:
-      case ToolCommand::kNew:
-      case ToolCommand::kCopy:
-      case ToolCommand::kStep:
-      case ToolCommand::kLookup:
-      case ToolCommand::kCheck:
-      case ToolCommand::kVoucher:
-      case ToolCommand::kAttachments:
-      case ToolCommand::kDelete:
-      case ToolCommand::kInsertRecord:
-      case ToolCommand::kDeleteRecord:
-      case ToolCommand::kAutoCalc:
-      case ToolCommand::kNegativeRed:
-      case ToolCommand::kWriteOff:
-        RunCommand(command, key);
-        return;
-    }
+    RunToolCommand(CommandOf(family(), key), key);
   } catch (const platform::ComError& error) {
     ShowCommandError(error);
+  }
+}
+
+void FamilyWindow::RunToolCommand(ToolCommand command, std::string_view key) {
+  switch (command) {
+    case ToolCommand::kSave:
+      SaveTool();
+      break;
+    case ToolCommand::kRefresh:
+      RefreshTool();
+      break;
+    case ToolCommand::kNew:
+      NewTool(false);
+      break;
+    case ToolCommand::kCopy:
+      // The copy is a new bill with the values shown, not yet saved.
+      if (NewTool(true)) SetChanged(true);
+      break;
+    case ToolCommand::kStep:
+      StepTool(key);
+      break;
+    case ToolCommand::kLookup:
+      LookupTool();
+      break;
+    case ToolCommand::kCheck:
+      CheckTool();
+      break;
+    case ToolCommand::kVoucher:
+      VoucherTool();
+      break;
+    case ToolCommand::kAttachments:
+      AttachmentsTool();
+      break;
+    case ToolCommand::kDelete:
+      DeleteTool();
+      break;
+    case ToolCommand::kInsertRecord:
+      InsertRecordTool();
+      break;
+    case ToolCommand::kDeleteRecord:
+      DeleteRecordTool();
+      break;
+    case ToolCommand::kAutoCalc:
+      AutoCalcTool();
+      break;
+    case ToolCommand::kNegativeRed:
+      NegativeRedTool();
+      break;
+    case ToolCommand::kWriteOff:
+      WriteOffTool();
+      break;
+    case ToolCommand::kExit:
+      Close(controls::UnloadMode::kCode);
+      break;
+    case ToolCommand::kHotTrace:
+      SetHotTrace(!ToolChecked(tool::kHotTrace));
+      // An open reference field shows its list at once.
+      SendKeyToFocused(controls::kKeyF8);
+      break;
+    case ToolCommand::kNone:
+      break;
   }
 }
 
@@ -197,9 +229,13 @@ void FamilyWindow::RunKeyAction(KeyAction action) {
         break;
       }
       case KeyAction::kCommissionCalculator:
+        CommissionCalculatorKey();
+        break;
       case KeyAction::kToggleDetailError:
+        ToggleDetailErrorKey();
+        break;
       case KeyAction::kToggleNegativeRed:
-        RunFamilyKey(action);
+        ToggleNegativeRedKey();
         break;
     }
   } catch (const platform::ComError& error) {

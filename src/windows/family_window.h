@@ -159,11 +159,34 @@ class FamilyWindow : public BillWindow {
 
   // ---- hooks of the family bases ----
 
-  // The command a tool of the family reached (kExit, kHotTrace and kNone are handled here).
-  virtual void RunCommand(ToolCommand command, std::string_view key) = 0;
-  // A key action of the family's own (toggles of the invoice family, the commission
-  // calculator of the receipt window).
-  virtual void RunFamilyKey(KeyAction action) { (void)action; }
+  // The commands the tools reach (the tool table says which tool reaches which command in
+  // each family; "Exit" and "HotTrace" are handled here). Each runs under the dispatch's
+  // error trap; a hook a family does not override does nothing.
+  virtual void SaveTool() {}
+  virtual void RefreshTool() {}
+  // "New" (copy false) or "FCopy": answers whether the new bill started; a started copy
+  // then counts as changed.
+  virtual bool NewTool(bool copy) {
+    (void)copy;
+    return false;
+  }
+  // "First", "Previous", "Next" or "Last".
+  virtual void StepTool(std::string_view key) { (void)key; }
+  virtual void LookupTool() {}
+  virtual void CheckTool() {}
+  virtual void VoucherTool() {}
+  virtual void AttachmentsTool() {}
+  virtual void DeleteTool() {}
+  virtual void InsertRecordTool() {}
+  virtual void DeleteRecordTool() {}
+  virtual void AutoCalcTool() {}
+  virtual void NegativeRedTool() {}
+  virtual void WriteOffTool() {}
+  // Key actions of a family's own: the commission calculator (F6, receipt window), the
+  // invoice family's detailed-error and red-negative toggles.
+  virtual void CommissionCalculatorKey() {}
+  virtual void ToggleDetailErrorKey() {}
+  virtual void ToggleNegativeRedKey() {}
   // Close prompt answered Yes: save; false keeps the window open.
   virtual bool SaveForClose() = 0;
   // After the close prompt, whatever the answer (bill family: the list option is saved).
@@ -180,6 +203,7 @@ class FamilyWindow : public BillWindow {
  private:
   void HandleFormKey(int key, int shift);
   void RunKeyAction(KeyAction action);
+  void RunToolCommand(ToolCommand command, std::string_view key);
   void OnQueryUnload(bool& cancel);
   void OnUnload();
   bool ShouldAskToClose() const;

@@ -82,77 +82,14 @@ void InvoiceFamilyWindow::ShowInvoiceAttachments() {
                            ToolEnabled(tool::kSave));
 }
 
-void InvoiceFamilyWindow::RunCommand(ToolCommand command, std::string_view /*key*/) {
-  switch (command) {
-    case ToolCommand::kSave:
-      SaveCommand();
-      break;
-    case ToolCommand::kCheck:
-      // The tool's checked state shows that the invoice is checked.
-      CheckInvoice(!ToolChecked(tool::kCheck));
-      break;
-    case ToolCommand::kNew:
-      NewInvoice(false);
-      break;
-    case ToolCommand::kCopy:
-      if (NewInvoice(true)) SetChanged(true);
-      break;
-    case ToolCommand::kDelete:
-      DeleteInvoice();
-      break;
-    case ToolCommand::kRefresh:
-      RefreshInvoice();
-      break;
-    case ToolCommand::kAutoCalc:
-      SetAutoCalc(!ToolChecked(tool::kAutoCalc));
-      break;
-    case ToolCommand::kNegativeRed:
-      SetNegativeRed(!ToolChecked(tool::kNegativeRed));
-      break;
-    case ToolCommand::kVoucher:
-      ViewVoucher();
-      break;
-    case ToolCommand::kLookup:
-      // The focused field runs its own lookup on F7.
-      SendKeyToFocused(controls::kKeyF7);
-      break;
-    case ToolCommand::kInsertRecord:
-      InsertRecord();
-      break;
-    case ToolCommand::kDeleteRecord:
-      DeleteRecord();
-      break;
-    case ToolCommand::kAttachments:
-      ShowInvoiceAttachments();
-      break;
-    // Present without a command, not tools of this family, or handled by the family base.
-    case ToolCommand::kNone:
-    case ToolCommand::kExit:
-    case ToolCommand::kHotTrace:
-    case ToolCommand::kStep:
-    case ToolCommand::kWriteOff:
-      break;
-  }
+void InvoiceFamilyWindow::ToggleDetailErrorKey() {
+  SetDetailError(!detail_error_);
+  SetStatusText(2, SwitchReport("详细错误提示.", detail_error_));
 }
 
-void InvoiceFamilyWindow::RunFamilyKey(KeyAction action) {
-  switch (action) {
-    case KeyAction::kToggleDetailError:
-      SetDetailError(!detail_error_);
-      SetStatusText(2, SwitchReport("详细错误提示.", detail_error_));
-      break;
-    case KeyAction::kToggleNegativeRed:
-      SetNegativeRed(!negative_red_);
-      SetStatusText(2, SwitchReport("负数红字显示.", negative_red_));
-      break;
-    case KeyAction::kNothing:
-    case KeyAction::kClose:
-    case KeyAction::kClickNew:
-    case KeyAction::kClickSave:
-    case KeyAction::kCalculator:
-    case KeyAction::kCommissionCalculator:
-      break;
-  }
+void InvoiceFamilyWindow::ToggleNegativeRedKey() {
+  SetNegativeRed(!negative_red_);
+  SetStatusText(2, SwitchReport("负数红字显示.", negative_red_));
 }
 
 bool InvoiceFamilyWindow::SaveForClose() { return SaveInvoice(); }

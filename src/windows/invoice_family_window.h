@@ -88,8 +88,22 @@ class InvoiceFamilyWindow : public FamilyWindow {
   virtual void ApplyNegativeRed() {}
 
  private:
-  void RunCommand(ToolCommand command, std::string_view key) final;
-  void RunFamilyKey(KeyAction action) final;
+  void SaveTool() final { SaveCommand(); }
+  // The tool's checked state shows that the invoice is checked.
+  void CheckTool() final { CheckInvoice(!ToolChecked(tool::kCheck)); }
+  bool NewTool(bool copy) final { return NewInvoice(copy); }
+  void DeleteTool() final { DeleteInvoice(); }
+  void RefreshTool() final { RefreshInvoice(); }
+  void AutoCalcTool() final { SetAutoCalc(!ToolChecked(tool::kAutoCalc)); }
+  void NegativeRedTool() final { SetNegativeRed(!ToolChecked(tool::kNegativeRed)); }
+  void VoucherTool() final { ViewVoucher(); }
+  // The focused field runs its own lookup on F7.
+  void LookupTool() final { SendKeyToFocused(controls::kKeyF7); }
+  void InsertRecordTool() final { InsertRecord(); }
+  void DeleteRecordTool() final { DeleteRecord(); }
+  void AttachmentsTool() final { ShowInvoiceAttachments(); }
+  void ToggleDetailErrorKey() final;
+  void ToggleNegativeRedKey() final;
   bool SaveForClose() final;
   void BeforeClose() final;
   void ApplyOptions(const InvoiceOptions& options);

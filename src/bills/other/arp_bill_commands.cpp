@@ -1,0 +1,282 @@
+// ARPBill: the commands behind the toolbar — new bill and copy, stepping through the calling
+// list's bills, the step tools, the tool states and control locks, check and voucher.
+//
+// Tool states by the bill's state (on / off; "ledger" = on when the session belongs to the
+// receivable or payable ledger; "-" = left as it is):
+//
+//   tool                          new    stored+locked  from elsewhere  stored
+//   Save                          on     off            off             on
+//   Check                         off    off            on              on
+//   New, FCopy                    off    ledger         ledger          ledger
+//   Next, Last                    off    -              -               -
+//   Print, PrintPreview, Refresh  off    on             on              on
+//   Voucher                       off    ledger         ledger*         ledger*
+//   Code                          off    off            -               -
+//   controls                      open   locked         locked          open
+// (* and off while the ledger wants vouchers made only of checked bills.) A locked bill is
+// checked or otherwise finished (FStatus > 0 or a checker); "from elsewhere" is a bill made
+// outside this window (FSource 4).
+#include "bills/other/arp_bill.h"
+
+#include "platform/text.h"
+#include "services/ledger_options.h"
+#include "services/voucher.h"
+#include "session/network_task.h"
+#include "session/rights.h"
+#include "session/session_context.h"
+#include "support/audit.h"
+#include "support/numbering.h"
+
+namespace pelmora::bills {
+
+namespace {
+
+using platform::Variant;
+namespace tool = windows::tool;
+
+constexpr char kCheckSavePrompt[] = "数据已经更改,审核之前必须保存,保存否? 选择否将不审核!";
+constexpr char kNotesTransferText[] =
+    "该应收单由应收票据转出生成,请在凭证处理-应收票据转出生成凭证!";
+constexpr int32_t kErrorIgnoredByVoucher = 364;
+constexpr int16_t kOtherBillVoucherSource = 4;
+
+}  // namespace
+
+void ARPBill::TakeEditTask() { edit_lock().Take(arp, session::TaskOp::kEditOtherBill, BillID); }
+
+// ---- new bill and copy ----
+
+bool ARPBill::StartNewBill(bool copy) {
+  if (!session::CheckRight(services_, session::RightsSystemId(arp),
+                           session::rights::kObjectOtherBill, session::rights::kAccessAdd,
+                           session::rights::kFunctionNewOtherBill)) {
+    return false;
+  }
+  try {
+    edit_lock().Release();
+    SetNewBill(true);
+    UpdateMenu(true, false, false);
+    SetChanged(false);
+    UpdateNavTools();
+    GuardScope clearing(*this, Guard::kClearing);
+    if (copy) {
+      const platform::Date period_start = support::CurrentPeriodStart(services_, arp);
+      if (!fin_date_->value() || period_start > *fin_date_->value()) {
+        fin_date_->SetValue(period_start);
+      }
+    } else {
+      ClearPlanGrid();
+      SetReferenceItem(*customer_, 0, "", "");
+      number_->SetText("");
+      contract_->SetText("");
+      contract_->SetTag("");
+      SetReferenceItem(*account_, 0, "", "");
+      SetReferenceItem(*department_, 0, "", "");
+      SetReferenceItem(*employee_, 0, "", "");
+      explanation_->SetText("");
+      const platform::Date today = services_.env().clock.Today();
+      date_->SetValue(today);
+      fin_date_->SetValue(today);
+      rate_->SetValue(0);
+      amount_->SetValue(0);
+      preparer_->SetText(services_.Public().CurrentUserName());
+    }
+    checker_->SetText("");
+    amount_label_->SetCaption("金额:");
+    GenerateNumber();
+    return true;
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error);
+    edit_lock().Release();
+    SetChanged(false);
+    Close(controls::UnloadMode::kCode);
+    return false;
+  }
+}
+
+// ---- stepping ----
+
+void ARPBill::StepTo(std::string_view key) {
+  if (!bill_rows_ || bill_rows_->RecordCount() == 0) return;
+  try {
+    platform::Recordset& rows = *bill_rows_;
+    if (is_new_bill()) {
+      if (key == tool::kPrevious) {
+        rows.MoveLast();
+      } else {
+        rows.MoveFirst();
+      }
+    } else if (key == tool::kFirst) {
+      rows.MoveFirst();
+    } else if (key == tool::kPrevious) {
+      if (!rows.Bof()) rows.MovePrevious();
+    } else if (key == tool::kNext) {
+      if (!rows.Eof()) rows.MoveNext();
+    } else if (key == tool::kLast) {
+      rows.MoveLast();
+    }
+    if (rows.Bof() || rows.Eof()) return;
+    edit_lock().Release();
+    BillID = rows.Field("FBillID").ToInt32();
+    TakeEditTask();
+    SetNewBill(false);
+    UpdateNavTools();
+    FillFromRow(rows);
+    SetChanged(false);
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error);
+    edit_lock().Release();
+    Close(controls::UnloadMode::kCode);
+  }
+}
+
+void ARPBill::UpdateNavTools() {
+  for (const char* key : {tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
+    SetToolEnabled(key, false);
+  }
+  if (!bill_rows_) return;
+  const long count = bill_rows_->RecordCount();
+  if (count <= 0) return;
+  const long position = bill_rows_->AbsolutePosition();
+  auto enable = [this](std::initializer_list<const char*> keys) {
+    for (const char* key : keys) SetToolEnabled(key, true);
+  };
+  if (is_new_bill()) {
+    if (position >= 2) enable({tool::kFirst, tool::kPrevious});
+  } else if (position == 1) {
+    if (count >= 2) enable({tool::kNext, tool::kLast});
+  } else if (position == count) {
+    if (count >= 2) enable({tool::kFirst, tool::kPrevious});
+  } else if (position >= 0) {
+    enable({tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast});
+  } else {
+    enable({tool::kFirst, tool::kPrevious});
+  }
+}
+
+// ---- tools and locks ----
+
+void ARPBill::UpdateMenu(bool new_bill, bool locked, bool from_elsewhere) {
+  // Each step on its own: one that fails is passed over and the next runs.
+  auto step = [](auto&& fn) {
+    try {
+      fn();
+    } catch (const platform::ComError&) {
+    }
+  };
+  bool ledger = false;
+  step([&] { ledger = session::IsLedgerSubsystem(services_); });
+  bool vouchers_need_check = false;
+  step([&] {
+    vouchers_need_check = services_.LedgerOptions()
+                              .GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1")
+                              .ToBool();
+  });
+
+  if (new_bill) {
+    for (const char* key :
+         {tool::kCheck, tool::kNew, tool::kCopy, tool::kNext, tool::kLast, tool::kPrint,
+          tool::kPrintPreview, tool::kRefresh, tool::kVoucher, tool::kCode}) {
+      step([&] { SetToolEnabled(key, false); });
+    }
+    step([&] { SetToolEnabled(tool::kSave, true); });
+    step([&] { LockFields(false); });
+    return;
+  }
+  const bool stored_locked = locked;
+  const bool editable = !locked && !from_elsewhere;
+  step([&] { SetToolEnabled(tool::kSave, editable); });
+  step([&] { SetToolEnabled(tool::kCheck, !stored_locked); });
+  step([&] { SetToolEnabled(tool::kNew, ledger); });
+  step([&] { SetToolEnabled(tool::kCopy, ledger); });
+  for (const char* key : {tool::kPrint, tool::kPrintPreview, tool::kRefresh}) {
+    step([&] { SetToolEnabled(key, true); });
+  }
+  step([&] { SetToolEnabled(tool::kVoucher, ledger && (stored_locked || !vouchers_need_check)); });
+  if (stored_locked) step([&] { SetToolEnabled(tool::kCode, false); });
+  step([&] { LockFields(!editable); });
+}
+
+void ARPBill::LockFields(bool locked) {
+  fields_locked_ = locked;
+  for (controls::Control* field :
+       {static_cast<controls::Control*>(customer_->field),
+        static_cast<controls::Control*>(contract_),
+        static_cast<controls::Control*>(account_->field),
+        static_cast<controls::Control*>(department_->field),
+        static_cast<controls::Control*>(employee_->field),
+        static_cast<controls::Control*>(explanation_), static_cast<controls::Control*>(number_),
+        static_cast<controls::Control*>(rate_), static_cast<controls::Control*>(exchange_rate_),
+        static_cast<controls::Control*>(amount_), static_cast<controls::Control*>(currency_),
+        static_cast<controls::Control*>(bill_type_),
+        static_cast<controls::Control*>(item_class_)}) {
+    field->SetLocked(locked);
+  }
+  date_->SetEnabled(!locked);
+  fin_date_->SetEnabled(!locked);
+  // The whole plan, rows added later included.
+  grid_->SetCellLocked(controls::Grid::kAll, controls::Grid::kAll, locked);
+}
+
+// ---- check ----
+
+void ARPBill::DoCheck() {
+  try {
+    if (bill_rows_) {
+      if (bill_rows_->Bof() || bill_rows_->Eof()) return;
+    } else if (BillID == 0) {
+      return;
+    }
+    if (changed()) {
+      const platform::MsgAnswer answer =
+          services_.ui().MessageBox(kCheckSavePrompt, windows::kPromptTitle,
+                                    platform::MsgIcon::kInformation, platform::MsgButtons::kYesNo);
+      if (answer != platform::MsgAnswer::kYes) return;
+      if (!SaveBill(false)) return;
+    }
+    edit_lock().Release();
+    if (support::AuditBill(services_, arp, "ARPBill", BillID, false)) {
+      UpdateMenu(false, true, false);
+      checker_->SetText(services_.Public().CurrentUserName());
+      LoadBill(true);
+    } else {
+      // The bill stays editable, under its edit task again.
+      TakeEditTask();
+    }
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error, "DoCheck");
+    // A refused task leaves the bill without its edit task: the window closes rather than
+    // let it be edited unguarded.
+    if (error.number() == session::kTaskRefusedError) {
+      edit_lock().Release();
+      Close(controls::UnloadMode::kCode);
+    }
+  }
+}
+
+// ---- voucher ----
+
+void ARPBill::ViewVoucher() {
+  try {
+    if (!bill_rows_ || bill_rows_->Bof() || bill_rows_->Eof()) return;
+    const platform::Recordset& row = *bill_rows_;
+    const int32_t voucher = platform::NullTo(row.Field("FVoucherID"), 0).ToInt32();
+    const int32_t source = platform::NullTo(row.Field("FSource"), 0).ToInt32();
+    if (voucher > 0) {
+      auto viewer = services_.Create<services::VoucherViewer>(services::kVoucherViewerClass);
+      viewer->set_arp(arp);
+      viewer->showvoucher(2, 0, "ARPBill", voucher, true);
+    } else if (source == 1) {
+      services_.Public().ShowMessage(kNotesTransferText);
+    } else if (source == 2) {
+      services_.Public().ShowMessage(ARPBillTextsFor(arp).transfer_source);
+    } else {
+      auto maker = services_.Create<services::VoucherDeal>(services::kVoucherDealClass);
+      maker->Show(arp, kOtherBillVoucherSource, row.Field("FBillID").ToInt32());
+    }
+  } catch (const platform::ComError& error) {
+    if (error.number() != kErrorIgnoredByVoucher) ShowCommandError(error);
+  }
+}
+
+}  // namespace pelmora::bills

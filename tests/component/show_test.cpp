@@ -86,33 +86,8 @@ TEST_F(ShowTest, UnknownKindOrOtherLetterCaseOpensNothingAndAsksNothing) {
   EXPECT_TRUE(w.ui.windows_shown().empty());
 }
 
-TEST_F(ShowTest, OtherBillGetsItsPropertiesAndNewModeDropsTheBillId) {
-  auto rows = platform::Recordset::Create({"FBillID"});
-  ExpectWindow<bills::ARPBill>([&](bills::ARPBill& win) {
-    EXPECT_TRUE(win.arp);
-    EXPECT_EQ(win.SQL, "r.FStatus=0");
-    EXPECT_EQ(win.rs, rows);
-    EXPECT_FALSE(win.OnlyView);
-    EXPECT_EQ(win.WorkMode, "New");
-    EXPECT_EQ(win.BillID, 0) << "a new bill has no id, whatever the host passed";
-    EXPECT_EQ(win.caption(), "其它应收单") << "the window loads after its properties are set";
-  });
-  ShowOptions options;
-  options.rec = &rows;
-  bill.Show("ARPBill", true, 0, 25, 0, "r.FStatus=0", options);
-  EXPECT_EQ(w.ui.windows_shown(), std::vector<std::string>{"ARPBill"});
-}
-
-TEST_F(ShowTest, PayableOtherBillInEditMode) {
-  ExpectWindow<bills::ARPBill>([](bills::ARPBill& win) {
-    EXPECT_FALSE(win.arp);
-    EXPECT_EQ(win.WorkMode, "Edit");
-    EXPECT_EQ(win.BillID, 25);
-    EXPECT_EQ(win.rs, nullptr);
-    EXPECT_EQ(win.caption(), "其它应付单");
-  });
-  bill.Show("ARPBill", false, 1, 25);
-}
+// The other-bill window opens on a ledger; Show's properties for it are tested with the
+// window in tests/bills.
 
 TEST_F(ShowTest, ReceiptBillGetsItsSubKind) {
   ExpectWindow<bills::NewReceiveBill>([](bills::NewReceiveBill& win) {
@@ -197,11 +172,11 @@ class ShowReadOnlyTest : public ShowTest, public ::testing::WithParamInterface<R
 
 TEST_P(ShowReadOnlyTest, ReadsFReadOnlyFromThePassedDictionary) {
   const bool expected = GetParam().expected;
-  ExpectWindow<bills::ARPBill>(
-      [expected](bills::ARPBill& win) { EXPECT_EQ(win.OnlyView, expected); });
+  ExpectWindow<bills::NewReceiveBill>(
+      [expected](bills::NewReceiveBill& win) { EXPECT_EQ(win.OnlyView, expected); });
   ShowOptions options;
   options.dict = GetParam().dict();
-  bill.Show("ARPBill", true, 1, 3, 0, "", options);
+  bill.Show("ReceiveBill", true, 1, 3, 0, "", options);
 }
 
 platform::DictionaryPtr ReadOnly(Variant value) {
@@ -224,11 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 TEST_F(ShowTest, AnswersTheFilterTheWindowLeft) {
-  ExpectWindow<bills::ARPBill>([](bills::ARPBill& win) {
+  ExpectWindow<bills::NewReceiveBill>([](bills::NewReceiveBill& win) {
     win.NewFilter = " or r.fbillid>=31";
     win.Close();
   });
-  EXPECT_EQ(bill.Show("ARPBill", true, 0), " or r.fbillid>=31");
+  EXPECT_EQ(bill.Show("ReceiveBill", true, 0), " or r.fbillid>=31");
 }
 
 }  // namespace

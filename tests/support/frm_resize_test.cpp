@@ -95,21 +95,16 @@ TEST_F(ResizeTest, ShrinkingAndGrowingBackRestoresTheLayout) {
   EXPECT_EQ(exp.height(), 300);
 }
 
-TEST_F(ResizeTest, MenuEntryKeepsItsOwnGeometry) {
-  clsFrmResize resize;
-  resize.InitCtlInfo(form);
-  form.Move(0, 0, 12000, 6000);
-  const controls::Control& menu = form.Get("mnuFile");
-  EXPECT_EQ(menu.width(), 600);
-  EXPECT_EQ(menu.height(), 255);
-}
-
-TEST_F(ResizeTest, ControlAddedLaterKeepsItsOwnGeometry) {
+// A menu entry has no place on the window; a control added after attaching was never recorded.
+TEST_F(ResizeTest, MenuEntriesAndControlsAddedLaterKeepTheirOwnGeometry) {
   clsFrmResize resize;
   resize.InitCtlInfo(form);
   auto& late = form.Add<controls::TextBox>("txtLate");
   late.Move(100, 200, 300, 400);
-  form.SetWidth(12000);
+  form.Move(0, 0, 12000, 6000);
+  const controls::Control& menu = form.Get("mnuFile");
+  EXPECT_EQ(menu.width(), 600);
+  EXPECT_EQ(menu.height(), 255);
   EXPECT_EQ(late.left(), 100);
   EXPECT_EQ(late.width(), 300);
 }

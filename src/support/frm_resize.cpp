@@ -55,6 +55,8 @@ void clsFrmResize::InitCtlInfo(controls::Form& form) {
   const double height = form.height();
   if (width <= 0 || height <= 0) return;
   for (const auto& control : form.Controls()) {
+    // A menu entry has no place on the window, so there is nothing to keep in proportion.
+    if (control->kind() == controls::ControlKind::kMenu) continue;
     auto entry = platform::Dictionary::Create();
     entry->SetValue(kHeight, control->height() * kResizeScale / height);
     entry->SetValue(kWidth, control->width() * kResizeScale / width);

@@ -7,7 +7,8 @@
 // The record is a keyed collection (keys without regard to letter case): the control's name,
 // or for a member of a control array its name followed by its index ("txtItem3"), to a
 // Dictionary with the entries "Height", "Width", "Top" and "Left" (doubles in the 1000
-// scale). A control added after attaching has no entry and keeps its own geometry. The object
+// scale). Menu entries, which have no place on the window, get no entry; neither does a
+// control added after attaching, which keeps its own geometry. The object
 // must not outlive the window it is attached to (a window keeps it as a member).
 #pragma once
 

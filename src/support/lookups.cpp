@@ -29,6 +29,16 @@ constexpr size_t kItemClassKeyLength = 12;  // "FItemClassAR"
 constexpr char kItemQuery[] =
     " select FNumber,FName,FItemID,FDetail from t_item  where fitemclassid=? and fnumber=?";
 constexpr char kNotDeleted[] = " and FDeleted=0 ";
+constexpr char kSource[] = "Publics";
+
+// A service that answered Nothing where a result set belongs fails like one that raised.
+platform::RecordsetPtr RowsOrRaise(platform::RecordsetPtr rows, std::string_view what) {
+  if (rows == nullptr) {
+    throw platform::ComError(platform::err::kObjectRequired, kSource,
+                             "The " + std::string(what) + " gave no result set");
+  }
+  return rows;
+}
 
 void ShowWarning(services::Services& services, const platform::ComError& error) {
   services.ui().MessageBox(error.description(), kLookupTitle, platform::MsgIcon::kExclamation,
@@ -85,7 +95,8 @@ void FillItemClassList(services::Services& services, controls::ComboBox& list, b
     auto profile = services.Create<services::SystemProfile>(services::kSystemProfileClass);
     std::string filter = std::string(" FKey like '") + std::string(kItemClassKeyPrefix) +
                          (arp ? "AR" : "AP") + "%' ";
-    platform::RecordsetPtr rows = profile->GetList(session::GetPropsString(services), filter);
+    platform::RecordsetPtr rows =
+        RowsOrRaise(profile->GetList(session::GetPropsString(services), filter), "system profile");
     while (!rows->Eof()) {
       std::string key = platform::NullTo(rows->Field("FKey"), "").ToString();
       list.AddItem(platform::NullTo(rows->Field("FValue"), "").ToString(), ClassIdOfKey(key));
@@ -168,7 +179,8 @@ platform::DictionaryPtr GetCustomerDefaults(services::Services& services, int32_
   try {
     auto customer = services.Create<services::Customer>(services::kCustomerClass);
     platform::RecordsetPtr rows =
-        customer->GetList(session::GetPropsString(services), arp, customer_id, true);
+        RowsOrRaise(customer->GetList(session::GetPropsString(services), arp, customer_id, true),
+                    "customer service");
     auto defaults = platform::Dictionary::Create();
     if (rows->Eof() || rows->Bof()) return defaults;
     for (const char* key : {"FMaxDebtDays", "FDepartment", "FEmployee"}) {

@@ -380,11 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ListCase {
   std::string name;
   int32_t found;
-  int32_t mode;
   std::string header;
-  std::string footer;
   std::string caption;
-  int32_t show_type;
   std::string first_row;  // the product number of the list the findings sent
   friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -394,48 +391,42 @@ class ShortageListTextTest : public CreditCheckTest,
 
 TEST_P(ShortageListTextTest, ListIsCaptionedForItsPartyKindAndMode) {
   const ListCase& c = GetParam();
-  service->SetFindings(Findings(c.found, c.mode));
-  w.ui.OnWindow([&](Form& form) {
-    auto* list = dynamic_cast<FrmOOS*>(&form);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->CaptionHeader, c.header);
-    EXPECT_EQ(form.Get("lblHeader").caption(), c.header);
-    EXPECT_EQ(list->CaptionFooter1, c.footer);
-    EXPECT_EQ(list->CaptionFooter2, "");
-    EXPECT_EQ(form.caption(), c.caption);
-    EXPECT_EQ(list->ShowType, c.show_type);
-    EXPECT_EQ(form.Get<controls::Grid>("spList").Text(1, 3), c.first_row);
-    testing::Robot(form).Click(c.show_type == kShowYesNo ? "cmdYes" : "cmdCancel");
-  });
-  EXPECT_EQ(Check(), c.show_type != kShowYesNo);
+  struct ModeRow {
+    int32_t mode;
+    std::string footer;
+    int32_t show_type;
+  };
+  for (const ModeRow& m : {ModeRow{kModeWarn, "是否继续保存？", kShowYesNo},
+                           ModeRow{kModeForbid, "不能保存。", kShowOkOnly}}) {
+    SCOPED_TRACE(m.mode);
+    service->SetFindings(Findings(c.found, m.mode));
+    w.ui.OnWindow([&](Form& form) {
+      auto* list = dynamic_cast<FrmOOS*>(&form);
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->CaptionHeader, c.header);
+      EXPECT_EQ(form.Get("lblHeader").caption(), c.header);
+      EXPECT_EQ(list->CaptionFooter1, m.footer);
+      EXPECT_EQ(list->CaptionFooter2, "");
+      EXPECT_EQ(form.caption(), c.caption);
+      EXPECT_EQ(list->ShowType, m.show_type);
+      EXPECT_EQ(form.Get<controls::Grid>("spList").Text(1, 3), c.first_row);
+      testing::Robot(form).Click(m.show_type == kShowYesNo ? "cmdYes" : "cmdCancel");
+    });
+    EXPECT_EQ(Check(), m.show_type != kShowYesNo);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PartiesKindsModes, ShortageListTextTest,
-    ::testing::Values(ListCase{"CustomerQuantityAsking", kCust | f::kCustomerQuantity, 2,
-                               "当前客户在当前单据上有以下物料已超出信用数量：", "是否继续保存？",
-                               "客户信用数量预警提示", 0, "C-QTY"},
-                      ListCase{"CustomerQuantityForbidding", kCust | f::kCustomerQuantity, 4,
-                               "当前客户在当前单据上有以下物料已超出信用数量：", "不能保存。",
-                               "客户信用数量预警提示", 2, "C-QTY"},
-                      ListCase{"CustomerTermAsking", kCust | f::kCustomerTerm, 2,
-                               "当前客户有下列单据超出信用期限：", "是否继续保存？",
-                               "客户信用期限预警提示", 0, "C-TERM"},
-                      ListCase{"CustomerTermForbidding", kCust | f::kCustomerTerm, 4,
-                               "当前客户有下列单据超出信用期限：", "不能保存。",
-                               "客户信用期限预警提示", 2, "C-TERM"},
-                      ListCase{"SalespersonQuantityAsking", kEmp | f::kSalespersonQuantity, 2,
-                               "当前职员在当前单据上有以下物料已超出信用数量：", "是否继续保存？",
-                               "职员信用数量预警提示", 0, "E-QTY"},
-                      ListCase{"SalespersonQuantityForbidding", kEmp | f::kSalespersonQuantity, 4,
-                               "当前职员在当前单据上有以下物料已超出信用数量：", "不能保存。",
-                               "职员信用数量预警提示", 2, "E-QTY"},
-                      ListCase{"SalespersonTermAsking", kEmp | f::kSalespersonTerm, 2,
-                               "当前职员有下列单据超出信用期限：", "是否继续保存？",
-                               "职员信用期限预警提示", 0, "E-TERM"},
-                      ListCase{"SalespersonTermForbidding", kEmp | f::kSalespersonTerm, 4,
-                               "当前职员有下列单据超出信用期限：", "不能保存。",
-                               "职员信用期限预警提示", 2, "E-TERM"}),
+    PartiesAndKinds, ShortageListTextTest,
+    ::testing::Values(
+        ListCase{"CustomerQuantity", kCust | f::kCustomerQuantity,
+                 "当前客户在当前单据上有以下物料已超出信用数量：", "客户信用数量预警提示", "C-QTY"},
+        ListCase{"CustomerTerm", kCust | f::kCustomerTerm, "当前客户有下列单据超出信用期限：",
+                 "客户信用期限预警提示", "C-TERM"},
+        ListCase{"SalespersonQuantity", kEmp | f::kSalespersonQuantity,
+                 "当前职员在当前单据上有以下物料已超出信用数量：", "职员信用数量预警提示", "E-QTY"},
+        ListCase{"SalespersonTerm", kEmp | f::kSalespersonTerm, "当前职员有下列单据超出信用期限：",
+                 "职员信用期限预警提示", "E-TERM"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 TEST_F(CreditCheckTest, PasswordIsVerifiedByTheServiceNeverAgainstTheFindings) {

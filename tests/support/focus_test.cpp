@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "controls/controls.h"
 
@@ -17,6 +20,29 @@ using controls::LayoutRow;
 constexpr int kShift = controls::kShiftMask;
 constexpr int kCtrl = controls::kCtrlMask;
 
+// A field of the usual size (900 x 300 twips) at (left, top).
+constexpr LayoutRow Field(ControlKind kind, std::string_view name, int32_t left, int32_t top,
+                          int32_t tab_index = -1) {
+  return {.kind = kind,
+          .name = name,
+          .left = left,
+          .top = top,
+          .width = 900,
+          .height = 300,
+          .tab_index = tab_index};
+}
+constexpr LayoutRow Box(std::string_view name, int32_t left, int32_t top, int32_t tab_index = -1) {
+  return Field(ControlKind::kTextBox, name, left, top, tab_index);
+}
+constexpr LayoutRow Hidden(LayoutRow row) {
+  row.visible = false;
+  return row;
+}
+constexpr LayoutRow Disabled(LayoutRow row) {
+  row.enabled = false;
+  return row;
+}
+
 // A window of fields (left, top in twips):
 //   t1 (1000,1000)  t2 (3000,1250)  t3 (5000,1350)
 //   t4 (1400,2000)
@@ -25,83 +51,34 @@ constexpr int kCtrl = controls::kCtrlMask;
 // t4 is 400 twips right of t1 (same column), t5 600 (not the same column as t1).
 // The label and the hidden and disabled boxes never take the focus. The boxes are empty, so
 // the caret always allows Left and Right.
-const std::array<LayoutRow, 10> kFields = {{
-    {.kind = ControlKind::kLabel,
-     .name = "lbl",
-     .left = 1000,
-     .top = 500,
-     .width = 900,
-     .height = 255},
-    {.kind = ControlKind::kTextBox,
-     .name = "t1",
-     .left = 1000,
-     .top = 1000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 1},
-    {.kind = ControlKind::kTextBox,
-     .name = "t2",
-     .left = 3000,
-     .top = 1250,
-     .width = 900,
-     .height = 300,
-     .tab_index = 2},
-    {.kind = ControlKind::kTextBox,
-     .name = "t3",
-     .left = 5000,
-     .top = 1350,
-     .width = 900,
-     .height = 300,
-     .tab_index = 3},
-    {.kind = ControlKind::kTextBox,
-     .name = "t4",
-     .left = 1400,
-     .top = 2000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 4},
-    {.kind = ControlKind::kTextBox,
-     .name = "t5",
-     .left = 1600,
-     .top = 3000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 5},
-    {.kind = ControlKind::kButton,
-     .name = "btn",
-     .caption = "OK",
-     .left = 3000,
-     .top = 3000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 6},
-    {.kind = ControlKind::kTextBox,
-     .name = "hidden",
-     .left = 2000,
-     .top = 1000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 7,
-     .visible = false},
-    {.kind = ControlKind::kTextBox,
-     .name = "disabled",
-     .left = 1000,
-     .top = 1500,
-     .width = 900,
-     .height = 300,
-     .tab_index = 8,
-     .enabled = false},
-    {.kind = ControlKind::kTextBox,
-     .name = "untabbed",
-     .left = 9000,
-     .top = 9000,
-     .width = 900,
-     .height = 300},
+constexpr std::array<LayoutRow, 10> kFields = {{
+    Field(ControlKind::kLabel, "lbl", 1000, 500),
+    Box("t1", 1000, 1000, 1),
+    Box("t2", 3000, 1250, 2),
+    Box("t3", 5000, 1350, 3),
+    Box("t4", 1400, 2000, 4),
+    Box("t5", 1600, 3000, 5),
+    Field(ControlKind::kButton, "btn", 3000, 3000, 6),
+    Hidden(Box("hidden", 2000, 1000, 7)),
+    Disabled(Box("disabled", 1000, 1500, 8)),
+    Box("untabbed", 9000, 9000),
 }};
+
+// Two fields at the same distance to the right of f: g and h (g added first).
+constexpr std::array<LayoutRow, 3> kTies = {
+    {Box("f", 1000, 1000, 1), Box("g", 3000, 1000, 2), Box("h", 3000, 1100, 3)}};
+
+// One field that can take the focus, and a label that cannot.
+constexpr std::array<LayoutRow, 2> kSingle = {
+    {Box("only", 100, 100, 1), Field(ControlKind::kLabel, "lbl", 100, 600)}};
+
+// A check box (no caret) left of a text box.
+constexpr std::array<LayoutRow, 2> kCheckAndBox = {
+    {Field(ControlKind::kCheckBox, "chk", 1000, 1000, 1), Box("txt", 3000, 1000, 2)}};
 
 class FieldsWindow {
  public:
-  FieldsWindow() { form.BuildLayout(kFields); }
+  explicit FieldsWindow(std::span<const LayoutRow> layout = kFields) { form.BuildLayout(layout); }
   // Focuses `from`, presses the key and answers where the focus is.
   std::string Press(const std::string& from, int key, int shift) {
     form.SetFocus(form.Get(from));
@@ -117,13 +94,14 @@ struct MoveCase {
   int key;
   int shift;
   std::string to;
+  std::span<const LayoutRow> layout = kFields;
 };
 
 class MoveFocusTest : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveFocusTest, MovesToTheExpectedField) {
   const MoveCase& c = GetParam();
-  FieldsWindow window;
+  FieldsWindow window(c.layout);
   EXPECT_EQ(window.Press(c.from, c.key, c.shift), c.to);
 }
 
@@ -136,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"ShiftEnterFromTheFirstWrapsToTheLast", "t1", controls::kKeyReturn, kShift, "btn"},
         MoveCase{"EnterOnAButtonStaysForTheButton", "btn", controls::kKeyReturn, 0, "btn"},
         MoveCase{"ShiftEnterOnAButtonGoesBack", "btn", controls::kKeyReturn, kShift, "t5"},
-        MoveCase{"EnterFromTheLastWrapsToTheFirst", "t5", controls::kKeyReturn, 0, "btn"},
+        MoveCase{"EnterGoesOnToTheButton", "t5", controls::kKeyReturn, 0, "btn"},
+        MoveCase{"EnterFromTheLastWrapsToTheFirst", "h", controls::kKeyReturn, 0, "f", kTies},
         MoveCase{"NoTabIndexCountsAsZero", "untabbed", controls::kKeyReturn, 0, "t1"}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
@@ -153,7 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"DownWrapIgnoresAField600TwipsAside", "t5", controls::kKeyDown, 0, "t4"},
         MoveCase{"UpGoesToTheNearestAbove", "t4", controls::kKeyUp, 0, "t1"},
         MoveCase{"UpFromTheTopWrapsToTheLowest", "t1", controls::kKeyUp, 0, "t4"},
-        MoveCase{"OtherKeysDoNothing", "t1", controls::kKeyF8, 0, "t1"}),
+        MoveCase{"OtherKeysDoNothing", "t1", controls::kKeyF8, 0, "t1"},
+        MoveCase{"NearestTieGoesToTheFirstInControlOrder", "f", controls::kKeyRight, 0, "g", kTies},
+        MoveCase{"WrapTieGoesToTheLastInControlOrder", "f", controls::kKeyLeft, 0, "h", kTies},
+        MoveCase{"ControlWithoutACaretLetsTheArrowsGo", "chk", controls::kKeyRight, 0, "txt",
+                 kCheckAndBox}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    SingleCandidate, MoveFocusTest,
+    ::testing::Values(MoveCase{"Enter", "only", controls::kKeyReturn, 0, "only", kSingle},
+                      MoveCase{"ShiftEnter", "only", controls::kKeyReturn, kShift, "only", kSingle},
+                      MoveCase{"Left", "only", controls::kKeyLeft, 0, "only", kSingle},
+                      MoveCase{"Right", "only", controls::kKeyRight, 0, "only", kSingle},
+                      MoveCase{"Up", "only", controls::kKeyUp, 0, "only", kSingle},
+                      MoveCase{"Down", "only", controls::kKeyDown, 0, "only", kSingle}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST(MoveFocus, TargetTextIsSelected) {
@@ -163,75 +156,6 @@ TEST(MoveFocus, TargetTextIsSelected) {
   window.Press("t1", controls::kKeyReturn, 0);
   EXPECT_EQ(t2.sel_start(), 0);
   EXPECT_EQ(t2.sel_length(), 2);
-}
-
-// Two fields at the same distance to the right of f: g and h (g added first).
-const std::array<LayoutRow, 3> kTies = {{
-    {.kind = ControlKind::kTextBox,
-     .name = "f",
-     .left = 1000,
-     .top = 1000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 1},
-    {.kind = ControlKind::kTextBox,
-     .name = "g",
-     .left = 3000,
-     .top = 1000,
-     .width = 900,
-     .height = 300,
-     .tab_index = 2},
-    {.kind = ControlKind::kTextBox,
-     .name = "h",
-     .left = 3000,
-     .top = 1100,
-     .width = 900,
-     .height = 300,
-     .tab_index = 3},
-}};
-
-TEST(MoveFocus, NearestTieGoesToTheFirstInControlOrder) {
-  controls::Form form("frmTies");
-  form.BuildLayout(kTies);
-  form.SetFocus(form.Get("f"));
-  MoveFocus(form, controls::kKeyRight, 0);
-  EXPECT_EQ(form.ActiveControl()->name(), "g");
-}
-
-TEST(MoveFocus, WrapTieGoesToTheLastInControlOrder) {
-  controls::Form form("frmTies");
-  form.BuildLayout(kTies);
-  form.SetFocus(form.Get("f"));
-  MoveFocus(form, controls::kKeyLeft, 0);
-  EXPECT_EQ(form.ActiveControl()->name(), "h");
-}
-
-TEST(MoveFocus, ASingleCandidateNeverMoves) {
-  controls::Form form("frmOne");
-  const std::array<LayoutRow, 2> layout = {{
-      {.kind = ControlKind::kTextBox,
-       .name = "only",
-       .left = 100,
-       .top = 100,
-       .width = 900,
-       .height = 300,
-       .tab_index = 1},
-      {.kind = ControlKind::kLabel,
-       .name = "lbl",
-       .left = 100,
-       .top = 600,
-       .width = 900,
-       .height = 300},
-  }};
-  form.BuildLayout(layout);
-  form.SetFocus(form.Get("only"));
-  for (int key : {controls::kKeyReturn, controls::kKeyLeft, controls::kKeyRight, controls::kKeyUp,
-                  controls::kKeyDown}) {
-    MoveFocus(form, key, 0);
-    EXPECT_EQ(form.ActiveControl()->name(), "only") << "key " << key;
-  }
-  MoveFocus(form, controls::kKeyReturn, kShift);
-  EXPECT_EQ(form.ActiveControl()->name(), "only");
 }
 
 // ---- markers -------------------------------------------------------------------------------
@@ -301,57 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CaretCase{"UpIgnoresTheCaret", controls::kKeyUp, 2, 1, true}),
     [](const ::testing::TestParamInfo<CaretCase>& info) { return info.param.name; });
 
-TEST(MoveFocus, ControlWithoutACaretLetsTheArrowsGo) {
-  controls::Form form("frmCheck");
-  const std::array<LayoutRow, 2> layout = {{
-      {.kind = ControlKind::kCheckBox,
-       .name = "chk",
-       .left = 1000,
-       .top = 1000,
-       .width = 900,
-       .height = 300,
-       .tab_index = 1},
-      {.kind = ControlKind::kTextBox,
-       .name = "txt",
-       .left = 3000,
-       .top = 1000,
-       .width = 900,
-       .height = 300,
-       .tab_index = 2},
-  }};
-  form.BuildLayout(layout);
-  form.SetFocus(form.Get("chk"));
-  MoveFocus(form, controls::kKeyRight, 0);
-  EXPECT_EQ(form.ActiveControl()->name(), "txt");
-}
-
 TEST(MoveFocus, EditableComboIsSelectedAndDropDownListIsNot) {
   controls::Form form("frmCombos");
-  const std::array<LayoutRow, 3> layout = {{
-      {.kind = ControlKind::kTextBox,
-       .name = "txt",
-       .left = 1000,
-       .top = 1000,
-       .width = 900,
-       .height = 300,
-       .tab_index = 1},
-      {.kind = ControlKind::kComboBox,
-       .name = "editable",
-       .caption = "人民币",
-       .left = 3000,
-       .top = 1000,
-       .width = 900,
-       .height = 300,
-       .tab_index = 2,
-       .editable = true},
-      {.kind = ControlKind::kComboBox,
-       .name = "list",
-       .left = 5000,
-       .top = 1000,
-       .width = 900,
-       .height = 300,
-       .tab_index = 3},
-  }};
+  LayoutRow editable_row = Field(ControlKind::kComboBox, "editable", 3000, 1000, 2);
+  editable_row.caption = "人民币";
+  editable_row.editable = true;
+  const std::vector<LayoutRow> layout = {Box("txt", 1000, 1000, 1), editable_row,
+                                         Field(ControlKind::kComboBox, "list", 5000, 1000, 3)};
   form.BuildLayout(layout);
   form.SetFocus(form.Get("txt"));
   MoveFocus(form, controls::kKeyReturn, 0);

@@ -15,7 +15,9 @@ namespace {
 using controls::ControlKind;
 using controls::LayoutRow;
 
-const std::array<LayoutRow, 4> kLayout = {{
+// The menu entry has no place on the window and is never recorded.
+const std::array<LayoutRow, 5> kLayout = {{
+    {.kind = ControlKind::kMenu, .name = "mnuFile", .caption = "文件", .width = 600, .height = 255},
     {.kind = ControlKind::kTextBox,
      .name = "txtExp",
      .left = 600,
@@ -62,6 +64,7 @@ TEST_F(ResizeTest, RecordsFractionsInThousandthsUnderTheControlsKeys) {
   EXPECT_DOUBLE_EQ(entry->GetValue("Top").ToDouble(), 300);
   EXPECT_DOUBLE_EQ(entry->GetValue("Height").ToDouble(), 100);
   EXPECT_EQ(resize.recorded().Count(), 4u);
+  EXPECT_FALSE(resize.recorded().Exists("mnuFile"));
 }
 
 TEST_F(ResizeTest, DoublingTheWidthDoublesLeftsAndWidthsOnly) {
@@ -69,6 +72,7 @@ TEST_F(ResizeTest, DoublingTheWidthDoublesLeftsAndWidthsOnly) {
   resize.InitCtlInfo(form);
   form.SetWidth(12000);
   for (const auto& row : kLayout) {
+    if (row.kind == ControlKind::kMenu) continue;
     const controls::Control& c = form.Get(row.name, row.index);
     EXPECT_EQ(c.left(), row.left * 2) << c.FullName();
     EXPECT_EQ(c.width(), row.width * 2) << c.FullName();
@@ -91,12 +95,16 @@ TEST_F(ResizeTest, ShrinkingAndGrowingBackRestoresTheLayout) {
   EXPECT_EQ(exp.height(), 300);
 }
 
-TEST_F(ResizeTest, ControlAddedLaterKeepsItsOwnGeometry) {
+// A menu entry has no place on the window; a control added after attaching was never recorded.
+TEST_F(ResizeTest, MenuEntriesAndControlsAddedLaterKeepTheirOwnGeometry) {
   clsFrmResize resize;
   resize.InitCtlInfo(form);
   auto& late = form.Add<controls::TextBox>("txtLate");
   late.Move(100, 200, 300, 400);
-  form.SetWidth(12000);
+  form.Move(0, 0, 12000, 6000);
+  const controls::Control& menu = form.Get("mnuFile");
+  EXPECT_EQ(menu.width(), 600);
+  EXPECT_EQ(menu.height(), 255);
   EXPECT_EQ(late.left(), 100);
   EXPECT_EQ(late.width(), 300);
 }

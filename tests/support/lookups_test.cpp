@@ -411,6 +411,34 @@ TEST_F(LookupsTest, NoCustomerOrAnErrorGivesNothingSilently) {
   EXPECT_TRUE(w.ui.boxes().empty());
 }
 
+// Services that answer Nothing where a result set belongs.
+class NothingProfile : public testing::RecordingSystemProfile {
+ public:
+  platform::RecordsetPtr GetList(const std::string&, const std::string&) override {
+    return nullptr;
+  }
+};
+class NothingCustomer : public testing::RecordingCustomer {
+ public:
+  platform::RecordsetPtr GetList(const std::string&, bool, int32_t, bool) override {
+    return nullptr;
+  }
+};
+
+TEST(LookupsWithoutResults, NothingFromTheServicesIsAnErrorNotACrash) {
+  testing::SessionWorld w;
+  w.world.Install<NothingProfile>(services::kSystemProfileClass);
+  w.world.Install<NothingCustomer>(services::kCustomerClass);
+  w.ui.Answer(MsgAnswer::kOk);
+  controls::ComboBox list{"cmbItemClass"};
+  FillItemClassList(w.services, list, true, false, false);
+  EXPECT_EQ(EntriesOf(list), (std::vector<Entry>{{"客户", 1}, {"供应商", 8}}));
+  ASSERT_EQ(w.ui.boxes().size(), 1u);
+  EXPECT_EQ(w.ui.boxes()[0].title, "系统提示");
+  EXPECT_EQ(GetCustomerDefaults(w.services, 7, true), nullptr);
+  EXPECT_EQ(w.ui.boxes().size(), 1u) << "the defaults fail silently";
+}
+
 TEST(ItemIdOf, ReadsTheTagAsAPositiveId) {
   controls::TextBox box{"FCustomer"};
   for (const auto& [tag, id] : std::vector<std::pair<std::string, int32_t>>{{"", 0},

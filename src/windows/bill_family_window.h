@@ -22,7 +22,8 @@
 // every other key goes to focus movement.
 // Close request: a changed bill that may still be edited (its customer field "FCustomer" is
 // not locked) asks "单据内容已经改变，是否存盘?" (Yes/No/Cancel): Yes runs SaveBill(false) and
-// stays open when it fails, Cancel stays open, No closes. Whatever the answer, the
+// stays open when it fails, Cancel stays open, No closes. A window opened for viewing
+// (OnlyView) asks nothing and stores nothing. Whatever the answer, the
 // automatic list option is stored ("pHotTrace" / "rHotTrace" in section "AR"/"AP").
 #pragma once
 

@@ -333,6 +333,7 @@ struct CloseCase {
   bool asks;
   bool closes;
   Calls calls;
+  bool only_view = false;
 };
 
 class BillCloseTest : public BillWindowTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -341,6 +342,7 @@ TEST_P(BillCloseTest, ClosePromptFollowsTheTable) {
   const CloseCase& c = GetParam();
   auto& win = Open();
   win.SetChanged(c.changed);
+  win.OnlyView = c.only_view;
   win.Get("FCustomer").SetLocked(c.customer_locked);
   win.save_succeeds = c.save_succeeds;
   if (c.asks) w.ui.Answer(c.answer);
@@ -404,7 +406,17 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   {"SaveBill"}},
-        CloseCase{"CancelStaysOpen", true, false, MsgAnswer::kCancel, true, true, false, {}}),
+        CloseCase{"CancelStaysOpen", true, false, MsgAnswer::kCancel, true, true, false, {}},
+        // A window opened for viewing stores nothing, not even through the prompt.
+        CloseCase{"ChangedInOnlyViewClosesWithoutAsking",
+                  true,
+                  false,
+                  MsgAnswer::kOk,
+                  true,
+                  false,
+                  true,
+                  {"OnWindowClosed"},
+                  true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 TEST_F(BillWindowTest, ClosingReleasesTheEditLock) {

@@ -113,7 +113,9 @@ class ARPBill : public windows::BillFamilyWindow {
   void OnLoad() override;
   void RefreshBill() override { LoadBill(false); }
   void CheckBill() override { DoCheck(); }
-  int32_t CurrentBillId() const override { return BillID; }
+  // A new bill keeps the id of the bill shown before it until it is saved; its attachments
+  // are those of no bill yet.
+  int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;
 

@@ -764,6 +764,41 @@ TEST(ARPBillCommands, SaveThenNewStartsTheNextBillAtOnce) {
   EXPECT_EQ(w.BillCount(), 3);
 }
 
+// With save-then-new on, only the Save command starts a new bill: a save asked for by the
+// prompt before a check or a step keeps the bill that is being checked or left.
+class ARPBillPromptedSave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ARPBillPromptedSave, KeepsTheSavedBillShown) {
+  ARPBillWorld w;
+  w.fx.ledger->Run("UPDATE t_option SET FValue = '1' WHERE FKey = 'FARSaveAdd'", {});
+  StoreBill(w, "QT-0003");
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  rows->MoveFirst();
+  const int32_t first = rows->Field("FBillID").ToInt32();
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FExplanation", "改过");
+    w.ui.Answer(MsgAnswer::kYes);
+    robot.ClickTool(GetParam());
+    EXPECT_FALSE(win.is_new_bill());
+    EXPECT_EQ(win.BillID, first);
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "QT-0001");
+    EXPECT_EQ(win.Get<controls::TextBox>("FExplanation").text(), "改过");
+    EXPECT_EQ(win.bill_rows()->RecordCount(), 1) << "the saved bill was read again";
+  });
+  w.AcceptCreditWarning();
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, first, 0, "", options);
+  EXPECT_EQ(w.StoredBill(first, true)->Field("FExplanation").ToString(), "改过");
+  EXPECT_EQ(w.BillCount(), 3) << "no other bill stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ARPBillPromptedSave, ::testing::Values("Check", "Next"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) + "Prompt";
+                         });
+
 // ---- Show ----
 
 TEST(ARPBillShow, WindowGetsTheListPropertiesBeforeItLoadsAndNewModeDropsTheBillId) {

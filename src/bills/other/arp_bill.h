@@ -87,7 +87,9 @@ class ARPBill : public windows::BillFamilyWindow {
   // the offending control.
   bool ValidateBill();
   // Validates, builds the record, runs the credit check (receivable side) and stores the
-  // bill; true when stored. An unchanged bill is validated but not stored.
+  // bill; true when stored. An unchanged bill is validated but not stored. Then, for the
+  // Save command with save-then-new on, a new bill starts; otherwise `reload` reads the
+  // saved bill again.
   bool SaveBill(bool reload) override;
 
   // ---- commands ----

@@ -30,6 +30,17 @@ void BillFamilyWindow::LookupFocusedField() {
   if (ReferenceField* field = FindReferenceField(ActiveControl())) RunFieldLookup(*field);
 }
 
+void BillFamilyWindow::SaveTool() {
+  in_save_command_ = true;
+  try {
+    SaveBill(true);
+  } catch (...) {
+    in_save_command_ = false;
+    throw;
+  }
+  in_save_command_ = false;
+}
+
 void BillFamilyWindow::StepTool(std::string_view key) {
   if (changed()) {
     const platform::MsgAnswer answer =

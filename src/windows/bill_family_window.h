@@ -4,7 +4,7 @@
 //
 // Tools (band "TolBar", "Code" also on "View"), after the OnlyView rule:
 //   Exit      close (the close request below)
-//   Save      SaveBill(reload = true)
+//   Save      SaveBill(reload = true), as the Save command (in_save_command())
 //   Refresh   RefreshBill()
 //   New       StartNewBill(false); FCopy: StartNewBill(true), then the copy counts as changed
 //   First, Previous, Next, Last
@@ -22,7 +22,8 @@
 // every other key goes to focus movement.
 // Close request: a changed bill that may still be edited (its customer field "FCustomer" is
 // not locked) asks "单据内容已经改变，是否存盘?" (Yes/No/Cancel): Yes runs SaveBill(false) and
-// stays open when it fails, Cancel stays open, No closes. Whatever the answer, the
+// stays open when it fails, Cancel stays open, No closes. A window opened for viewing
+// (OnlyView) asks nothing and stores nothing. Whatever the answer, the
 // automatic list option is stored ("pHotTrace" / "rHotTrace" in section "AR"/"AP").
 #pragma once
 
@@ -61,6 +62,9 @@ class BillFamilyWindow : public FamilyWindow {
   int32_t BillID = 0;
 
   const BillWindowTraits& window_traits() const { return window_traits_; }
+  // True while the Save command (the "Save" tool or Ctrl+S) runs; the saves the step, check
+  // and close prompts ask for are not the Save command.
+  bool in_save_command() const { return in_save_command_; }
   // True while the window holds a new, unsaved bill.
   bool is_new_bill() const { return new_bill_; }
 
@@ -99,7 +103,7 @@ class BillFamilyWindow : public FamilyWindow {
   virtual void ShowCommissionCalculator() {}
 
  private:
-  void SaveTool() final { SaveBill(true); }
+  void SaveTool() final;
   void RefreshTool() final { RefreshBill(); }
   bool NewTool(bool copy) final { return StartNewBill(copy); }
   void StepTool(std::string_view key) final;
@@ -116,6 +120,7 @@ class BillFamilyWindow : public FamilyWindow {
 
   BillWindowTraits window_traits_;
   bool new_bill_ = false;
+  bool in_save_command_ = false;
 };
 
 }  // namespace pelmora::windows

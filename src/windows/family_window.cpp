@@ -259,7 +259,9 @@ void FamilyWindow::ClickToolIfEnabled(std::string_view key) {
 // ---- close request ----
 
 bool FamilyWindow::ShouldAskToClose() const {
-  if (!changed()) return false;
+  // A window opened for viewing stores nothing, by the close prompt no more than by the
+  // "Save" tool: what was typed into it is dropped.
+  if (!changed() || OnlyView) return false;
   switch (traits_.close_condition) {
     case CloseCondition::kEditableFieldUnlocked: {
       controls::Control* field = Find(kEditableField);

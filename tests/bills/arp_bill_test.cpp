@@ -567,14 +567,16 @@ TEST(ARPBillCredit, RefusedCreditCheckLeavesTheWindowUnchanged) {
 
 // ---- view only, voucher ----
 
-TEST(ARPBillCommands, OnlyViewIgnoresSaveButNotExit) {
+TEST(ARPBillCommands, OnlyViewStoresNothingNeitherBySaveNorByTheClosePrompt) {
   ARPBillWorld w;
   w.OnBill([&](ARPBill& win, Robot& robot) {
     robot.Type("FExplanation", "改过");
     robot.ClickTool("Save");
     EXPECT_TRUE(win.changed());
-    w.ui.Answer(MsgAnswer::kNo);
+    // Were the close prompt asked, Yes would store the bill behind the view-only request.
+    w.ui.Answer(MsgAnswer::kYes);
     robot.ClickTool("Exit");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
     EXPECT_FALSE(win.IsOpen());
   });
   auto dict = platform::Dictionary::Create();
@@ -657,6 +659,49 @@ TEST(ARPBillCommands, LookupsDoNothingWhileTheBillCannotBeSaved) {
   w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kCheckedBill);
 }
 
+TEST(ARPBillCommands, ANewBillStartedFromAStoredOneHasNoAttachmentsYet) {
+  ARPBillWorld w;
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.ClickTool("New");
+    ASSERT_TRUE(win.is_new_bill());
+    w.ui.Answer(MsgAnswer::kOk);
+    robot.ClickTool("Accessory");
+    ASSERT_EQ(w.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.ui.boxes()[0].text, "请先保存单据。") << "not the attachments of the bill before";
+  });
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kOpenBill);
+}
+
+TEST(ARPBillStored, ARowWithoutItemClassShowsAndSavesTheSidesClass) {
+  ARPBillWorld w;
+  StoreBill(w, "QT-0003");
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  ASSERT_EQ(rows->RecordCount(), 3);
+  rows->MoveLast();
+  const int32_t last = rows->Field("FBillID").ToInt32();
+  rows->SetField("FItemClassID", platform::Variant());
+  rows->MoveFirst();
+  rows->SetField("FItemClassID", services::kItemClassDepartment);
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    auto& classes = win.Get<controls::ComboBox>("cmbItemClass");
+    ASSERT_EQ(classes.SelectedItemData(), services::kItemClassDepartment);
+    robot.ClickTool("Last");
+    EXPECT_EQ(classes.SelectedItemData(), services::kItemClassCustomer);
+    EXPECT_TRUE(win.Get("FDepartment").enabled());
+    robot.Type("FExplanation", "改过");
+    robot.ClickTool("Save");
+  });
+  w.AcceptCreditWarning();
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, 1, 0, "", options);
+  auto stored = w.StoredBill(last, true);
+  EXPECT_EQ(stored->Field("FItemClassID").ToInt32(), services::kItemClassCustomer);
+  EXPECT_EQ(stored->Field("FDepartment").ToInt32(), testing::FixtureLedger::kDepartment);
+  EXPECT_EQ(stored->Field("FExplanation").ToString(), "改过");
+}
+
 TEST(ARPBillCommands, CopyMovesOnlyTheFinancialDateIntoTheCurrentPeriod) {
   ARPBillWorld w;
   w.fx.ledger->Run(
@@ -718,6 +763,41 @@ TEST(ARPBillCommands, SaveThenNewStartsTheNextBillAtOnce) {
   EXPECT_NE(w.bill.Show("ARPBill", true, 0), "");
   EXPECT_EQ(w.BillCount(), 3);
 }
+
+// With save-then-new on, only the Save command starts a new bill: a save asked for by the
+// prompt before a check or a step keeps the bill that is being checked or left.
+class ARPBillPromptedSave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ARPBillPromptedSave, KeepsTheSavedBillShown) {
+  ARPBillWorld w;
+  w.fx.ledger->Run("UPDATE t_option SET FValue = '1' WHERE FKey = 'FARSaveAdd'", {});
+  StoreBill(w, "QT-0003");
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  rows->MoveFirst();
+  const int32_t first = rows->Field("FBillID").ToInt32();
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FExplanation", "改过");
+    w.ui.Answer(MsgAnswer::kYes);
+    robot.ClickTool(GetParam());
+    EXPECT_FALSE(win.is_new_bill());
+    EXPECT_EQ(win.BillID, first);
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "QT-0001");
+    EXPECT_EQ(win.Get<controls::TextBox>("FExplanation").text(), "改过");
+    EXPECT_EQ(win.bill_rows()->RecordCount(), 1) << "the saved bill was read again";
+  });
+  w.AcceptCreditWarning();
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, first, 0, "", options);
+  EXPECT_EQ(w.StoredBill(first, true)->Field("FExplanation").ToString(), "改过");
+  EXPECT_EQ(w.BillCount(), 3) << "no other bill stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ARPBillPromptedSave, ::testing::Values("Check", "Next"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) + "Prompt";
+                         });
 
 // ---- Show ----
 

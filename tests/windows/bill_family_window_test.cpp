@@ -31,31 +31,17 @@ constexpr int kCtrl = controls::kCtrlMask;
 constexpr int kShift = controls::kShiftMask;
 constexpr int kAlt = controls::kAltMask;
 
-class BillWindowTest : public ::testing::Test {
+class BillWindowTest : public testing::FamilyWindowTest<testing::TestBillWindow> {
  protected:
   // Opens a window of the family (the receipt window when `receipt`).
-  testing::TestBillWindow& Open(bool receipt = false) {
-    window = std::make_unique<testing::TestBillWindow>(w.services, receipt);
-    window->Load();
-    robot = std::make_unique<testing::Robot>(*window);
-    return *window;
-  }
+  testing::TestBillWindow& Open(bool receipt = false) { return OpenWindow(receipt); }
 
-  testing::SessionWorld w;
-  std::shared_ptr<testing::RecordingNameRoll> name_roll =
-      w.world.Install<testing::RecordingNameRoll>(services::kNameRollClass);
-  std::shared_ptr<testing::RecordingCalculator> calculator =
-      w.world.Install<testing::RecordingCalculator>(services::kCalculatorClass);
   std::shared_ptr<testing::RecordingGLView> gl_view =
       w.world.Install<testing::RecordingGLView>(services::kGLViewClass);
   std::shared_ptr<testing::RecordingBillInfo> bill_info =
       w.world.Install<testing::RecordingBillInfo>(services::kNewBillInfoClass);
-  std::shared_ptr<testing::RecordingAccessoryMgr> accessories =
-      w.world.Install<testing::RecordingAccessoryMgr>(services::kAccessoryMgrClass);
   std::shared_ptr<testing::RecordingLedgerOptions> options =
       w.world.Install<testing::RecordingLedgerOptions>(services::kLedgerOptionsClass);
-  std::unique_ptr<testing::TestBillWindow> window;
-  std::unique_ptr<testing::Robot> robot;
 };
 
 // ---- tool dispatch -------------------------------------------------------------------------
@@ -333,6 +319,7 @@ struct CloseCase {
   bool asks;
   bool closes;
   Calls calls;
+  bool only_view = false;
 };
 
 class BillCloseTest : public BillWindowTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -341,6 +328,7 @@ TEST_P(BillCloseTest, ClosePromptFollowsTheTable) {
   const CloseCase& c = GetParam();
   auto& win = Open();
   win.SetChanged(c.changed);
+  win.OnlyView = c.only_view;
   win.Get("FCustomer").SetLocked(c.customer_locked);
   win.save_succeeds = c.save_succeeds;
   if (c.asks) w.ui.Answer(c.answer);
@@ -404,7 +392,17 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   {"SaveBill"}},
-        CloseCase{"CancelStaysOpen", true, false, MsgAnswer::kCancel, true, true, false, {}}),
+        CloseCase{"CancelStaysOpen", true, false, MsgAnswer::kCancel, true, true, false, {}},
+        // A window opened for viewing stores nothing, not even through the prompt.
+        CloseCase{"ChangedInOnlyViewClosesWithoutAsking",
+                  true,
+                  false,
+                  MsgAnswer::kOk,
+                  true,
+                  false,
+                  true,
+                  {"OnWindowClosed"},
+                  true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 TEST_F(BillWindowTest, ClosingReleasesTheEditLock) {

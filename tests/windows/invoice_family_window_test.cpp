@@ -27,30 +27,15 @@ using Calls = std::vector<std::string>;
 constexpr int kCtrl = controls::kCtrlMask;
 constexpr int kAlt = controls::kAltMask;
 
-class InvoiceWindowTest : public ::testing::Test {
+class InvoiceWindowTest : public testing::FamilyWindowTest<testing::TestInvoiceWindow> {
  protected:
-  testing::TestInvoiceWindow& Open(bool receivable = true) {
-    window = std::make_unique<testing::TestInvoiceWindow>(w.services, receivable);
-    window->Load();
-    robot = std::make_unique<testing::Robot>(*window);
-    return *window;
-  }
+  testing::TestInvoiceWindow& Open(bool receivable = true) { return OpenWindow(receivable); }
   std::string Stored(const std::string& section, const std::string& key) {
     return w.world.settings.GetSetting("ARAP", section, key, "absent");
   }
   const std::string& Panel(int32_t panel) {
     return window->Get<controls::StatusBar>("staBar").PanelText(panel);
   }
-
-  testing::SessionWorld w;
-  std::shared_ptr<testing::RecordingNameRoll> name_roll =
-      w.world.Install<testing::RecordingNameRoll>(services::kNameRollClass);
-  std::shared_ptr<testing::RecordingCalculator> calculator =
-      w.world.Install<testing::RecordingCalculator>(services::kCalculatorClass);
-  std::shared_ptr<testing::RecordingAccessoryMgr> accessories =
-      w.world.Install<testing::RecordingAccessoryMgr>(services::kAccessoryMgrClass);
-  std::unique_ptr<testing::TestInvoiceWindow> window;
-  std::unique_ptr<testing::Robot> robot;
 };
 
 // ---- tool dispatch -------------------------------------------------------------------------

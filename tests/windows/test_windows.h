@@ -3,16 +3,26 @@
 // date, a bill-type list and a two-column plan grid) and TestInvoiceWindow (invoice family:
 // the customer field txtItem(0) with its hidden number and name labels, an explanation, an
 // exchange rate, the detail and plan grids and the status bar). Their commands only record
-// that they ran, in `calls`, and answer what the test set.
+// that they ran, in `calls`, and answer what the test set. FamilyWindowTest is the fixture
+// both families' tests open them in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com_error.h"
+#include "services/accessory.h"
 #include "services/services.h"
+#include "services/suite_windows.h"
+#include "testing/recording_lookups.h"
+#include "testing/robot.h"
+#include "testing/session_world.h"
 #include "windows/bill_family_window.h"
 #include "windows/invoice_family_window.h"
 
@@ -90,6 +100,31 @@ class TestInvoiceWindow : public windows::InvoiceFamilyWindow {
   void DeleteRecord() override { calls.push_back("DeleteRecord"); }
   int32_t CurrentInvoiceId() const override { return invoice_id; }
   void ApplyNegativeRed() override { calls.push_back("ApplyNegativeRed"); }
+};
+
+// A logged-in session with the recording name list, calculator and attachment manager that
+// every window of either family creates, and the window under test with a robot on it.
+template <typename Window>
+class FamilyWindowTest : public ::testing::Test {
+ protected:
+  // Creates the window with `args` after the services, loads it and puts a robot on it.
+  template <typename... Args>
+  Window& OpenWindow(Args&&... args) {
+    window = std::make_unique<Window>(w.services, std::forward<Args>(args)...);
+    window->Load();
+    robot = std::make_unique<Robot>(*window);
+    return *window;
+  }
+
+  SessionWorld w;
+  std::shared_ptr<RecordingNameRoll> name_roll =
+      w.world.Install<RecordingNameRoll>(services::kNameRollClass);
+  std::shared_ptr<RecordingCalculator> calculator =
+      w.world.Install<RecordingCalculator>(services::kCalculatorClass);
+  std::shared_ptr<RecordingAccessoryMgr> accessories =
+      w.world.Install<RecordingAccessoryMgr>(services::kAccessoryMgrClass);
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Robot> robot;
 };
 
 }  // namespace pelmora::testing

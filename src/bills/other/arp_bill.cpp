@@ -330,9 +330,11 @@ void ARPBill::FillFromRow(const platform::Recordset& row) {
   step([&] { ClearPlanGrid(); });
   step([&] {
     const int32_t stored = IntOf(row, "FItemClassID");
-    if (stored != 0) services_.Ui().SelectByItemData(*item_class_, stored);
     const int32_t item_class =
         stored != 0 ? stored : (arp ? services::kItemClassCustomer : services::kItemClassSupplier);
+    // A row without a class shows the side's own class in the list too: the list is what
+    // the save sends, so it must not keep the class of the bill shown before.
+    services_.Ui().SelectByItemData(*item_class_, item_class);
     ApplyItemClass(item_class, &row);
     last_item_class_ = item_class;
   });

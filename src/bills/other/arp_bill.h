@@ -87,7 +87,9 @@ class ARPBill : public windows::BillFamilyWindow {
   // the offending control.
   bool ValidateBill();
   // Validates, builds the record, runs the credit check (receivable side) and stores the
-  // bill; true when stored. An unchanged bill is validated but not stored.
+  // bill; true when stored. An unchanged bill is validated but not stored. Then, for the
+  // Save command with save-then-new on, a new bill starts; otherwise `reload` reads the
+  // saved bill again.
   bool SaveBill(bool reload) override;
 
   // ---- commands ----
@@ -113,7 +115,9 @@ class ARPBill : public windows::BillFamilyWindow {
   void OnLoad() override;
   void RefreshBill() override { LoadBill(false); }
   void CheckBill() override { DoCheck(); }
-  int32_t CurrentBillId() const override { return BillID; }
+  // A new bill keeps the id of the bill shown before it until it is saved; its attachments
+  // are those of no bill yet.
+  int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;
 

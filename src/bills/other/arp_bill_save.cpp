@@ -294,7 +294,9 @@ bool ARPBill::StoreBill(bool reload) {
   SetNewBill(false);
   SetChanged(false);
   UpdateMenu(false, false, false);
-  if (save_then_new()) {
+  // Only the Save command goes on to the next bill: a save the check or step prompt asked
+  // for keeps the bill that is about to be checked or left, read again from the ledger.
+  if (save_then_new() && in_save_command()) {
     StartNewBill(false);
   } else if (reload) {
     LoadBill(true);

@@ -30,8 +30,8 @@ int CreateDemo(const std::string& path) {
   auto ledger = Ledger::Open(path);
   pelmora::store::SeedLedger(*ledger, pelmora::store::HashStrength::kInteractive);
   std::printf(
-      "Created demo ledger %s (schema version %d). Users: manager / m-pass, "
-      "clerk / c-pass.\n",
+      "Created demo ledger %s (schema version %d). Users: manager / m-pass (every right), "
+      "clerk / c-pass (receivable side only); credit password credit-pw.\n",
       path.c_str(), pelmora::store::SchemaVersion(ledger->db()));
   return 0;
 }

@@ -221,38 +221,38 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
       int32_t id = bill_id;
       if (bill_id > 0) {
         values.push_back(bill_id);
-        Statement update(db,
-                         "UPDATE t_rp_bill SET FRP = ?, FBillType = ?, FNumber = ?, FDate = ?, "
-                         "FfincDate = ?, FYear = ?, FPeriod = ?, FItemClassID = ?, FCustomer = ?, "
-                         "FDepartment = ?, FEmployee = ?, FAccountID = ?, FContractID = ?, "
-                         "FContractNo = ?, FRPDate = ?, FCurrencyID = ?, FExchangeRate = ?, "
-                         "FAmountFor = ?, FAmount = ?, FInterestRate = ?, FExplanation = ? "
-                         "WHERE FBillID = ?");
-        update.BindAll(values).Run();
-        Statement clear(db, "DELETE FROM t_rp_plan WHERE FBillID = ?");
-        clear.Bind(1, bill_id).Run();
+        CachedStatement update = db.Cached(
+            "UPDATE t_rp_bill SET FRP = ?, FBillType = ?, FNumber = ?, FDate = ?, "
+            "FfincDate = ?, FYear = ?, FPeriod = ?, FItemClassID = ?, FCustomer = ?, "
+            "FDepartment = ?, FEmployee = ?, FAccountID = ?, FContractID = ?, "
+            "FContractNo = ?, FRPDate = ?, FCurrencyID = ?, FExchangeRate = ?, "
+            "FAmountFor = ?, FAmount = ?, FInterestRate = ?, FExplanation = ? "
+            "WHERE FBillID = ?");
+        update->BindAll(values).Run();
+        CachedStatement clear = db.Cached("DELETE FROM t_rp_plan WHERE FBillID = ?");
+        clear->Bind(1, bill_id).Run();
       } else {
         values.push_back(in.Int("FPreparer", UserIdFromProps(ledger_, props)));
-        Statement insert(db,
-                         "INSERT INTO t_rp_bill (FRP, FBillType, FNumber, FDate, FfincDate, "
-                         "FYear, FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, "
-                         "FAccountID, FContractID, FContractNo, FRPDate, FCurrencyID, "
-                         "FExchangeRate, FAmountFor, FAmount, FInterestRate, FExplanation, "
-                         "FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                         "?, ?, ?, ?, ?)");
-        insert.BindAll(values).Run();
+        CachedStatement insert = db.Cached(
+            "INSERT INTO t_rp_bill (FRP, FBillType, FNumber, FDate, FfincDate, "
+            "FYear, FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, "
+            "FAccountID, FContractID, FContractNo, FRPDate, FCurrencyID, "
+            "FExchangeRate, FAmountFor, FAmount, FInterestRate, FExplanation, "
+            "FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)");
+        insert->BindAll(values).Run();
         id = static_cast<int32_t>(db.LastInsertId());
       }
-      Statement add_row(db,
-                        "INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, "
-                        "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?)");
+      CachedStatement add_row = db.Cached(
+          "INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, "
+          "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?)");
       auto stored_plan = platform::Vector::Create();
       for (size_t i = 0; i < rows.size(); ++i) {
         const PlanRow& row = rows[i];
-        add_row.Reset();
-        add_row.Bind(1, id).Bind(2, static_cast<int>(i + 1)).BindText(3, row.date.ToIso());
-        add_row.Bind(4, row.amount_for).Bind(5, row.amount_for).Bind(6, row.amount);
-        add_row.Bind(7, row.amount).Run();
+        add_row->Reset();
+        add_row->Bind(1, id).Bind(2, static_cast<int>(i + 1)).BindText(3, row.date.ToIso());
+        add_row->Bind(4, row.amount_for).Bind(5, row.amount_for).Bind(6, row.amount);
+        add_row->Bind(7, row.amount).Run();
         auto line = platform::Dictionary::Create();
         line->SetValue("FEntryID", static_cast<int>(i + 1));
         line->SetValue("FDate", row.date);
@@ -262,20 +262,20 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
         line->SetValue("FRemainAmount", row.amount);
         stored_plan->Add(line);
       }
-      Statement contact(db,
-                        "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, "
-                        "FCustomer, FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, "
-                        "FRemainAmountFor, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?) ON CONFLICT (FType, FBillID) DO UPDATE SET FRP = excluded.FRP, "
-                        "FNumber = excluded.FNumber, FContractNo = excluded.FContractNo, "
-                        "FCustomer = excluded.FCustomer, FEmployee = excluded.FEmployee, "
-                        "FCurrencyID = excluded.FCurrencyID, FDate = excluded.FDate, FAmountFor "
-                        "= excluded.FAmountFor, FAmount = excluded.FAmount, FRemainAmountFor = "
-                        "excluded.FRemainAmountFor, FRemainAmount = excluded.FRemainAmount");
-      contact.BindAll({rp, kContactOtherBill, id, stored_number,
-                       platform::Trim(in.Text("FContractNo")), customer, in.Int("FEmployee"),
-                       currency_id, date.ToIso(), amount_for, amount, amount_for, amount});
-      contact.Run();
+      CachedStatement contact = db.Cached(
+          "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, "
+          "FCustomer, FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, "
+          "FRemainAmountFor, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?) ON CONFLICT (FType, FBillID) DO UPDATE SET FRP = excluded.FRP, "
+          "FNumber = excluded.FNumber, FContractNo = excluded.FContractNo, "
+          "FCustomer = excluded.FCustomer, FEmployee = excluded.FEmployee, "
+          "FCurrencyID = excluded.FCurrencyID, FDate = excluded.FDate, FAmountFor "
+          "= excluded.FAmountFor, FAmount = excluded.FAmount, FRemainAmountFor = "
+          "excluded.FRemainAmountFor, FRemainAmount = excluded.FRemainAmount");
+      contact->BindAll({rp, kContactOtherBill, id, stored_number,
+                        platform::Trim(in.Text("FContractNo")), customer, in.Int("FEmployee"),
+                        currency_id, date.ToIso(), amount_for, amount, amount_for, amount});
+      contact->Run();
       unit.Commit();
 
       bill->SetValue("FBillID", id);

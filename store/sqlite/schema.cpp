@@ -529,6 +529,13 @@ CREATE TABLE t_submessage (
 );
 )SQL";
 
+// Liveness of a task's process beyond its pid (which the system reuses).
+constexpr char kTaskProcessV5[] = R"SQL(
+ALTER TABLE t_task ADD COLUMN FPidStart INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_task ADD COLUMN FBootID TEXT NOT NULL DEFAULT '';
+CREATE INDEX ix_task_host ON t_task (FHost);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -549,6 +556,10 @@ const std::vector<Migration>& Migrations() {
        "required flag; a default account per bill type for vouchers; settlement methods and "
        "bank entries",
        kWindowFieldsV4},
+      {5,
+       "Network tasks record their process's start time and the host's boot, so a task whose "
+       "pid was reused by another process or that survived a reboot is released",
+       kTaskProcessV5},
   };
   return kMigrations;
 }

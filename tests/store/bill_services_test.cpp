@@ -346,6 +346,44 @@ TEST_F(BillServices, InvoiceDeleteRemovesAnOpenInvoiceAndRefusesAVoucheredOne) {
   EXPECT_TRUE(fx.ledger->Check().empty());
 }
 
+TEST_F(BillServices, PlanComesBackWithLocalAmountsAddingUpToTheBill) {
+  auto bill = fx.NewOtherBill("FX-PLAN");
+  bill->SetValue("FCurrencyID", 3);  // "/" at 6.8: 100 / 6.8 = 14.71 in local currency
+  bill->SetValue("FExchangeRate", 6.8);
+  bill->SetValue("FAmountFor", Currency::FromInt(100));
+  auto plan = platform::Vector::Create();
+  for (const auto& [date, amount] :
+       {std::pair{"2024-03-20", 33.33}, {"2024-03-21", 33.33}, {"2024-03-22", 33.34}}) {
+    auto row = platform::Dictionary::Create();
+    row->SetValue("FDate", date);
+    row->SetValue("FAmountFor", Currency::FromDouble(amount));
+    plan->Add(row);
+  }
+  auto result = platform::Dictionary::Create();
+  Update()->SaveRPBill(fx.props, bill, plan, result);
+  ASSERT_EQ(plan->Count(), 3u);
+  Currency sum;
+  for (size_t i = 1; i <= plan->Count(); ++i) {
+    auto row = plan->Item(i).As<platform::Dictionary>();
+    EXPECT_EQ(row->GetValue("FRemainAmount").ToCurrency(), row->GetValue("FAmount").ToCurrency());
+    sum += row->GetValue("FAmount").ToCurrency();
+  }
+  EXPECT_EQ(bill->GetValue("FAmount").ToCurrency(), Currency::FromDouble(14.71));
+  EXPECT_EQ(sum, Currency::FromDouble(14.71)) << "the last row takes the rounding difference";
+  EXPECT_EQ(plan->Item(1).As<platform::Dictionary>()->GetValue("FAmount").ToCurrency(),
+            Currency::FromDouble(4.90));
+  // Without plan rows the ledger makes one row due on FRPDate and hands it back.
+  auto bare = fx.NewOtherBill("QT-BARE");
+  platform::VectorPtr none;
+  Update()->SaveRPBill(fx.props, bare, none, result);
+  ASSERT_TRUE(none);
+  ASSERT_EQ(none->Count(), 1u);
+  auto row = none->Item(1).As<platform::Dictionary>();
+  EXPECT_EQ(row->GetValue("FDate").ToDate(), platform::Date::FromYmd(2024, 3, 20));
+  EXPECT_EQ(row->GetValue("FAmountFor").ToCurrency(), Currency::FromInt(1000));
+  EXPECT_TRUE(fx.ledger->Check().empty());
+}
+
 // Checking and unchecking by audit object type and bill state. `setup` prepares the bill
 // (the fixture has no receipt bill and no payable invoice of its own).
 struct AuditCase {

@@ -43,33 +43,47 @@ std::string ThisBoot() {
   return platform::Trim(id);
 }
 
-int64_t ProcessStart(int64_t pid) {
+// What /proc tells of a process: its state letter and its start time; both empty / 0 when
+// the process or /proc is not there.
+struct ProcessFacts {
+  char state = 0;
+  int64_t start = 0;
+};
+
+ProcessFacts ReadProcess(int64_t pid) {
+  ProcessFacts facts;
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (!std::getline(file, line)) return 0;
-  // Fields after the command name (which may hold blanks) start after the last ')'; the
-  // start time is field 22 of the line, the 20th after the name.
+  if (!std::getline(file, line)) return facts;
+  // Fields after the command name (which may hold blanks) start after the last ')': the
+  // state is field 3 of the line, the start time field 22 (the 20th after the name).
   size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return facts;
   std::istringstream rest(line.substr(close + 1));
   std::string field;
   for (int i = 0; i < 20 && rest >> field; ++i) {
+    if (i == 0 && !field.empty()) facts.state = field[0];
   }
   char* end = nullptr;
   long long start = std::strtoll(field.c_str(), &end, 10);
-  return end && *end == '\0' && start > 0 ? start : 0;
+  if (end && *end == '\0' && start > 0) facts.start = start;
+  return facts;
 }
 
+int64_t ProcessStart(int64_t pid) { return ReadProcess(pid).start; }
+
 // A task recorded on this host whose process is gone: the host rebooted since, the pid no
-// longer exists, or the pid now belongs to a process started at another time.
-// EPERM from kill means the process exists but belongs to another user: alive.
+// longer exists, the process has ended and only waits to be reaped by its parent (state Z
+// or X), or the pid now belongs to a process started at another time. EPERM from kill means
+// the process exists but belongs to another user: alive.
 bool TaskProcessGone(const std::string& task_boot, int64_t pid, int64_t task_start,
                      const std::string& this_boot) {
   if (!task_boot.empty() && !this_boot.empty() && task_boot != this_boot) return true;
   if (pid <= 0) return true;
   if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
-  int64_t start = task_start != 0 ? ProcessStart(pid) : 0;
-  return start != 0 && start != task_start;
+  ProcessFacts facts = ReadProcess(pid);
+  if (facts.state == 'Z' || facts.state == 'X') return true;
+  return task_start != 0 && facts.start != 0 && facts.start != task_start;
 }
 
 // Network tasks. A task names its work by a six-character code: the side ("AR"/"AP") and

@@ -1,15 +1,111 @@
-// The fixture ledger: the store's seed at the fast password strength, and helpers.
+// The fixture ledger: its small known data (a fixed script; the secrets are hashed at the
+// fast strength and bound), and helpers. The demo company of the store's seed is another,
+// richer ledger; tests name the ids below and never depend on the demo.
 #include "testing/fixture_ledger.h"
 
 #include <sstream>
 
 #include "platform/currency.h"
-#include "store/sqlite/seed.h"
+#include "store/sqlite/passwords.h"
 
 namespace pelmora::testing {
 
+namespace {
+
+constexpr char kKnownData[] = R"SQL(
+INSERT INTO t_itemclass VALUES (1, '001', '客户'), (2, '002', '部门'), (3, '003', '职员'),
+  (4, '004', '物料'), (8, '008', '供应商'), (12, '012', '项目');
+INSERT INTO t_profile VALUES ('AR', 'CurrentYear', '2024'), ('AR', 'CurrentPeriod', '3'),
+  ('AP', 'CurrentYear', '2024'), ('AP', 'CurrentPeriod', '2'), ('Base', 'AcctType', 'GY'),
+  ('Base', 'FItemClassAR12', '项目'), ('Base', 'FItemClassAP12', '项目'),
+  ('COM', 'CMNeeded', '1'), ('COM', 'CreditCtlType', '2'),
+  ('AR', 'ContactAccount', '1122'), ('AR', 'OffsetAccount', '6051'),
+  ('AP', 'ContactAccount', '2202'), ('AP', 'OffsetAccount', '6711');
+INSERT INTO t_option VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
+  ('FARVoucherNeedAudit', '1'), ('FAPVoucherNeedAudit', '1');
+WITH RECURSIVE m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12)
+INSERT INTO t_period SELECT 2024, n, date(printf('2024-%02d-01', n)),
+  date(printf('2024-%02d-01', n), '+1 month', '-1 day') FROM m;
+INSERT INTO t_currency VALUES (1, 'RMB', '人民币', 1, '*', 2, 1), (2, 'USD', '美元', 6.8, '*', 2, 2),
+  (3, 'JPY', '日元', 20, '/', 0, 3);
+INSERT INTO t_unitgroup VALUES (1, '重量', 1);
+INSERT INTO t_unit VALUES (1, 1, 'KG', '公斤', 1), (2, 1, 'T', '吨', 1000);
+INSERT INTO t_account (FAccountID, FNumber, FName) VALUES (1, '1122', '应收账款'),
+  (2, '2202', '应付账款'), (3, '6051', '其他业务收入'), (4, '6711', '营业外支出');
+INSERT INTO t_item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
+  (100, 1, 'C0', '客户组', 0, 0, 0), (101, 1, 'C001', '华东商贸', 1, 100, 0),
+  (102, 1, 'C002', '北方实业', 1, 100, 0), (103, 1, 'C003', '旧客户', 1, 100, 1),
+  (201, 8, 'S001', '江南材料', 1, 0, 0), (301, 2, 'D01', '销售部', 1, 0, 0),
+  (401, 3, 'E01', '张三', 1, 0, 0), (501, 4, 'P001', '钢板', 1, 0, 0),
+  (601, 12, 'X01', '工程一', 1, 0, 0);
+INSERT INTO t_customer (FItemID, FDepartment, FEmployee, FMaxDebtDays, FBank, FTaxNum) VALUES
+  (101, 301, 401, 30, '工行 123', '310100'), (102, 0, 0, -5, '', ''), (201, 0, 0, 45, '', '');
+INSERT INTO t_employee VALUES (401, 301);
+INSERT INTO t_product VALUES (501, 'Q235', 1, 1, 2, 2, 45000, 13);
+INSERT INTO t_billtype (FCatalogue, FTypeID, FName, FOrder) VALUES (11, 995, '其它应收单', 1), (11, 987, '期末调汇', 2),
+  (12, 992, '其它应付单', 1), (12, 988, '期末调汇', 2), (13, 1000, '收款单', 1),
+  (13, 985, '期末调汇', 2), (14, 998, '付款单', 1), (14, 986, '期末调汇', 2);
+INSERT INTO t_coderule VALUES (21, '销售发票', 'XSFP', 6, 3), (22, '增值税销售发票', 'ZZXS', 6, 1),
+  (23, '其它应收单', '', 6, 1), (24, '收款单', 'SK', 6, 1), (25, '预收单', 'YS', 6, 1),
+  (26, '退款单', 'TK', 6, 1), (41, '采购发票', 'CGFP', 6, 1), (42, '增值税采购发票', 'ZZCG', 6, 1),
+  (43, '其它应付单', '', 6, 1), (44, '付款单', 'FK', 6, 1), (45, '预付单', 'YF', 6, 1),
+  (46, '退款单', 'TF', 6, 1), (55, '农产品发票', 'NCP', 6, 1), (57, '运费发票', 'YFFP', 6, 1);
+INSERT INTO t_right VALUES (1, 101, 1, 2147483647), (1, 101, 2, 2147483647),
+  (1, 101, 4, 2147483647), (1, 101, 5, 2147483647), (1, 111, 1, 2147483647),
+  (1, 111, 2, 2147483647), (1, 111, 4, 2147483647), (1, 111, 5, 2147483647),
+  (2, 101, 2, 33554432);
+INSERT INTO t_credit VALUES (1, 101, 100000000, 30, 1);
+INSERT INTO t_credit_qty VALUES (1, 101, 501, 100);
+INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FYear, FPeriod,
+  FItemClassID, FCustomer, FDepartment, FEmployee, FRPDate, FCurrencyID, FExchangeRate,
+  FAmountFor, FAmount, FExplanation, FPreparer, FChecker, FStatus) VALUES
+  (1, 1, 995, 'QT-0001', '2024-03-05', '2024-03-05', 2024, 3, 1, 101, 301, 401, '2024-03-31',
+   1, 1, 10000000, 10000000, '服务费', 1, 0, 0),
+  (2, 1, 995, 'QT-0002', '2024-03-06', '2024-03-06', 2024, 3, 1, 102, 0, 0, '2024-03-06',
+   1, 1, 5000000, 5000000, '利息', 1, 1, 1);
+INSERT INTO t_rp_plan VALUES (1, 1, '2024-03-31', 6000000, 6000000, 6000000, 6000000),
+  (1, 2, '2024-04-30', 4000000, 4000000, 4000000, 4000000),
+  (2, 1, '2024-03-06', 5000000, 5000000, 5000000, 5000000);
+INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FCurrencyID, FDate,
+  FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES
+  (1, 3, 1, 'QT-0001', 101, 401, 1, '2024-03-05', 10000000, 10000000, 10000000, 10000000),
+  (1, 3, 2, 'QT-0002', 102, 0, 1, '2024-03-06', 5000000, 5000000, 5000000, 5000000),
+  (1, 1, 1, 'XSFP000001', 101, 401, 1, '2024-03-08', 22600000, 22600000, 22600000, 22600000),
+  (1, 1, 2, 'XSFP000002', 101, 401, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000);
+INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod,
+  FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FRPDate, FAmountFor, FAmount,
+  FTaxFor, FTax, FAmountIncludeTaxFor, FAmountIncludeTax, FPreparer, FChecker, FStatus,
+  FVoucherID) VALUES
+  (1, 1, 1, 'XSFP000001', '2024-03-08', '2024-03-08', 2024, 3, 101, 301, 401, 1, 1,
+   '2024-04-07', 20000000, 20000000, 2600000, 2600000, 22600000, 22600000, 1, -2, 0, 0),
+  (2, 1, 1, 'XSFP000002', '2024-02-10', '2024-02-10', 2024, 2, 101, 301, 401, 1, 1,
+   '2024-02-10', 10000000, 10000000, 1300000, 1300000, 11300000, 11300000, 1, 1, 3, 1);
+INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
+  FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor,
+  FAmountIncludeTax) VALUES
+  (1, 1, 501, 1, 40, 500, 500, 13, 20000000, 20000000, 2600000, 2600000, 22600000, 22600000),
+  (2, 1, 501, 1, 20, 500, 500, 13, 10000000, 10000000, 1300000, 1300000, 11300000, 11300000);
+INSERT INTO t_rp_invoice_plan VALUES (1, 1, '2024-04-07', 22600000, 22600000, 22600000, 22600000),
+  (2, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000);
+INSERT INTO t_voucher VALUES (1, 2024, 2, 1, '2024-02-10', 1, 3, 2, '销售', 1);
+INSERT INTO t_voucher_entry VALUES (1, 1, 1, '销售', 1, 11300000, 11300000, 0),
+  (1, 2, 3, '销售', 1, 11300000, 0, 11300000);
+INSERT INTO t_freeitem (FBillType, FFieldName, FCaption, FHead, FShow, FDataType,
+  FLength, FOrder) VALUES (1, 'FFreeItem1', '运输方式', 1, 1, 0, 50, 1);
+)SQL";
+
+}  // namespace
+
 void FixtureLedger::Seed(store::Ledger& ledger) {
-  store::SeedLedger(ledger, store::HashStrength::kFast);
+  const auto fast = store::HashStrength::kFast;
+  store::Transaction unit(ledger.db());
+  ledger.Run("INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
+             {"manager", store::HashPassword("m-pass", fast), "clerk",
+              store::HashPassword("c-pass", fast)});
+  ledger.db().Exec(kKnownData);
+  ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)",
+             {store::HashPassword("credit-pw", fast)});
+  unit.Commit();
 }
 
 FixtureLedger::FixtureLedger(const std::string& path) : ledger(store::Ledger::Open(path)) {

@@ -46,6 +46,17 @@ Currency ToLocal(Currency amount_for, double rate, const std::string& op, int sc
   return Currency::FromDouble(local).Round(scale);
 }
 
+// A profile value that is a plain positive number ("2024", "3"); 0 for anything else.
+int PlainNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5) return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // Status refusals in the order the lists test them.
 void RefuseByStatus(std::string_view source, int status, const std::string& what,
                     const std::string& action) {
@@ -96,23 +107,33 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
     const std::string text_of = "The bill " + number;
 
     return WithSource(kUpdateSource, [&] {
-      auto currency = ledger_->Query(
-          "SELECT FOperator, FExchangeRate FROM t_currency WHERE FCurrencyID = ?", {currency_id});
-      if (currency->RecordCount() == 0) {
-        Fail(kUpdateSource, "The currency " + std::to_string(currency_id) + " does not exist");
+      Database& db = ledger_->db();
+      // One read for the currency's operator, the local currency's places and the item.
+      std::string op;
+      int scale = 2;
+      bool item_usable = false;
+      {
+        CachedStatement currency = db.Cached(
+            "SELECT c.FOperator, (SELECT FScale FROM t_currency WHERE FCurrencyID = 1), "
+            "EXISTS (SELECT 1 FROM t_item WHERE FItemID = ?2 AND FDeleted = 0) FROM t_currency c "
+            "WHERE c.FCurrencyID = ?1");
+        currency->Bind(1, currency_id).Bind(2, customer);
+        if (!currency->Step()) {
+          Fail(kUpdateSource, "The currency " + std::to_string(currency_id) + " does not exist");
+        }
+        op = currency->Text(0);
+        if (!currency->IsNull(1)) scale = currency->Int32(1);
+        item_usable = currency->Int32(2) != 0;
       }
       if (currency_id == 1 && rate != 1) {
         Fail(kUpdateSource, "The local currency's exchange rate must be 1");
       }
-      const std::string op = currency->Field("FOperator").ToString();
-      const int scale = ledger_->LocalScale();
       // An exchange adjustment carries only the local amount.
       const Currency amount = amount_for == Currency() ? in.Money("FAmount").Round(scale)
                                                        : ToLocal(amount_for, rate, op, scale);
       const Currency plan_target = amount_for == Currency() ? amount : amount_for;
       if (plan_target == Currency()) Fail(kUpdateSource, text_of + " has no amount");
-      if (ledger_->Scalar("SELECT 1 FROM t_item WHERE FItemID = ? AND FDeleted = 0", {customer})
-              .IsEmpty()) {
+      if (!item_usable) {
         Fail(kUpdateSource, text_of +
                                 " names an accounting item that does not exist or was "
                                 "deleted (" +
@@ -136,6 +157,7 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
           rows.push_back(out);
         }
       }
+      const bool plan_given = !rows.empty();
       if (rows.empty()) {
         Date due = in.HasDay("FRPDate") ? in.Day("FRPDate") : date;
         if (due.year() >= 9999) due = date;
@@ -164,24 +186,35 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
       for (const PlanRow& row : rows) rp_date = std::min(rp_date, row.date);
 
       // Period of the financial date: it must be open (not before the side's current one).
-      auto period = ledger_->Query(
-          "SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
-          {finc_date.ToIso()});
-      if (period->RecordCount() == 0) {
-        Fail(kUpdateSource, "The financial date " + finc_date.ToIso() +
-                                " falls in no accounting period of the ledger");
+      // One read for the period and the side's current year and period; a current year or
+      // period that is missing or no number is left to the ledger, which refuses it with
+      // its own description.
+      int year = 0, period_no = 0, current_year = 0, current_period = 0;
+      {
+        CachedStatement period = db.Cached(
+            "SELECT p.FYear, p.FPeriod, (SELECT FValue FROM t_profile WHERE FCategory = ?1 AND "
+            "FKey = 'CurrentYear'), (SELECT FValue FROM t_profile WHERE FCategory = ?1 AND "
+            "FKey = 'CurrentPeriod') FROM t_period p WHERE ?2 BETWEEN p.FStartDate AND "
+            "p.FEndDate");
+        period->BindText(1, arp ? "AR" : "AP").BindText(2, finc_date.ToIso());
+        if (!period->Step()) {
+          Fail(kUpdateSource, "The financial date " + finc_date.ToIso() +
+                                  " falls in no accounting period of the ledger");
+        }
+        year = period->Int32(0);
+        period_no = period->Int32(1);
+        current_year = PlainNumber(period->Text(2));
+        current_period = PlainNumber(period->Text(3));
       }
-      const int year = period->Field("FYear").ToInt32();
-      const int period_no = period->Field("FPeriod").ToInt32();
-      const int current = ledger_->CurrentYear(arp) * 100 + ledger_->CurrentPeriod(arp);
-      if (year * 100 + period_no < current) {
+      if (current_year <= 0) current_year = ledger_->CurrentYear(arp);
+      if (current_period < 1 || current_period > 12) current_period = ledger_->CurrentPeriod(arp);
+      if (year * 100 + period_no < current_year * 100 + current_period) {
         Fail(kUpdateSource, "The financial date " + finc_date.ToIso() +
                                 " lies in a closed period; use a date of the current period "
                                 "or later");
       }
 
       std::string stored_number = number;
-      Database& db = ledger_->db();
       Transaction unit(db);
       if (bill_id > 0) {
         auto old = ledger_->Query("SELECT FRP, FStatus, FNumber FROM t_rp_bill WHERE FBillID = ?",
@@ -221,61 +254,52 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
       int32_t id = bill_id;
       if (bill_id > 0) {
         values.push_back(bill_id);
-        Statement update(db,
-                         "UPDATE t_rp_bill SET FRP = ?, FBillType = ?, FNumber = ?, FDate = ?, "
-                         "FfincDate = ?, FYear = ?, FPeriod = ?, FItemClassID = ?, FCustomer = ?, "
-                         "FDepartment = ?, FEmployee = ?, FAccountID = ?, FContractID = ?, "
-                         "FContractNo = ?, FRPDate = ?, FCurrencyID = ?, FExchangeRate = ?, "
-                         "FAmountFor = ?, FAmount = ?, FInterestRate = ?, FExplanation = ? "
-                         "WHERE FBillID = ?");
-        update.BindAll(values).Run();
-        Statement clear(db, "DELETE FROM t_rp_plan WHERE FBillID = ?");
-        clear.Bind(1, bill_id).Run();
+        CachedStatement update = db.Cached(
+            "UPDATE t_rp_bill SET FRP = ?, FBillType = ?, FNumber = ?, FDate = ?, "
+            "FfincDate = ?, FYear = ?, FPeriod = ?, FItemClassID = ?, FCustomer = ?, "
+            "FDepartment = ?, FEmployee = ?, FAccountID = ?, FContractID = ?, "
+            "FContractNo = ?, FRPDate = ?, FCurrencyID = ?, FExchangeRate = ?, "
+            "FAmountFor = ?, FAmount = ?, FInterestRate = ?, FExplanation = ? "
+            "WHERE FBillID = ?");
+        update->BindAll(values).Run();
+        CachedStatement clear = db.Cached("DELETE FROM t_rp_plan WHERE FBillID = ?");
+        clear->Bind(1, bill_id).Run();
       } else {
         values.push_back(in.Int("FPreparer", UserIdFromProps(ledger_, props)));
-        Statement insert(db,
-                         "INSERT INTO t_rp_bill (FRP, FBillType, FNumber, FDate, FfincDate, "
-                         "FYear, FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, "
-                         "FAccountID, FContractID, FContractNo, FRPDate, FCurrencyID, "
-                         "FExchangeRate, FAmountFor, FAmount, FInterestRate, FExplanation, "
-                         "FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                         "?, ?, ?, ?, ?)");
-        insert.BindAll(values).Run();
+        CachedStatement insert = db.Cached(
+            "INSERT INTO t_rp_bill (FRP, FBillType, FNumber, FDate, FfincDate, "
+            "FYear, FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, "
+            "FAccountID, FContractID, FContractNo, FRPDate, FCurrencyID, "
+            "FExchangeRate, FAmountFor, FAmount, FInterestRate, FExplanation, "
+            "FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)");
+        insert->BindAll(values).Run();
         id = static_cast<int32_t>(db.LastInsertId());
       }
-      Statement add_row(db,
-                        "INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, "
-                        "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?)");
-      auto stored_plan = platform::Vector::Create();
+      CachedStatement add_row = db.Cached(
+          "INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, "
+          "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?)");
       for (size_t i = 0; i < rows.size(); ++i) {
         const PlanRow& row = rows[i];
-        add_row.Reset();
-        add_row.Bind(1, id).Bind(2, static_cast<int>(i + 1)).BindText(3, row.date.ToIso());
-        add_row.Bind(4, row.amount_for).Bind(5, row.amount_for).Bind(6, row.amount);
-        add_row.Bind(7, row.amount).Run();
-        auto line = platform::Dictionary::Create();
-        line->SetValue("FEntryID", static_cast<int>(i + 1));
-        line->SetValue("FDate", row.date);
-        line->SetValue("FAmountFor", row.amount_for);
-        line->SetValue("FRemainAmountFor", row.amount_for);
-        line->SetValue("FAmount", row.amount);
-        line->SetValue("FRemainAmount", row.amount);
-        stored_plan->Add(line);
+        add_row->Reset();
+        add_row->Bind(1, id).Bind(2, static_cast<int>(i + 1)).BindText(3, row.date.ToIso());
+        add_row->Bind(4, row.amount_for).Bind(5, row.amount_for).Bind(6, row.amount);
+        add_row->Bind(7, row.amount).Run();
       }
-      Statement contact(db,
-                        "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, "
-                        "FCustomer, FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, "
-                        "FRemainAmountFor, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?) ON CONFLICT (FType, FBillID) DO UPDATE SET FRP = excluded.FRP, "
-                        "FNumber = excluded.FNumber, FContractNo = excluded.FContractNo, "
-                        "FCustomer = excluded.FCustomer, FEmployee = excluded.FEmployee, "
-                        "FCurrencyID = excluded.FCurrencyID, FDate = excluded.FDate, FAmountFor "
-                        "= excluded.FAmountFor, FAmount = excluded.FAmount, FRemainAmountFor = "
-                        "excluded.FRemainAmountFor, FRemainAmount = excluded.FRemainAmount");
-      contact.BindAll({rp, kContactOtherBill, id, stored_number,
-                       platform::Trim(in.Text("FContractNo")), customer, in.Int("FEmployee"),
-                       currency_id, date.ToIso(), amount_for, amount, amount_for, amount});
-      contact.Run();
+      CachedStatement contact = db.Cached(
+          "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, "
+          "FCustomer, FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, "
+          "FRemainAmountFor, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?) ON CONFLICT (FType, FBillID) DO UPDATE SET FRP = excluded.FRP, "
+          "FNumber = excluded.FNumber, FContractNo = excluded.FContractNo, "
+          "FCustomer = excluded.FCustomer, FEmployee = excluded.FEmployee, "
+          "FCurrencyID = excluded.FCurrencyID, FDate = excluded.FDate, FAmountFor "
+          "= excluded.FAmountFor, FAmount = excluded.FAmount, FRemainAmountFor = "
+          "excluded.FRemainAmountFor, FRemainAmount = excluded.FRemainAmount");
+      contact->BindAll({rp, kContactOtherBill, id, stored_number,
+                        platform::Trim(in.Text("FContractNo")), customer, in.Int("FEmployee"),
+                        currency_id, date.ToIso(), amount_for, amount, amount_for, amount});
+      contact->Run();
       unit.Commit();
 
       bill->SetValue("FBillID", id);
@@ -284,7 +308,27 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
       bill->SetValue("FRPDate", rp_date);
       bill->SetValue("FYear", year);
       bill->SetValue("FPeriod", period_no);
-      plan = stored_plan;
+      // The plan goes back as stored: the rows handed in get their local amounts (the last
+      // row carries the rounding difference) and remaining amounts; a bill saved without
+      // plan rows gets the one row the ledger made for it.
+      if (plan_given) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+          auto line = plan->Item(i + 1).As<platform::Dictionary>();
+          line->SetValue("FRemainAmountFor", rows[i].amount_for);
+          line->SetValue("FAmount", rows[i].amount);
+          line->SetValue("FRemainAmount", rows[i].amount);
+        }
+      } else {
+        auto made = platform::Vector::Create();
+        auto line = platform::Dictionary::Create();
+        line->SetValue("FDate", rows.front().date);
+        line->SetValue("FAmountFor", rows.front().amount_for);
+        line->SetValue("FRemainAmountFor", rows.front().amount_for);
+        line->SetValue("FAmount", rows.front().amount);
+        line->SetValue("FRemainAmount", rows.front().amount);
+        made->Add(line);
+        plan = made;
+      }
       return id;
     });
   }

@@ -43,8 +43,14 @@ Source SourceOf(int16_t kind) {
 class VoucherDealImpl : public services::VoucherDeal {
  public:
   explicit VoucherDealImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
+  // The book's refusals are raised again under the maker's own name.
   void Show(bool arp, int16_t source_kind, int32_t BillID) override {
-    VoucherBook(ledger_).Make(arp, source_kind, BillID, ledger_->user().id);
+    try {
+      VoucherBook(ledger_).Make(arp, source_kind, BillID, ledger_->user().id);
+    } catch (const platform::ComError& error) {
+      if (error.source() != kVoucherSource) throw;
+      throw platform::ComError(error.number(), services::kVoucherDealClass, error.description());
+    }
   }
 
  private:
@@ -59,8 +65,12 @@ int32_t VoucherBook::Make(bool arp, int16_t source_kind, int32_t bill_id, int32_
     Transaction unit(ledger_->db());
     auto bill = ledger_->Query(std::string("SELECT FNumber, FStatus, FVoucherID, FAmount") +
                                    (source_kind == services::kVoucherSourceInvoice
-                                        ? ", FAmountIncludeTax AS FTotal, 0 AS FAccountID"
-                                        : ", FAmount AS FTotal, FAccountID") +
+                                        ? ", FAmountIncludeTax AS FTotal, 0 AS FAccountID, "
+                                          "0 AS FTypeAccountID"
+                                        : ", FAmount AS FTotal, FAccountID, coalesce((SELECT "
+                                          "t.FAccountID FROM t_billtype t WHERE t.FTypeID = "
+                                          "FBillType AND t.FCatalogue = CASE FRP WHEN 1 THEN "
+                                          "11 ELSE 12 END), 0) AS FTypeAccountID") +
                                    ", " + source.date + " AS FDay, FExplanation FROM " +
                                    source.table + " WHERE " + source.key + " = ? AND FRP = ?",
                                {bill_id, arp ? 1 : 0});
@@ -89,6 +99,7 @@ int32_t VoucherBook::Make(bool arp, int16_t source_kind, int32_t bill_id, int32_
     };
     const int32_t contact_account = account_of("ContactAccount");
     int32_t other_account = bill->Field("FAccountID").ToInt32();
+    if (other_account <= 0) other_account = bill->Field("FTypeAccountID").ToInt32();
     if (other_account <= 0) other_account = account_of("OffsetAccount");
     const platform::Currency total = bill->Field("FTotal").ToCurrency();
     const platform::Date day = bill->Field("FDay").ToDate();

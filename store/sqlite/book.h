@@ -2,7 +2,8 @@
 // viewer and maker and its attachment manager, whose windows come with the suite.
 //
 // VoucherBook makes the accounting voucher of a checked bill (two entries: the counterpart's
-// receivable or payable account against the bill's own account, both in local currency),
+// receivable or payable account against the bill's own account, or else its bill type's,
+// or else the side's offset account of the profile; both in local currency),
 // sets the bill's status bit 2 and its FVoucherID, reads a voucher's entries and deletes a
 // voucher (clearing the bill's bit and id again). Sources follow VoucherDeal's kinds:
 // 3 invoice, 4 other bill (receipt kinds come with the receipt window).

@@ -55,7 +55,42 @@ Database::Database(const std::string& path, bool create) : path_(path) {
 }
 
 Database::~Database() {
+  cache_.clear();  // statements are finalized before their connection closes
   if (db_) sqlite3_close_v2(db_);
+}
+
+CachedStatement Database::Cached(std::string_view sql) {
+  std::string key(sql);
+  auto found = cache_.find(key);
+  if (found != cache_.end()) {
+    if (found->second.on_loan) {
+      auto own = std::make_unique<Statement>(*this, sql);
+      Statement* raw = own.get();
+      return CachedStatement(raw, nullptr, std::move(own));
+    }
+    found->second.on_loan = true;
+    return CachedStatement(found->second.statement.get(), &found->second.on_loan, nullptr);
+  }
+  auto statement = std::make_unique<Statement>(*this, sql);
+  if (cache_.size() >= kMaxCached) {
+    Statement* raw = statement.get();
+    return CachedStatement(raw, nullptr, std::move(statement));
+  }
+  CacheEntry& entry = cache_[std::move(key)];
+  entry.statement = std::move(statement);
+  entry.on_loan = true;
+  return CachedStatement(entry.statement.get(), &entry.on_loan, nullptr);
+}
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : statement_(std::exchange(other.statement_, nullptr)),
+      on_loan_(std::exchange(other.on_loan_, nullptr)),
+      own_(std::move(other.own_)) {}
+
+CachedStatement::~CachedStatement() {
+  if (!statement_) return;
+  statement_->Reset();
+  if (on_loan_) *on_loan_ = false;
 }
 
 void Database::Exec(std::string_view sql) {
@@ -316,7 +351,7 @@ platform::RecordsetPtr Statement::ToRecordset() {
 
 Transaction::Transaction(Database& db) : db_(db) {
   assert(!db.InTransaction() && "units of work do not nest");
-  db_.Exec("BEGIN IMMEDIATE");
+  db_.Cached("BEGIN IMMEDIATE")->Run();
 }
 
 Transaction::~Transaction() {
@@ -326,7 +361,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  db_.Exec("COMMIT");
+  db_.Cached("COMMIT")->Run();
   done_ = true;
 }
 

@@ -11,6 +11,14 @@
 // column's declared type decides: MONEY -> Currency, DATE -> Date, everything else by the
 // stored value's own kind.
 //
+// Statement cache: Cached(sql) lends the connection's prepared statement for that SQL text,
+// preparing it on first use and keeping it for the life of the connection, so a save that
+// runs the same dozen statements each time parses none of them again. The loan is an RAII
+// handle that resets the statement (cursor and bindings) when it goes out of scope, even by
+// an exception, so no read lock outlives its query. Asking for the same text while it is on
+// loan (a query inside the reading of the same query) gets a private statement instead.
+// Queries with outside text (the guarded direct queries) are never cached.
+//
 // Failure injection: a test arms FailAtWrite(k) and the k-th data-changing statement stepped
 // after that fails as if the disk had refused it, so a save can be interrupted at each of
 // its writes.
@@ -21,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com_error.h"
@@ -97,6 +106,28 @@ class Statement {
   void ResolveKinds();
 };
 
+// A statement on loan from the connection's cache (see the file comment). Not copyable;
+// use it like a Statement through -> and *.
+class CachedStatement {
+ public:
+  CachedStatement(CachedStatement&& other) noexcept;
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  CachedStatement& operator=(CachedStatement&&) = delete;
+  ~CachedStatement();
+
+  Statement* operator->() { return statement_; }
+  Statement& operator*() { return *statement_; }
+
+ private:
+  friend class Database;
+  CachedStatement(Statement* statement, bool* on_loan, std::unique_ptr<Statement> own)
+      : statement_(statement), on_loan_(on_loan), own_(std::move(own)) {}
+  Statement* statement_;
+  bool* on_loan_;  // the cache entry's flag; null for a private statement
+  std::unique_ptr<Statement> own_;
+};
+
 class Database {
  public:
   // Opens (creating when absent) the file at `path`; ":memory:" is a private in-memory
@@ -113,6 +144,11 @@ class Database {
   // Runs SQL text without parameters (schema scripts, pragmas). Never for values.
   void Exec(std::string_view sql);
   Statement Prepare(std::string_view sql) { return Statement(*this, sql); }
+  // The cached prepared statement for `sql` (see the file comment). `sql` must be text of
+  // the product, never text from outside.
+  CachedStatement Cached(std::string_view sql);
+  // Number of statements kept (tests).
+  size_t CachedCount() const { return cache_.size(); }
   int64_t LastInsertId() const;
   int Changes() const;
   bool InTransaction() const;
@@ -135,8 +171,17 @@ class Database {
   // Called by Statement::Step before a data-changing statement runs; raises when armed.
   void CountWrite();
 
+  struct CacheEntry {
+    std::unique_ptr<Statement> statement;
+    bool on_loan = false;
+  };
+  // A bound on the statements kept: the product uses a few dozen texts; a runaway caller
+  // (text built with varying content) must not grow the cache without end.
+  static constexpr size_t kMaxCached = 256;
+
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::unordered_map<std::string, CacheEntry> cache_;
   int fail_at_ = 0;
   int writes_seen_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -16,6 +17,20 @@ void Fail(std::string_view source, std::string description, int32_t number) {
 }
 
 namespace {
+
+// A current year or period of the profile as a number; text that is none is refused with a
+// description the ledger's keeper can act on.
+int16_t ProfileNumber(const std::string& text, bool arp, const char* what) {
+  platform::Variant value(text);
+  const double number = value.IsNumeric() && !text.empty() ? value.ToDouble() : 0.5;
+  if (number < 1 || number > 32767 || number != std::floor(number)) {
+    Fail("LGCPubAR.LedgerSession", std::string("The ledger's current ") + what + " of the " +
+                                       (arp ? "receivable" : "payable") + " side reads \"" + text +
+                                       "\", which is not a " + what +
+                                       "; correct it in the ledger's start-up settings");
+  }
+  return static_cast<int16_t>(number);
+}
 
 // SQL Server's isnull(x, y), which the windows' direct queries use; the same as ifnull.
 void IsNullFunction(sqlite3_context* context, int, sqlite3_value** args) {
@@ -49,23 +64,23 @@ Ledger::Ledger(std::unique_ptr<Database> db) : db_(std::move(db)) { RegisterFunc
 
 platform::RecordsetPtr Ledger::Query(std::string_view sql,
                                      const std::vector<platform::Variant>& params) {
-  Statement statement(*db_, sql);
-  statement.BindAll(params);
-  return statement.ToRecordset();
+  CachedStatement statement = db_->Cached(sql);
+  statement->BindAll(params);
+  return statement->ToRecordset();
 }
 
 platform::Variant Ledger::Scalar(std::string_view sql, const std::vector<platform::Variant>& params,
                                  platform::Variant fallback) {
-  Statement statement(*db_, sql);
-  statement.BindAll(params);
-  if (!statement.Step() || statement.IsNull(0)) return fallback;
-  return statement.Value(0);
+  CachedStatement statement = db_->Cached(sql);
+  statement->BindAll(params);
+  if (!statement->Step() || statement->IsNull(0)) return fallback;
+  return statement->Value(0);
 }
 
 int Ledger::Run(std::string_view sql, const std::vector<platform::Variant>& params) {
-  Statement statement(*db_, sql);
-  statement.BindAll(params);
-  statement.Run();
+  CachedStatement statement = db_->Cached(sql);
+  statement->BindAll(params);
+  statement->Run();
   return db_->Changes();
 }
 
@@ -99,7 +114,7 @@ int16_t Ledger::CurrentYear(bool arp) {
                                        (arp ? "receivable" : "payable") +
                                        " side; open the ledger's start-up settings");
   }
-  return platform::Variant(text).ToInt16();
+  return ProfileNumber(text, arp, "year");
 }
 
 int16_t Ledger::CurrentPeriod(bool arp) {
@@ -109,7 +124,14 @@ int16_t Ledger::CurrentPeriod(bool arp) {
                                        (arp ? "receivable" : "payable") +
                                        " side; open the ledger's start-up settings");
   }
-  return platform::Variant(text).ToInt16();
+  int16_t period = ProfileNumber(text, arp, "period");
+  if (period < 1 || period > 12) {
+    Fail("LGCPubAR.LedgerSession", std::string("The ledger's current period of the ") +
+                                       (arp ? "receivable" : "payable") + " side is " + text +
+                                       ", not 1 to 12; correct it in the ledger's start-up "
+                                       "settings");
+  }
+  return period;
 }
 
 int Ledger::LocalScale() {

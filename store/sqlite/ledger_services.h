@@ -41,25 +41,20 @@ class PropertyBoard : public services::ShareProps {
 };
 
 // The login object ("QXLogin") of one process: registers and releases network tasks in the
-// ledger's t_task table.
+// ledger's t_task table, so two processes (two workstations) on one ledger file refuse each
+// other's conflicting work. The conflict table is defined, with its reasons, beside the
+// task catalogue in session_services.cpp: work on a new bill conflicts with nothing; any
+// two tasks on the same bill (same side and bill family) from different workstations
+// refuse each other; one workstation's tasks never refuse each other.
 //
-// Conflict table. Work on a new bill (x0201 new invoice, x0223 new receipt or payment,
-// x0229 new refund) conflicts with nothing. Every other task names a bill; two such tasks
-// conflict when they come from different workstations (a workstation is a host name and a
-// process id), are on the same side (system 5 or 6), the same bill family (invoices
-// 0202-0205, other bills 0208-0211, receipt and refund bills 0224-0233) and the same bill:
-//
-//                      edit   delete  check  uncheck   (held by another workstation)
-//   asks for edit       no      no     no      no
-//   asks for delete     no      no     no      no
-//   asks for check      no      no     no      no
-//   asks for uncheck    no      no     no      no
-//   ("no" = refused). Tasks of the same workstation never refuse each other: a window that
-//   holds its edit task may check the same bill.
-//
-// Tasks of a process that died are released: before each registration, tasks recorded on
-// this host whose process no longer exists are deleted. A task of another host lives until
-// that host releases it or the ledger's administrator clears t_task.
+// Tasks of a process that died are released: before each registration, the tasks recorded
+// on this host whose process is gone (the host rebooted since, the pid no longer exists, or
+// the pid now names a process started at another time) are deleted. A host cannot see
+// another host's processes, so a task of another host lives until that host releases it,
+// until one of that host's workstations registers a task after the holder died, or until
+// the ledger's administrator clears that host's tasks ("pelmora-ledgerdb clear-tasks").
+// (Ledgers shared by several machines are the later server store's business; an SQLite
+// file on a network share is not a supported way to share a ledger.)
 class LedgerLogin : public services::LoginObject {
  public:
   LedgerLogin(LedgerPtr ledger, uint32_t process_id);
@@ -72,11 +67,16 @@ class LedgerLogin : public services::LoginObject {
   // Releases a task of this process; false when it holds no such task.
   bool CommitTask(int32_t handle) override;
   const std::string& LastRefusal() const { return last_refusal_; }
+  // Deletes the tasks of this host whose process is gone; answers how many. Runs inside
+  // every registration; callable alone (the command-line tool).
+  int ReleaseDeadTasks();
 
  private:
   LedgerPtr ledger_;
   uint32_t pid_;
   std::string host_;
+  std::string boot_;
+  int64_t start_;
   std::string last_refusal_;
 };
 

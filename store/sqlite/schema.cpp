@@ -421,6 +421,121 @@ CREATE TABLE t_task (
 CREATE INDEX ix_task_bill ON t_task (FSystem, FBillID);
 )SQL";
 
+// Columns of invoices and receipt bills that the invoice and receipt windows write and read
+// back, added before their windows arrive so a demo ledger made now serves them unchanged.
+// Free-item values keep the type of the item's definition, so those columns have none.
+constexpr char kWindowFieldsV4[] = R"SQL(
+ALTER TABLE t_rp_invoice ADD COLUMN FSaleType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FPurType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FOldBillNo TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_invoice ADD COLUMN FTaskID REAL NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FResourceID REAL NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalExpenseFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalExpense MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FOffsetTaxFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FOffsetTax MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalCostFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FTotalCost MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FIsInit INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice ADD COLUMN FFreeItem1;
+ALTER TABLE t_rp_invoice ADD COLUMN FFreeItem2;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FBusinessDiscountRate REAL NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FBusinessDiscountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FBusinessDiscount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FAddCostFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FAddCost MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FExplanation TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FBatchNo TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FFreeItem1;
+ALTER TABLE t_rp_invoice_entry ADD COLUMN FFreeItem2;
+ALTER TABLE t_rPcontractEntry ADD COLUMN FTaxPriceFor REAL NOT NULL DEFAULT 0;
+ALTER TABLE t_rPcontractEntry ADD COLUMN FBusinessDiscountRate REAL NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FContractID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FARNumber TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_receive ADD COLUMN FRPBank TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_receive ADD COLUMN FBankAcct TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_receive ADD COLUMN FSettleCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FSettleAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FSettleAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FSettleDiscountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FSettleDiscount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FReceiveCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FReceiveAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FReceiveAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FDiscountAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FDiscountAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FCheckType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive ADD COLUMN FSource INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FCurrencyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FExchangeRate REAL NOT NULL DEFAULT 1;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FDate DATE;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FContractNo TEXT NOT NULL DEFAULT '';
+ALTER TABLE t_rp_receive_settle ADD COLUMN FRemainAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FRemainAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FReceiveCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FReceiveAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FReceiveAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FReceiveExchangeRate REAL NOT NULL DEFAULT 1;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FSettleCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FSettleAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FSettleAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FSettleExchangeRate REAL NOT NULL DEFAULT 1;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FCheckType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FBillCheckType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FInvoiceID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FZ7Import INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_settle ADD COLUMN FIsInit INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FSettleCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FSettleAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FSettleAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FExchangeCyID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FExchangeAmountFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FExchangeAmount MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FExchangeExpenseFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rp_receive_exchange ADD COLUMN FExchangeExpense MONEY NOT NULL DEFAULT 0;
+CREATE TABLE t_freeitem_v4 (
+  FBillType INTEGER NOT NULL,
+  FFieldName TEXT NOT NULL,
+  FCaption TEXT NOT NULL,
+  FHead INTEGER NOT NULL DEFAULT 1,
+  FShow INTEGER NOT NULL DEFAULT 1,
+  FDataType INTEGER NOT NULL DEFAULT 0,
+  FLength INTEGER NOT NULL DEFAULT 50,
+  FOrder INTEGER NOT NULL DEFAULT 0,
+  FDecimal INTEGER NOT NULL DEFAULT 0,
+  FMustInput INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (FBillType, FFieldName, FHead)
+);
+INSERT INTO t_freeitem_v4 (FBillType, FFieldName, FCaption, FHead, FShow, FDataType, FLength,
+  FOrder) SELECT FBillType, FFieldName, FCaption, FHead, FShow, FDataType, FLength, FOrder
+  FROM t_freeitem;
+DROP TABLE t_freeitem;
+ALTER TABLE t_freeitem_v4 RENAME TO t_freeitem;
+ALTER TABLE t_billtype ADD COLUMN FAccountID INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE t_settletype (
+  FSettleID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL UNIQUE,
+  FName TEXT NOT NULL
+);
+CREATE TABLE t_submessage (
+  FTypeID INTEGER NOT NULL,
+  FID INTEGER NOT NULL,
+  FNumber TEXT NOT NULL,
+  FName TEXT NOT NULL,
+  PRIMARY KEY (FTypeID, FID),
+  UNIQUE (FTypeID, FNumber)
+);
+)SQL";
+
+// Liveness of a task's process beyond its pid (which the system reuses).
+constexpr char kTaskProcessV5[] = R"SQL(
+ALTER TABLE t_task ADD COLUMN FPidStart INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_task ADD COLUMN FBootID TEXT NOT NULL DEFAULT '';
+CREATE INDEX ix_task_host ON t_task (FHost);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -434,6 +549,17 @@ const std::vector<Migration>& Migrations() {
        kIndexesV2},
       {3, "Network tasks kept in the ledger so two workstations refuse each other's work",
        kTasksV3},
+      {4,
+       "Invoice, invoice line, contract line, receipt, settlement and exchange columns the "
+       "invoice and receipt windows save and read; free items keyed by bill type, field and "
+       "header/line (a header and a line item may share a field name), with decimals and a "
+       "required flag; a default account per bill type for vouchers; settlement methods and "
+       "bank entries",
+       kWindowFieldsV4},
+      {5,
+       "Network tasks record their process's start time and the host's boot, so a task whose "
+       "pid was reused by another process or that survived a reboot is released",
+       kTaskProcessV5},
   };
   return kMigrations;
 }

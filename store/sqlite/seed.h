@@ -1,18 +1,36 @@
-// The seed of a ready-to-use ledger: item classes, periods of 2024, currencies (local
-// currency 1 and foreign ones with "*" and "/"), customers, suppliers, departments,
-// employees, a user item class in the profile, units, products, accounts, the bill-type
-// catalogues 11-14, code rules 21-26, 41-46, 55, 57, options, two users with different
-// rights (manager / clerk), credit settings and stored bills and invoices in several states.
-// The command-line tool's demo ledger and the test fixture both start from it.
+// The demo company: a ready-to-use ledger for trying the product, made by the command-line
+// tool and the host on first run. It is a fixed script; only the day it is made on and the
+// hashed secrets are bound into it, so its fiscal calendar (last year, this year and next
+// year, monthly) and its current period (this month) suit the day of creation and every
+// window can save on its first run.
+//
+// What it holds: local currency 1 (RMB) and four foreign ones (USD and EUR with operator
+// "*", JPY and HKD with "/"); customers, suppliers, departments, employees and projects (a
+// user item class named in the profile as FItemClassAR12 / FItemClassAP12); unit groups with
+// units; products with quantity and price decimals, prices and tax rates; accounts; the
+// bill-type catalogues 11-14 (995 / 992 / 1000 / 998 by default, 987 / 988 / 985 / 986 the
+// period-end exchange adjustment), each type with its account; code rules 21-26, 41-46,
+// 55, 57; ledger options; settlement methods and banks; free items; contracts; two users
+// with different rights (manager, clerk); credit settings for three customers and one
+// salesperson; and stored other bills, invoices and receipt bills open, checked, with a
+// voucher and written off, as their books would show them (plans, contact journal,
+// settlement lines).
+//
+// The test fixture (testing/fixture_ledger) has its own small known data instead.
 #pragma once
 
+#include "platform/date.h"
 #include "store/sqlite/ledger.h"
 #include "store/sqlite/passwords.h"
 
 namespace pelmora::store {
 
-// Seeds an open, migrated, empty ledger in one unit of work. Passwords: manager "m-pass",
-// clerk "c-pass", credit password "credit-pw" (hashed at `strength`).
+// Seeds the demo company into an open, migrated, empty ledger in one unit of work, as of
+// `today`. Passwords: manager "m-pass", clerk "c-pass"; credit password "credit-pw" (all
+// hashed at `strength`). A ledger that already holds data is refused (ComError).
+void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today);
+
+// The demo company as of the local calendar day.
 void SeedLedger(Ledger& ledger, HashStrength strength);
 
 }  // namespace pelmora::store

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/dictionary.h"
@@ -30,32 +33,114 @@ std::string ThisHost() {
   return name;
 }
 
-// A process on this host that no longer exists (EPERM means it exists but is not ours).
-bool ProcessGone(int64_t pid) {
-  if (pid <= 0) return true;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+// What identifies a running process of this host beyond its pid, which the system reuses:
+// the boot it runs in and its start time (clock ticks after boot). Either is empty / 0 where
+// the system does not tell it; the liveness test then rests on the pid alone.
+std::string ThisBoot() {
+  std::ifstream file("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(file, id);
+  return platform::Trim(id);
 }
 
+// What /proc tells of a process: its state letter and its start time; both empty / 0 when
+// the process or /proc is not there.
+struct ProcessFacts {
+  char state = 0;
+  int64_t start = 0;
+};
+
+ProcessFacts ReadProcess(int64_t pid) {
+  ProcessFacts facts;
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return facts;
+  // Fields after the command name (which may hold blanks) start after the last ')': the
+  // state is field 3 of the line, the start time field 22 (the 20th after the name).
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return facts;
+  std::istringstream rest(line.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 20 && rest >> field; ++i) {
+    if (i == 0 && !field.empty()) facts.state = field[0];
+  }
+  char* end = nullptr;
+  long long start = std::strtoll(field.c_str(), &end, 10);
+  if (end && *end == '\0' && start > 0) facts.start = start;
+  return facts;
+}
+
+int64_t ProcessStart(int64_t pid) { return ReadProcess(pid).start; }
+
+// A task recorded on this host whose process is gone: the host rebooted since, the pid no
+// longer exists, the process has ended and only waits to be reaped by its parent (state Z
+// or X), or the pid now belongs to a process started at another time. EPERM from kill means
+// the process exists but belongs to another user: alive.
+bool TaskProcessGone(const std::string& task_boot, int64_t pid, int64_t task_start,
+                     const std::string& this_boot) {
+  if (!task_boot.empty() && !this_boot.empty() && task_boot != this_boot) return true;
+  if (pid <= 0) return true;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  ProcessFacts facts = ReadProcess(pid);
+  if (facts.state == 'Z' || facts.state == 'X') return true;
+  return task_start != 0 && facts.start != 0 && facts.start != task_start;
+}
+
+// Network tasks. A task names its work by a six-character code: the side ("AR"/"AP") and
+// an operation number. Work on a new bill names no bill and conflicts with nothing; every
+// other task names a bill of one family (invoices; other bills; receipt, prepayment and
+// refund bills, which share one numbering of ids) and is one of four kinds of work on it.
 enum class Family { kInvoice, kOtherBill, kReceipt };
+enum class Work { kNewBill, kEdit, kDelete, kCheck, kUncheck };
 
 struct TaskKind {
   const char* number;
   Family family;
-  bool new_bill;  // work on a new bill: no bill id, conflicts with nothing
+  Work work;
 };
 
-// The catalogue of task codes; the prefix "AR"/"AP" follows the side.
+// The catalogue of task codes.
 constexpr TaskKind kTaskKinds[] = {
-    {"0201", Family::kInvoice, true},    {"0202", Family::kInvoice, false},
-    {"0203", Family::kInvoice, false},   {"0204", Family::kInvoice, false},
-    {"0205", Family::kInvoice, false},   {"0208", Family::kOtherBill, false},
-    {"0209", Family::kOtherBill, false}, {"0210", Family::kOtherBill, false},
-    {"0211", Family::kOtherBill, false}, {"0223", Family::kReceipt, true},
-    {"0224", Family::kReceipt, false},   {"0226", Family::kReceipt, false},
-    {"0227", Family::kReceipt, false},   {"0229", Family::kReceipt, true},
-    {"0230", Family::kReceipt, false},   {"0232", Family::kReceipt, false},
-    {"0233", Family::kReceipt, false},
+    {"0201", Family::kInvoice, Work::kNewBill},   {"0202", Family::kInvoice, Work::kEdit},
+    {"0203", Family::kInvoice, Work::kDelete},    {"0204", Family::kInvoice, Work::kCheck},
+    {"0205", Family::kInvoice, Work::kUncheck},   {"0208", Family::kOtherBill, Work::kEdit},
+    {"0209", Family::kOtherBill, Work::kDelete},  {"0210", Family::kOtherBill, Work::kCheck},
+    {"0211", Family::kOtherBill, Work::kUncheck}, {"0223", Family::kReceipt, Work::kNewBill},
+    {"0224", Family::kReceipt, Work::kEdit},      {"0226", Family::kReceipt, Work::kCheck},
+    {"0227", Family::kReceipt, Work::kUncheck},   {"0229", Family::kReceipt, Work::kNewBill},
+    {"0230", Family::kReceipt, Work::kEdit},      {"0232", Family::kReceipt, Work::kCheck},
+    {"0233", Family::kReceipt, Work::kUncheck},
 };
+
+// The conflict table: may work `asked` start on a bill while another workstation holds work
+// `held` on the same bill (same side, same family)? Tasks of one workstation (host and
+// process) never refuse each other, so a window holding its edit task may check its bill.
+//
+//                       held elsewhere:  edit   delete  check  uncheck
+//   asked: edit                          no     no      no     no
+//   asked: delete                        no     no      no     no
+//   asked: check                         no     no      no     no
+//   asked: uncheck                       no     no      no     no
+//
+// Every pair is refused: a bill open for editing at one desk must not be deleted, checked or
+// unchecked under it, and a bill being deleted, checked or unchecked must not be opened for
+// editing or touched again until that work ends (the windows hold such tasks only for the
+// moment of the work). New-bill work (0201, 0223, 0229) is in no row or column: it names no
+// bill and refuses nothing.
+constexpr Work kBillWork[] = {Work::kEdit, Work::kDelete, Work::kCheck, Work::kUncheck};
+constexpr bool kRefused[4][4] = {
+    {true, true, true, true},
+    {true, true, true, true},
+    {true, true, true, true},
+    {true, true, true, true},
+};
+
+int WorkIndex(Work work) {
+  for (int i = 0; i < 4; ++i) {
+    if (kBillWork[i] == work) return i;
+  }
+  return -1;
+}
 
 const TaskKind* FindKind(const std::string& code) {
   if (code.size() != 6) return nullptr;
@@ -65,13 +150,16 @@ const TaskKind* FindKind(const std::string& code) {
   return nullptr;
 }
 
-// The codes of a family, for the conflict query ("0208", ...).
-std::string FamilyCodes(Family family) {
+// The operation numbers held elsewhere that refuse `asked`, for the conflict query
+// ("0208,0209,...").
+std::string RefusingCodes(const TaskKind& asked) {
   std::string out;
-  for (const TaskKind& kind : kTaskKinds) {
-    if (kind.family != family || kind.new_bill) continue;
+  const int row = WorkIndex(asked.work);
+  for (const TaskKind& held : kTaskKinds) {
+    const int column = WorkIndex(held.work);
+    if (held.family != asked.family || row < 0 || column < 0 || !kRefused[row][column]) continue;
     if (!out.empty()) out += ',';
-    out += kind.number;
+    out += held.number;
   }
   return out;
 }
@@ -158,7 +246,30 @@ void PropertyBoard::Clear(uint32_t process_id) { by_process_.erase(process_id); 
 // LedgerLogin
 
 LedgerLogin::LedgerLogin(LedgerPtr ledger, uint32_t process_id)
-    : ledger_(std::move(ledger)), pid_(process_id), host_(ThisHost()) {}
+    : ledger_(std::move(ledger)),
+      pid_(process_id),
+      host_(ThisHost()),
+      boot_(ThisBoot()),
+      start_(ProcessStart(process_id)) {}
+
+int LedgerLogin::ReleaseDeadTasks() {
+  Database& db = ledger_->db();
+  std::vector<int64_t> gone;
+  {
+    CachedStatement stale =
+        db.Cached("SELECT FTaskID, FPid, FPidStart, FBootID FROM t_task WHERE FHost = ?");
+    stale->BindText(1, host_);
+    while (stale->Step()) {
+      if (TaskProcessGone(stale->Text(3), stale->Int64(1), stale->Int64(2), boot_)) {
+        gone.push_back(stale->Int64(0));
+      }
+    }
+  }
+  for (int64_t id : gone) {
+    ledger_->Run("DELETE FROM t_task WHERE FTaskID = ?", {static_cast<long long>(id)});
+  }
+  return static_cast<int>(gone.size());
+}
 
 int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_code,
                               const std::string& computer_name, int16_t mode, int16_t year,
@@ -172,49 +283,39 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
     Fail(kTaskSource, "The task code \"" + task_code + "\" of system " +
                           std::to_string(system_number) + " is not a ledger task");
   }
-  if (!kind->new_bill && !bill_id) {
+  const bool new_bill = kind->work == Work::kNewBill;
+  if (!new_bill && !bill_id) {
     Fail(kTaskSource, "The task \"" + task_code + "\" must name the bill it works on");
   }
   Database& db = ledger_->db();
   return WithSource(kTaskSource, [&]() -> int32_t {
     Transaction unit(db);
-    // Release the tasks of processes of this host that died without releasing them.
-    {
-      Statement stale(db, "SELECT FTaskID, FPid FROM t_task WHERE FHost = ?");
-      stale.BindText(1, host_);
-      std::vector<int64_t> gone;
-      while (stale.Step()) {
-        if (ProcessGone(stale.Int64(1))) gone.push_back(stale.Int64(0));
-      }
-      for (int64_t id : gone)
-        ledger_->Run("DELETE FROM t_task WHERE FTaskID = ?", {static_cast<long long>(id)});
-    }
-    if (!kind->new_bill) {
-      std::string codes = FamilyCodes(kind->family);
-      Statement conflict(db,
-                         "SELECT FTaskCode, FComputer FROM t_task WHERE FSystem = ? AND "
-                         "FBillID = ? AND instr(?, substr(FTaskCode, 3, 4)) > 0 AND NOT "
-                         "(FHost = ? AND FPid = ?) LIMIT 1");
-      conflict.Bind(1, system_number).Bind(2, *bill_id).BindText(3, codes).BindText(4, host_);
-      conflict.BindInt64(5, pid_);
-      if (conflict.Step()) {
-        last_refusal_ = "The bill is in use at workstation \"" + conflict.Text(1) + "\" (task " +
-                        conflict.Text(0) + "); try again when it is finished";
+    ReleaseDeadTasks();
+    if (!new_bill) {
+      CachedStatement conflict = db.Cached(
+          "SELECT FTaskCode, FComputer FROM t_task WHERE FSystem = ? AND FBillID = ? AND "
+          "instr(?, substr(FTaskCode, 3, 4)) > 0 AND NOT (FHost = ? AND FPid = ?) LIMIT 1");
+      conflict->Bind(1, system_number).Bind(2, *bill_id).BindText(3, RefusingCodes(*kind));
+      conflict->BindText(4, host_).BindInt64(5, pid_);
+      if (conflict->Step()) {
+        last_refusal_ = "The bill is in use at workstation \"" + conflict->Text(1) + "\" (task " +
+                        conflict->Text(0) + "); try again when it is finished";
         return 0;
       }
     }
-    Statement insert(db,
-                     "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FYear, "
-                     "FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
-    insert.BindText(4, host_).BindInt64(5, pid_).Bind(6, year).Bind(7, period);
+    CachedStatement insert = db.Cached(
+        "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
+        "FYear, FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
+    insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
+    insert->Bind(8, year).Bind(9, period);
     if (bill_id) {
-      insert.Bind(8, *bill_id);
+      insert->Bind(10, *bill_id);
     } else {
-      insert.BindNull(8);
+      insert->BindNull(10);
     }
-    insert.Bind(9, ledger_->user().id);
-    insert.Run();
+    insert->Bind(11, ledger_->user().id);
+    insert->Run();
     int32_t handle = static_cast<int32_t>(db.LastInsertId());
     unit.Commit();
     return handle;

@@ -2,13 +2,22 @@
 //   pelmora-ledgerdb create-demo FILE   a new ledger with the demo data (FILE must not exist)
 //   pelmora-ledgerdb migrate FILE       applies the missing migrations of an existing file
 //   pelmora-ledgerdb check FILE         integrity check and the ledger's own invariants
+//   pelmora-ledgerdb tasks FILE         the network tasks held, after releasing those of
+//                                       processes of this host that died
+//   pelmora-ledgerdb clear-tasks FILE HOST
+//                                       releases every task of HOST (a machine that went
+//                                       away while holding tasks; its processes cannot be
+//                                       seen from here)
 // Exit codes: 0 done / healthy, 1 problems found or the command failed, 2 wrong usage.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/com_error.h"
 #include "store/sqlite/ledger.h"
+#include "store/sqlite/ledger_services.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/seed.h"
 
@@ -17,7 +26,9 @@ namespace {
 using pelmora::store::Ledger;
 
 int Usage() {
-  std::fprintf(stderr, "usage: pelmora-ledgerdb create-demo FILE | migrate FILE | check FILE\n");
+  std::fprintf(stderr,
+               "usage: pelmora-ledgerdb create-demo FILE | migrate FILE | check FILE | "
+               "tasks FILE | clear-tasks FILE HOST\n");
   return 2;
 }
 
@@ -30,8 +41,8 @@ int CreateDemo(const std::string& path) {
   auto ledger = Ledger::Open(path);
   pelmora::store::SeedLedger(*ledger, pelmora::store::HashStrength::kInteractive);
   std::printf(
-      "Created demo ledger %s (schema version %d). Users: manager / m-pass, "
-      "clerk / c-pass.\n",
+      "Created demo ledger %s (schema version %d). Users: manager / m-pass (every right), "
+      "clerk / c-pass (receivable side only); credit password credit-pw.\n",
       path.c_str(), pelmora::store::SchemaVersion(ledger->db()));
   return 0;
 }
@@ -58,13 +69,46 @@ int CheckFile(const std::string& path) {
   return 1;
 }
 
+int ListTasks(const std::string& path) {
+  auto ledger = Ledger::OpenExisting(path, true);
+  pelmora::store::LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  int released = login.ReleaseDeadTasks();
+  auto tasks = ledger->Query(
+      "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted FROM t_task "
+      "ORDER BY FTaskID",
+      {});
+  for (; !tasks->Eof(); tasks->MoveNext()) {
+    std::printf("%d %s bill %s at %s (host %s, process %d) since %s\n",
+                tasks->Field("FTaskID").ToInt32(), tasks->Field("FTaskCode").ToString().c_str(),
+                tasks->Field("FBillID").IsNull() ? "-" : tasks->Field("FBillID").ToString().c_str(),
+                tasks->Field("FComputer").ToString().c_str(),
+                tasks->Field("FHost").ToString().c_str(), tasks->Field("FPid").ToInt32(),
+                tasks->Field("FStarted").ToString().c_str());
+  }
+  std::printf("%s: %ld task%s held; %d of dead processes released\n", path.c_str(),
+              static_cast<long>(tasks->RecordCount()), tasks->RecordCount() == 1 ? "" : "s",
+              released);
+  return 0;
+}
+
+int ClearTasks(const std::string& path, const std::string& host) {
+  auto ledger = Ledger::OpenExisting(path, true);
+  int cleared = ledger->Run("DELETE FROM t_task WHERE FHost = ?", {host});
+  std::printf("%s: %d task%s of host %s released\n", path.c_str(), cleared, cleared == 1 ? "" : "s",
+              host.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
+  if (argc < 3) return Usage();
   const std::string command = argv[1];
   const std::string path = argv[2];
   try {
+    if (command == "clear-tasks" && argc == 4) return ClearTasks(path, argv[3]);
+    if (argc != 3) return Usage();
+    if (command == "tasks") return ListTasks(path);
     if (command == "create-demo") return CreateDemo(path);
     if (command == "migrate") return MigrateFile(path);
     if (command == "check") return CheckFile(path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "services/lgsar_bill.h"
+#include "services/voucher.h"
 #include "testing/fixture_ledger.h"
 #include "tests/platform/error_matchers.h"
 
@@ -342,6 +343,141 @@ TEST_F(BillServices, InvoiceDeleteRemovesAnOpenInvoiceAndRefusesAVoucheredOne) {
   EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_rp_invoice_entry WHERE FInvoiceID = 1", {})
                 .ToInt32(),
             0);
+  EXPECT_TRUE(fx.ledger->Check().empty());
+}
+
+TEST_F(BillServices, PlanComesBackWithLocalAmountsAddingUpToTheBill) {
+  auto bill = fx.NewOtherBill("FX-PLAN");
+  bill->SetValue("FCurrencyID", 3);  // "/" at 6.8: 100 / 6.8 = 14.71 in local currency
+  bill->SetValue("FExchangeRate", 6.8);
+  bill->SetValue("FAmountFor", Currency::FromInt(100));
+  auto plan = platform::Vector::Create();
+  for (const auto& [date, amount] :
+       {std::pair{"2024-03-20", 33.33}, {"2024-03-21", 33.33}, {"2024-03-22", 33.34}}) {
+    auto row = platform::Dictionary::Create();
+    row->SetValue("FDate", date);
+    row->SetValue("FAmountFor", Currency::FromDouble(amount));
+    plan->Add(row);
+  }
+  auto result = platform::Dictionary::Create();
+  Update()->SaveRPBill(fx.props, bill, plan, result);
+  ASSERT_EQ(plan->Count(), 3u);
+  Currency sum;
+  for (size_t i = 1; i <= plan->Count(); ++i) {
+    auto row = plan->Item(i).As<platform::Dictionary>();
+    EXPECT_EQ(row->GetValue("FRemainAmount").ToCurrency(), row->GetValue("FAmount").ToCurrency());
+    sum += row->GetValue("FAmount").ToCurrency();
+  }
+  EXPECT_EQ(bill->GetValue("FAmount").ToCurrency(), Currency::FromDouble(14.71));
+  EXPECT_EQ(sum, Currency::FromDouble(14.71)) << "the last row takes the rounding difference";
+  EXPECT_EQ(plan->Item(1).As<platform::Dictionary>()->GetValue("FAmount").ToCurrency(),
+            Currency::FromDouble(4.90));
+  // Without plan rows the ledger makes one row due on FRPDate and hands it back.
+  auto bare = fx.NewOtherBill("QT-BARE");
+  platform::VectorPtr none;
+  Update()->SaveRPBill(fx.props, bare, none, result);
+  ASSERT_TRUE(none);
+  ASSERT_EQ(none->Count(), 1u);
+  auto row = none->Item(1).As<platform::Dictionary>();
+  EXPECT_EQ(row->GetValue("FDate").ToDate(), platform::Date::FromYmd(2024, 3, 20));
+  EXPECT_EQ(row->GetValue("FAmountFor").ToCurrency(), Currency::FromInt(1000));
+  EXPECT_TRUE(fx.ledger->Check().empty());
+}
+
+// Checking and unchecking by audit object type and bill state. `setup` prepares the bill
+// (the fixture has no receipt bill and no payable invoice of its own).
+struct AuditCase {
+  const char* name;
+  const char* setup;
+  int16_t object_type;
+  int32_t bill_id;
+  bool arp;
+  bool uncheck;
+  const char* table;  // where the bill's status is read
+  const char* key;
+  int status_after;           // -1: refused, the status stays as it was
+  const char* refusal_names;  // part of the refusal's description
+};
+
+class AuditByState : public ::testing::TestWithParam<AuditCase> {};
+
+TEST_P(AuditByState, ChecksUnchecksOrRefusesWithAReason) {
+  const AuditCase& c = GetParam();
+  FixtureLedger fx;
+  if (*c.setup) fx.ledger->db().Exec(c.setup);
+  const std::string status_sql =
+      std::string("SELECT FStatus FROM ") + c.table + " WHERE " + c.key + " = ?";
+  const int before = fx.ledger->Scalar(status_sql, {c.bill_id}).ToInt32();
+  auto audit = fx.Create<RPAudit>(services::kRPAuditClass);
+  auto run = [&] {
+    audit->CheckBill(fx.props, c.object_type, c.bill_id, FixtureLedger::kManager, c.arp, c.uncheck,
+                     c.object_type == services::kAuditSalesInvoice ||
+                             c.object_type == services::kAuditPurchaseInvoice
+                         ? std::optional<bool>(false)
+                         : std::nullopt);
+  };
+  if (c.status_after < 0) {
+    platform::ComError error = platform::testing_support::CatchComError(run);
+    EXPECT_EQ(error.number(), kErrLedgerRule);
+    EXPECT_EQ(error.source(), services::kRPAuditClass);
+    EXPECT_NE(error.description().find(c.refusal_names), std::string::npos) << error.description();
+    EXPECT_EQ(fx.ledger->Scalar(status_sql, {c.bill_id}).ToInt32(), before);
+  } else {
+    run();
+    EXPECT_EQ(fx.ledger->Scalar(status_sql, {c.bill_id}).ToInt32(), c.status_after);
+  }
+}
+
+constexpr char kReceipt[] =
+    "INSERT INTO t_rp_receive (FBillID, FRP, FNumber, FDate, FFincDate, FCustomer, FCurrencyID, "
+    "FExchangeRate, FAmountFor, FAmount) VALUES (5, 1, 'SK-1', '2024-03-10', '2024-03-10', 101, "
+    "1, 1, 10000000, 10000000)";
+constexpr char kPurchaseInvoice[] =
+    "INSERT INTO t_rp_invoice (FInvoiceID, FRP, FNumber, FDate, FFincdate, FCustomer, "
+    "FCurrencyID, FExchangeRate) VALUES (9, 0, 'CG-1', '2024-03-10', '2024-03-10', 201, 1, 1)";
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, AuditByState,
+    ::testing::Values(
+        AuditCase{"OtherBillChecked", "", 6, 1, true, false, "t_rp_bill", "FBillID", 1, ""},
+        AuditCase{"OtherBillUnchecked", "", 6, 2, true, true, "t_rp_bill", "FBillID", 0, ""},
+        AuditCase{"OtherBillWithVoucherStaysChecked",
+                  "INSERT INTO t_voucher VALUES (7, 2024, 3, 9, '2024-03-06', 1, 4, 2, '', 1);"
+                  "UPDATE t_rp_bill SET FStatus = 3, FVoucherID = 7 WHERE FBillID = 2",
+                  6, 2, true, true, "t_rp_bill", "FBillID", -1, "voucher"},
+        AuditCase{"WrittenOffOtherBillStaysChecked",
+                  "UPDATE t_rp_bill SET FStatus = 5 WHERE FBillID = 2", 6, 2, true, true,
+                  "t_rp_bill", "FBillID", -1, "written off"},
+        AuditCase{"CheckedTwiceIsRefused", "", 6, 2, true, false, "t_rp_bill", "FBillID", -1,
+                  "already checked"},
+        AuditCase{"OtherBillOfTheOtherSide", "", 6, 1, false, false, "t_rp_bill", "FBillID", -1,
+                  "no longer exists"},
+        AuditCase{"SalesInvoiceChecked", "", 3, 1, true, false, "t_rp_invoice", "FInvoiceID", 1,
+                  ""},
+        AuditCase{"ImportedInvoiceIsCheckedElsewhere",
+                  "UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = 1", 3, 1, true, false,
+                  "t_rp_invoice", "FInvoiceID", -1, "business system"},
+        AuditCase{"PurchaseInvoiceChecked", kPurchaseInvoice, 4, 9, false, false, "t_rp_invoice",
+                  "FInvoiceID", 1, ""},
+        AuditCase{"ReceiptBillChecked", kReceipt, 7, 5, true, false, "t_rp_receive", "FBillID", 1,
+                  ""},
+        AuditCase{"ReceiptBillWithVoucherStaysChecked",
+                  "INSERT INTO t_rp_receive (FBillID, FRP, FNumber, FDate, FFincDate, FCustomer, "
+                  "FCurrencyID, FExchangeRate, FStatus, FVoucherID) VALUES (6, 1, 'SK-2', "
+                  "'2024-03-10', '2024-03-10', 101, 1, 1, 3, 8)",
+                  7, 6, true, true, "t_rp_receive", "FBillID", -1, "voucher"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BillServices, SavedBillTakesItsVoucherAndShowsIt) {
+  // The other-bill window's voucher command reads FStatus bit 2 and FVoucherID of the row.
+  int32_t id = Save(fx.NewOtherBill("QT-0500"), fx.PlanOf({{"2024-03-20", 1000}}));
+  Audit()->CheckBill(fx.props, services::kAuditOtherBill, id, FixtureLedger::kManager, true, false,
+                     {});
+  fx.Create<services::VoucherDeal>(services::kVoucherDealClass)
+      ->Show(true, services::kVoucherSourceOtherBill, id);
+  auto row = Info()->GetRPBill(fx.props, true, " r.FBillID=" + std::to_string(id));
+  EXPECT_EQ(row->Field("FStatus").ToInt32() & 2, 2);
+  EXPECT_GT(row->Field("FVoucherID").ToInt32(), 0);
   EXPECT_TRUE(fx.ledger->Check().empty());
 }
 

@@ -81,6 +81,32 @@ TEST(Statements, BindingCountMustMatchAndOneStatementOnly) {
   EXPECT_GT(fx.ledger->Query("SELECT * FROM t_item", {})->RecordCount(), 0);
 }
 
+TEST(StatementCache, LendsOneStatementPerTextAndResetsItWhenGivenBack) {
+  Database db(":memory:");
+  db.Exec("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1), (2)");
+  const char* kRead = "SELECT x FROM t ORDER BY x";
+  {
+    CachedStatement outer = db.Cached(kRead);
+    ASSERT_TRUE(outer->Step());
+    {
+      // The same text while it is on loan: a private statement with its own cursor.
+      CachedStatement inner = db.Cached(kRead);
+      ASSERT_TRUE(inner->Step());
+      EXPECT_EQ(inner->Int64(0), 1);
+    }
+    ASSERT_TRUE(outer->Step());
+    EXPECT_EQ(outer->Int64(0), 2) << "the inner loan did not move the outer cursor";
+  }
+  EXPECT_EQ(db.CachedCount(), 1u);
+  {
+    CachedStatement again = db.Cached(kRead);
+    ASSERT_TRUE(again->Step());
+    EXPECT_EQ(again->Int64(0), 1) << "a statement comes back reset";
+  }
+  // A statement left standing on a row would lock the table; the loan's end reset it.
+  EXPECT_NO_THROW(db.Exec("DROP TABLE t"));
+}
+
 TEST(Statements, MoneyAndDatesComeBackTyped) {
   FixtureLedger fx;
   auto row = fx.ledger->Query(

@@ -1,5 +1,6 @@
 // Network tasks kept in the ledger: the conflict table between two real processes on one
 // ledger file, release, and the release of tasks whose process died.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "testing/fixture_ledger.h"
 #include "tests/platform/error_matchers.h"
@@ -148,6 +150,115 @@ TEST_F(LedgerFile, TasksOfADeadProcessAreReleased) {
   EXPECT_GT(login.taskexec(5, "AR0208", "WS-PARENT", 3, 2024, 3, 1), 0);
   EXPECT_EQ(ledger->Scalar("SELECT count(*) FROM t_task", {}).ToInt32(), 1);
 }
+
+TEST_F(LedgerFile, ConflictingTaskIsRefusedUntilTheHolderIsKilled) {
+  int32_t child_handle = 0;
+  pid_t child = ChildRegisters("AR0208", 1, true, &child_handle);
+  ASSERT_GT(child_handle, 0);
+  auto ledger = Ledger::OpenExisting(path_, false);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  EXPECT_EQ(login.taskexec(5, "AR0210", "WS-PARENT", 3, 2024, 3, 1), 0);
+  EXPECT_NE(login.LastRefusal().find("WS-CHILD"), std::string::npos) << login.LastRefusal();
+  // The holder dies without releasing anything (a crash, a kill from the task manager).
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(go_);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  int32_t check = login.taskexec(5, "AR0210", "WS-PARENT", 3, 2024, 3, 1);
+  EXPECT_GT(check, 0) << login.LastRefusal();
+  // The refusal is gone for every kind of work on the bill, edit included.
+  EXPECT_GT(login.taskexec(5, "AR0208", "WS-PARENT", 3, 2024, 3, 1), 0);
+  EXPECT_EQ(ledger->Scalar("SELECT count(*) FROM t_task WHERE FPid = ?", {child}).ToInt32(), 0);
+}
+
+std::string ThisHostName() {
+  char name[256] = {};
+  gethostname(name, sizeof(name) - 1);
+  return name;
+}
+
+std::string ThisBootId() {
+  std::ifstream file("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(file, id);
+  return id;
+}
+
+// A pid that no longer names a process: a child that ended and was reaped.
+pid_t DeadPid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// The state letter of a process ('Z' for one that ended and waits to be reaped).
+char StateOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+// A child that ended but is not reaped yet (its parent, this test, has not waited for it):
+// what a crashed workstation process is until its parent notices.
+pid_t UnreapedPid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  for (int i = 0; i < 500 && StateOf(pid) != 'Z'; ++i) usleep(10000);
+  return pid;
+}
+
+enum class Holder { kLiving, kEnded, kUnreaped };
+
+// A task row left by another process, as this host's release of dead tasks judges it.
+struct LeftTask {
+  const char* name;
+  bool this_host;
+  Holder holder;      // kLiving: the test's parent process, which outlives the test
+  int64_t pid_start;  // 0 = not recorded; 1 = a start time the living pid does not have
+  bool other_boot;
+  bool released;
+};
+
+class LeftTasks : public ::testing::TestWithParam<LeftTask> {};
+
+TEST_P(LeftTasks, AreReleasedOnlyWhenTheirProcessIsGone) {
+  const LeftTask& left = GetParam();
+  const std::string boot = ThisBootId();
+  if (left.other_boot && boot.empty()) GTEST_SKIP() << "this system does not tell its boot";
+  pid_t pid = left.holder == Holder::kLiving  ? getppid()
+              : left.holder == Holder::kEnded ? DeadPid()
+                                              : UnreapedPid();
+  if (left.holder == Holder::kUnreaped && StateOf(pid) != 'Z') {
+    GTEST_SKIP() << "this system does not show an ended process's state";
+  }
+  FixtureLedger fx;
+  fx.ledger->Run(
+      "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
+      "FYear, FPeriod, FBillID) VALUES (5, 'AR0208', 'WS-LEFT', ?, ?, ?, ?, 2024, 3, 1)",
+      {left.this_host ? ThisHostName() : std::string("another-host"), static_cast<long long>(pid),
+       static_cast<long long>(left.pid_start), left.other_boot ? std::string("other-boot") : boot});
+  LedgerLogin login(fx.ledger, static_cast<uint32_t>(getpid()));
+  int32_t handle = login.taskexec(5, "AR0209", "WS", 3, 2024, 3, 1);
+  EXPECT_EQ(handle > 0, left.released) << login.LastRefusal();
+  EXPECT_EQ(
+      fx.ledger->Scalar("SELECT count(*) FROM t_task WHERE FComputer = 'WS-LEFT'", {}).ToInt32(),
+      left.released ? 0 : 1);
+  if (left.holder == Holder::kUnreaped) waitpid(pid, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThisHost, LeftTasks,
+    ::testing::Values(LeftTask{"LivingProcessKeepsItsTask", true, Holder::kLiving, 0, false, false},
+                      LeftTask{"EndedProcess", true, Holder::kEnded, 0, false, true},
+                      LeftTask{"EndedProcessNotYetReaped", true, Holder::kUnreaped, 0, false, true},
+                      LeftTask{"PidReusedByAnotherProcess", true, Holder::kLiving, 1, false, true},
+                      LeftTask{"HostRebootedSince", true, Holder::kLiving, 0, true, true},
+                      LeftTask{"AnotherHostsTaskIsKept", false, Holder::kEnded, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LedgerFile, MalformedTasksAreRefusedWithAReason) {
   auto ledger = Ledger::OpenExisting(path_, false);

@@ -1,0 +1,232 @@
+// The demo company: healthy by the ledger's own check, holding what every window needs on
+// its first run, and usable by the services as of the day it was made on.
+#include <gtest/gtest.h>
+
+#include "services/code_rule.h"
+#include "services/gl_view.h"
+#include "services/ledger_public.h"
+#include "services/lgsar_bill.h"
+#include "services/lgsar_system.h"
+#include "services/security_info.h"
+#include "store/sqlite/ledger_services.h"
+#include "store/sqlite/seed.h"
+#include "tests/platform/error_matchers.h"
+
+namespace pelmora::store {
+namespace {
+
+using platform::Currency;
+using platform::Date;
+
+// A demo ledger made on `today`, with the services registered and the manager logged in.
+struct DemoLedger {
+  explicit DemoLedger(Date today) : ledger(Ledger::Open(":memory:")) {
+    SeedDemoLedger(*ledger, HashStrength::kFast, today);
+    RegisterLedgerServices(registry, ledger, board, nullptr);
+    props = Login(ledger, *board, {.user = "manager", .password = "m-pass"});
+  }
+  int Count(const std::string& sql) { return ledger->Scalar(sql, {}, 0).ToInt32(); }
+
+  LedgerPtr ledger;
+  std::shared_ptr<PropertyBoard> board = std::make_shared<PropertyBoard>();
+  platform::ClassRegistry registry;
+  std::string props;
+};
+
+// Days of creation that move the calendar about: mid-year, the first of January (the
+// month before lies in the previous year), the end of February and the last day of a year.
+class DemoOn : public ::testing::TestWithParam<Date> {};
+
+TEST_P(DemoOn, IsHealthyAndCurrentOnTheDayItIsMade) {
+  DemoLedger demo(GetParam());
+  auto problems = demo.ledger->Check();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_EQ(demo.ledger->CurrentYear(true), GetParam().year());
+  EXPECT_EQ(demo.ledger->CurrentPeriod(false), GetParam().month());
+  // Every stored bill lies in a known period with its year and period filled in.
+  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_bill WHERE FYear = 0 OR FPeriod = 0"), 0);
+  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_invoice WHERE FYear = 0 OR FPeriod = 0"), 0);
+  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_receive WHERE FYear = 0 OR FPeriod = 0"), 0);
+}
+
+TEST_P(DemoOn, TakesANewOtherBillDatedThatDay) {
+  DemoLedger demo(GetParam());
+  for (bool arp : {true, false}) {
+    auto rule = demo.registry.CreateObject<services::CodeRule>(services::kCodeRuleClass);
+    std::string number = rule->CreateCodeRuleID(demo.props, arp ? 23 : 43);
+    auto bill = platform::Dictionary::Create();
+    bill->SetValue("FRP", arp ? 1 : 0);
+    bill->SetValue("FBillType", arp ? 995 : 992);
+    bill->SetValue("FDate", GetParam().ToIso());
+    bill->SetValue("FfincDate", GetParam().ToIso());
+    bill->SetValue("FNumber", number);
+    bill->SetValue("FItemClassID", arp ? 1 : 8);
+    bill->SetValue("FCustomer", arp ? 101 : 201);
+    bill->SetValue("FCurrencyID", 2);
+    bill->SetValue("FExchangeRate", 7.1);
+    bill->SetValue("FAmountFor", Currency::FromInt(100));
+    bill->SetValue("FBillID", 0);
+    auto plan = platform::Vector::Create();
+    auto row = platform::Dictionary::Create();
+    row->SetValue("FDate", GetParam().AddDays(30).ToIso());
+    row->SetValue("FAmountFor", Currency::FromInt(100));
+    plan->Add(row);
+    auto result = platform::Dictionary::Create();
+    auto update =
+        demo.registry.CreateObject<services::NewBillUpdate>(services::kNewBillUpdateClass);
+    int32_t id = update->SaveRPBill(demo.props, bill, plan, result);
+    EXPECT_GT(id, 0);
+    EXPECT_FALSE(result->Exists("NewBillNo")) << "the rule's number is free";
+    EXPECT_EQ(bill->GetValue("FAmount").ToCurrency(), Currency::FromInt(710));
+    rule->savecoderulevalue(demo.props, arp ? 23 : 43);
+    EXPECT_NE(rule->CreateCodeRuleID(demo.props, arp ? 23 : 43), number);
+  }
+  EXPECT_TRUE(demo.ledger->Check().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DemoOn,
+                         ::testing::Values(Date::FromYmd(2026, 7, 15), Date::FromYmd(2027, 1, 1),
+                                           Date::FromYmd(2028, 2, 29), Date::FromYmd(2026, 12, 31)),
+                         [](const auto& info) {
+                           return "On" + info.param.ToIso().substr(0, 4) +
+                                  info.param.ToIso().substr(5, 2) + info.param.ToIso().substr(8, 2);
+                         });
+
+struct Holding {
+  const char* name;
+  const char* sql;  // counts what must be there
+  int at_least;
+};
+
+class DemoHolds : public ::testing::TestWithParam<Holding> {};
+
+TEST_P(DemoHolds, WhatTheWindowsNeed) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  EXPECT_GE(demo.Count(GetParam().sql), GetParam().at_least) << GetParam().sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Company, DemoHolds,
+    ::testing::Values(
+        Holding{"LocalCurrencyOne",
+                "SELECT count(*) FROM t_currency WHERE FCurrencyID = 1 AND FExchangeRate = 1", 1},
+        Holding{"ThreeForeignCurrencies", "SELECT count(*) FROM t_currency WHERE FCurrencyID > 1",
+                3},
+        Holding{"ForeignCurrencyMultiplied",
+                "SELECT count(*) FROM t_currency WHERE FCurrencyID > 1 AND FOperator = '*'", 1},
+        Holding{"ForeignCurrencyDivided",
+                "SELECT count(*) FROM t_currency WHERE FCurrencyID > 1 AND FOperator = '/'", 1},
+        Holding{"Customers",
+                "SELECT count(*) FROM t_item WHERE FItemClassID = 1 AND FDetail = 1 AND "
+                "FDeleted = 0",
+                3},
+        Holding{"Suppliers",
+                "SELECT count(*) FROM t_item WHERE FItemClassID = 8 AND FDetail = 1 AND "
+                "FDeleted = 0",
+                3},
+        Holding{"Departments", "SELECT count(*) FROM t_item WHERE FItemClassID = 2", 2},
+        Holding{"Employees", "SELECT count(*) FROM t_employee", 2},
+        Holding{"UserItemClassInProfile",
+                "SELECT count(*) FROM t_profile p JOIN t_item i ON i.FItemClassID = "
+                "CAST(substr(p.FKey, 13) AS INTEGER) WHERE p.FKey LIKE 'FItemClassAR%'",
+                1},
+        Holding{"UnitGroupsWithUnits",
+                "SELECT count(DISTINCT FUnitGroupID) FROM t_unit WHERE FUnitGroupID IN (SELECT "
+                "FUnitGroupID FROM t_unitgroup)",
+                2},
+        Holding{"ProductsWithDecimalsPricesAndTax",
+                "SELECT count(*) FROM t_product WHERE FSalePrice > 0 AND FTaxRate > 0 AND "
+                "FQtyDecimal + FPriceDecimal > 0",
+                4},
+        Holding{"BillTypeDefaults",
+                "SELECT count(*) FROM t_billtype WHERE (FCatalogue, FTypeID) IN (VALUES (11, "
+                "995), (12, 992), (13, 1000), (14, 998))",
+                4},
+        Holding{"ExchangeAdjustmentTypes",
+                "SELECT count(*) FROM t_billtype WHERE FName = '期末调汇' AND (FCatalogue, "
+                "FTypeID) IN (VALUES (11, 987), (12, 988), (13, 985), (14, 986))",
+                4},
+        Holding{"EveryBillTypeHasAnAccount",
+                "SELECT count(*) = (SELECT count(*) FROM t_billtype) FROM t_billtype b JOIN "
+                "t_account a ON a.FAccountID = b.FAccountID",
+                1},
+        Holding{"CodeRules",
+                "SELECT count(*) FROM t_coderule WHERE FRuleID IN (21, 22, 23, 24, 25, 26, 41, 42, "
+                "43, 44, 45, 46, 55, 57)",
+                14},
+        Holding{"ThreeYearsOfPeriods", "SELECT count(*) FROM t_period", 36},
+        Holding{"LedgerOptions",
+                "SELECT count(*) FROM t_option WHERE FKey IN ('FARSaveAdd', 'FAPSaveAdd', "
+                "'FARVoucherNeedAudit', 'FAPVoucherNeedAudit', 'FAPPayControl')",
+                5},
+        Holding{"UsersWithDifferentRights",
+                "SELECT count(DISTINCT FUserID) FROM t_right WHERE FUserID IN (1, 2)", 2},
+        Holding{"CreditForSeveralCustomers",
+                "SELECT count(*) FROM t_credit WHERE FItemClassID = 1 AND FEnabled = 1", 3},
+        Holding{"OpenOtherBillsOnBothSides",
+                "SELECT count(DISTINCT FRP) FROM t_rp_bill WHERE FStatus = 0", 2},
+        Holding{"CheckedOtherBill", "SELECT count(*) FROM t_rp_bill WHERE FStatus = 1", 1},
+        Holding{"OtherBillWithVoucher",
+                "SELECT count(*) FROM t_rp_bill b JOIN t_voucher v ON v.FVoucherID = "
+                "b.FVoucherID WHERE b.FStatus & 2",
+                1},
+        Holding{"WrittenOffOtherBill", "SELECT count(*) FROM t_rp_bill WHERE FStatus & 4", 1},
+        Holding{"ExchangeAdjustmentBill",
+                "SELECT count(*) FROM t_rp_bill WHERE FBillType IN (987, 988) AND FAmountFor = 0 "
+                "AND FAmount <> 0",
+                1},
+        Holding{"OtherBillFromElsewhere", "SELECT count(*) FROM t_rp_bill WHERE FSource = 4", 1},
+        Holding{"OpenAndCheckedInvoicesOnBothSides",
+                "SELECT count(DISTINCT FRP * 10 + (FStatus > 0)) FROM t_rp_invoice", 4},
+        Holding{"InvoiceWithVoucherWrittenOff",
+                "SELECT count(*) FROM t_rp_invoice WHERE FStatus & 6 = 6 AND FVoucherID > 0", 1},
+        Holding{"ReceiptBillsOfEverySubKind", "SELECT count(DISTINCT FPre) FROM t_rp_receive", 3},
+        Holding{"CheckedReceiptWithSettlement",
+                "SELECT count(*) FROM t_rp_receive r JOIN t_rp_receive_settle s ON s.FBillID = "
+                "r.FBillID WHERE r.FStatus & 1",
+                2},
+        Holding{"SettlementMethodsAndBanks",
+                "SELECT (SELECT count(*) FROM t_settletype) + (SELECT count(*) FROM t_submessage "
+                "WHERE FTypeID = 110)",
+                4},
+        Holding{"HeaderAndLineFreeItems",
+                "SELECT count(DISTINCT FHead) FROM t_freeitem WHERE FBillType = 1 AND FShow = 1",
+                2},
+        Holding{"Contracts", "SELECT count(*) FROM t_rPcontract", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoServices, AnswerTheWindowsOnTheDemo) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  auto info = demo.registry.CreateObject<services::NewBillInfo>(services::kNewBillInfoClass);
+  // The other-bill window's reading of a stored bill and its plan.
+  auto bill = info->GetRPBill(demo.props, true, " r.FBillID=1");
+  ASSERT_EQ(bill->RecordCount(), 1);
+  EXPECT_EQ(bill->Field("FCustomerName").ToString(), "华东商贸有限公司");
+  EXPECT_EQ(bill->Field("FPreparerName").ToString(), "clerk");
+  EXPECT_EQ(info->getrpdetail(demo.props, 3, 1, {}, {})->RecordCount(), 2);
+  // The bill-type list of every catalogue, and the currency set with its operators.
+  auto session = demo.registry.CreateObject<services::LedgerSession>(services::kLedgerSessionClass);
+  for (int16_t catalogue : {11, 12, 13, 14}) {
+    EXPECT_GE(session->BillTypeList(catalogue, true)->RecordCount(), 2) << catalogue;
+  }
+  auto gl = demo.registry.CreateObject<services::GLData>(services::kGLDataClass);
+  EXPECT_EQ(gl->GetCurrency(4)->Operator, "/");
+  EXPECT_EQ(gl->GetCurrency(4)->ScaleX, 0);
+  // The user item class by the profile filter the item-class list reads.
+  auto profile = demo.registry.CreateObject<services::SystemProfile>(services::kSystemProfileClass);
+  EXPECT_EQ(profile->GetList(demo.props, " FKey like 'FItemClassAR%' ")->RecordCount(), 1);
+  // The clerk may add other receivable bills but not payable ones.
+  auto security = demo.registry.CreateObject<services::SecurityInfo>(services::kSecurityInfoClass);
+  std::string clerk = Login(demo.ledger, *demo.board, {.user = "clerk", .password = "c-pass"});
+  EXPECT_NO_THROW(security->AccessCheck(clerk, 101, 2, 33554432, true, "x"));
+  EXPECT_COM_ERROR(security->AccessCheck(clerk, 111, 2, 33554432, true, "x"), kErrLedgerRule);
+}
+
+TEST(DemoSeed, GoesOnlyIntoAnEmptyLedger) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  EXPECT_COM_ERROR(SeedDemoLedger(*demo.ledger, HashStrength::kFast, Date::FromYmd(2026, 7, 15)),
+                   kErrLedgerRule);
+}
+
+}  // namespace
+}  // namespace pelmora::store

@@ -121,6 +121,10 @@ void FormView::SyncControlSet() {
       for (auto o = owners_.begin(); o != owners_.end();) {
         o = o->second == it->control ? owners_.erase(o) : std::next(o);
       }
+      // The control is gone already: its views must not reach back into it.
+      if (auto* grid = dynamic_cast<GridView*>(it->widget)) grid->Detach();
+      if (auto* bar = dynamic_cast<ToolbarView*>(it->widget)) bar->Detach();
+      if (auto* status = dynamic_cast<StatusBarView*>(it->widget)) status->Detach();
       delete it->widget;
       it = bindings_.erase(it);
     } else {

@@ -23,7 +23,9 @@ GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent),
   grid_.AddGridObserver(this);
 }
 
-GridModel::~GridModel() { grid_.RemoveGridObserver(this); }
+GridModel::~GridModel() {
+  if (!detached_) grid_.RemoveGridObserver(this);
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : grid_.max_rows();
@@ -253,8 +255,13 @@ GridView::GridView(Grid& grid, QWidget* parent)
   ShowActiveCell();
 }
 
+void GridView::Detach() {
+  detached_ = true;
+  model_->Detach();
+}
+
 GridView::~GridView() {
-  grid_.RemoveObserver(observer_id_);
+  if (!detached_) grid_.RemoveObserver(observer_id_);
   // The model goes with the view; it stops observing the grid in its destructor.
 }
 

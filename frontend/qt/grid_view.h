@@ -23,6 +23,8 @@ class GridModel : public QAbstractTableModel, public controls::GridObserver {
   ~GridModel() override;
 
   controls::Grid& grid() const { return grid_; }
+  // The grid is going away first (its window removed it): stop observing it.
+  void Detach() { detached_ = true; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,6 +49,7 @@ class GridModel : public QAbstractTableModel, public controls::GridObserver {
  private:
   controls::Grid& grid_;
   int last_cols_ = 0;
+  bool detached_ = false;
 };
 
 // Edits one cell at a time, in the grid's edit mode: creating the editor enters the cell
@@ -81,6 +84,8 @@ class GridView : public QTableView {
   GridModel& grid_model() const { return *model_; }
   GridCellDelegate& delegate() const { return *delegate_; }
 
+  // The grid is going away first: the view stops observing it.
+  void Detach();
   // Applies the grid's columns, widths, hidden rows and columns and header visibility.
   void ApplyLayout();
   // Follows a property of the grid changed by code (active cell, scroll position, edit mode).
@@ -98,6 +103,7 @@ class GridView : public QTableView {
   GridModel* model_;
   GridCellDelegate* delegate_;
   int observer_id_ = 0;
+  bool detached_ = false;
   // Set while the view follows the grid, so that its own signals are not reported back.
   int following_ = 0;
 };

@@ -71,7 +71,9 @@ ToolbarView::ToolbarView(controls::Toolbar& toolbar, QWidget* parent)
   Sync();
 }
 
-ToolbarView::~ToolbarView() { toolbar_.RemoveObserver(observer_id_); }
+ToolbarView::~ToolbarView() {
+  if (observer_id_ != 0) toolbar_.RemoveObserver(observer_id_);
+}
 
 QAction* ToolbarView::ActionFor(std::string_view key) const {
   auto it = actions_.find(Lower(key));
@@ -151,7 +153,9 @@ StatusBarView::StatusBarView(controls::StatusBar& bar, QWidget* parent)
   Sync();
 }
 
-StatusBarView::~StatusBarView() { bar_.RemoveObserver(observer_id_); }
+StatusBarView::~StatusBarView() {
+  if (observer_id_ != 0) bar_.RemoveObserver(observer_id_);
+}
 
 QString StatusBarView::PanelText(int panel) const {
   if (panel < 1 || panel > static_cast<int>(labels_.size())) return {};

@@ -28,6 +28,8 @@ class ToolbarView : public QWidget {
   std::function<void()> before_click;
   // The action of a tool (tests and screenshots); nullptr for an unknown key.
   QAction* ActionFor(std::string_view key) const;
+  // The toolbar is going away first: stop observing it.
+  void Detach() { observer_id_ = 0; }
   // Height the bands need, in pixels.
   int BandsHeight() const;
 
@@ -48,6 +50,7 @@ class StatusBarView : public QWidget {
   explicit StatusBarView(controls::StatusBar& bar, QWidget* parent = nullptr);
   ~StatusBarView() override;
   void Sync();
+  void Detach() { observer_id_ = 0; }
   QString PanelText(int panel) const;
 
  private:

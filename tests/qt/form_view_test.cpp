@@ -346,6 +346,24 @@ TEST_F(FormViewTest, MenusFollowTheirEntries) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(FormViewTest, ControlsAddedAndRemovedAtRunTimeGetAndLoseTheirWidgets) {
+  FormView view(form);
+  Show(view);
+  auto& extra = form.Add<controls::TextBox>("txtItem", 1);
+  extra.Move(150, 3000, 1500, 300);
+  QWidget* widget = view.WidgetFor("txtItem(1)");
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->geometry(), QRect(10, 200, 100, 20));
+  auto& grid = form.Add<controls::Grid>("spExtra");
+  grid.SetMaxCols(2);
+  grid.SetMaxRows(3);
+  ASSERT_NE(view.WidgetFor("spExtra"), nullptr);
+  form.Remove(grid);
+  form.Remove(extra);
+  EXPECT_EQ(view.WidgetFor("txtItem(1)"), nullptr);
+  EXPECT_EQ(view.findChild<QWidget*>("spExtra"), nullptr);
+}
+
 // ---- QtUi ----
 
 TEST(QtUiTest, MessageBoxHasExactlyTheTitleIconAndButtonsAskedFor) {

@@ -144,8 +144,16 @@ TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndList
   window->show();
   bool has_fields = false;
   std::string failure;
+  int shown = 0;
   host->ui().on_window_shown = [&](frontend::FormView& view) {
     controls::Form& form = view.form();
+    if (++shown > 1) {
+      // Any window after the bill (a new bill after saving, a dialog): leave it unsaved.
+      answer_yes_no = MsgAnswer::kNo;
+      form.Close(controls::UnloadMode::kControlMenu);
+      if (form.IsOpen()) view.done(0);
+      return;
+    }
     QWidget* customer = view.WidgetFor("FCustomer");
     QWidget* amount = view.WidgetFor("FAmountFor");
     has_fields = customer != nullptr && amount != nullptr;
@@ -160,6 +168,8 @@ TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndList
       QTest::keyClicks(amount, "1234.5");
       QTest::keyClick(amount, Qt::Key_S, Qt::ControlModifier);
     }
+    // Whatever the window asks while closing (save the next new bill?) is answered No.
+    answer_yes_no = MsgAnswer::kNo;
     if (form.IsOpen()) form.Close(controls::UnloadMode::kControlMenu);
     if (form.IsOpen()) view.done(0);
   };

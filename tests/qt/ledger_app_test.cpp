@@ -116,7 +116,7 @@ TEST_F(LedgerAppTest, CheckUncheckAndDeleteActOnTheSelectedRowCountedFromThree) 
 }
 
 TEST_F(LedgerAppTest, ScreenshotOfEveryWindowThatExists) {
-  const std::filesystem::path shots = PELMORA_SCREENSHOT_DIR;
+  const std::filesystem::path shots = std::filesystem::path(PELMORA_SCREENSHOT_DIR) / "app";
   std::filesystem::remove_all(shots);
   answer_yes_no = MsgAnswer::kNo;
   const auto files = TakeScreenshots(*host, *window, shots);

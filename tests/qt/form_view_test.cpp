@@ -308,6 +308,20 @@ TEST_F(FormViewTest, ToolbarShowsBandsByTheirLookAndClicksReachTheWindow) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Save"});
 }
 
+TEST_F(FormViewTest, StatusBarShowsItsPanels) {
+  auto& status = form.Add<controls::StatusBar>("sbrMain");
+  status.AddPanel("就绪", 1500);
+  status.AddPanel("");
+  FormView view(form);
+  auto* bar = dynamic_cast<StatusBarView*>(view.WidgetFor("sbrMain"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->PanelText(1), "就绪");
+  status.SetPanelText(2, "请输入客户");
+  EXPECT_EQ(bar->PanelText(2), "请输入客户");
+  status.AddPanel("第三栏");
+  EXPECT_EQ(bar->PanelText(3), "第三栏");
+}
+
 TEST_F(FormViewTest, ToolClickHandsOverTheNumberBeingTyped) {
   auto& toolbar = form.Add<controls::Toolbar>("tbrMain");
   toolbar.AddTool("Main", "Save", "保存");

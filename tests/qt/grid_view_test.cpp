@@ -168,6 +168,13 @@ TEST_F(GridViewTest, ColumnResizeAndScrollingAreReported) {
   // Code scrolls the view back.
   grid.SetTopRow(1);
   EXPECT_EQ(view.rowAt(0), 0);
+
+  // Wide columns scroll sideways; the first visible column is reported too.
+  grid.SetColWidth(Grid::kAll, 6000);
+  QCoreApplication::processEvents();  // the view lays its scroll bars out again
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  EXPECT_GT(grid.left_col(), 1);
+  EXPECT_EQ(grid.left_col(), view.columnAt(0) + 1);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// LedgerHost: ledger file, services, login and the component.
+#include "app/host.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "app/ledger_lists.h"
+#include "platform/com_error.h"
+#include "store/sqlite/seed.h"
+
+// The suite's windows register themselves with the class registry when the suite is built.
+#if defined(PELMORA_HAVE_SUITE) && __has_include("suite/registration.h")
+#include "suite/registration.h"
+#define PELMORA_REGISTER_SUITE 1
+#endif
+
+namespace pelmora::app {
+
+std::filesystem::path DefaultLedgerPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base =
+        std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".local" / "share";
+  }
+  return base / "pelmora" / "ledger.db";
+}
+
+LedgerHost::LedgerHost(HostOptions options)
+    : path_(options.ledger_path.empty() ? DefaultLedgerPath() : options.ledger_path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    try {
+      ledger_ = store::Ledger::Open(path_.string());
+      store::SeedLedger(*ledger_, options.strength);
+    } catch (...) {
+      // A half-made ledger would be taken for a real one next time.
+      ledger_.reset();
+      std::filesystem::remove(path_, ec);
+      throw;
+    }
+    created_ = true;
+  } else {
+    ledger_ = store::Ledger::Open(path_.string());
+  }
+  if (options.settings_folder.empty()) {
+    settings_ = std::make_unique<platform::IniSettingsStore>();
+  } else {
+    settings_ = std::make_unique<platform::IniSettingsStore>(options.settings_folder);
+  }
+  store::RegisterLedgerServices(registry_, ledger_, board_, &ui_);
+#ifdef PELMORA_REGISTER_SUITE
+  suite::RegisterSuiteWindows(registry_, ledger_, ui_);
+#endif
+  LoginFor(true);
+  bill_ =
+      std::make_unique<component::Bill>(services::Environment{registry_, ui_, *settings_, clock_});
+}
+
+LedgerHost::~LedgerHost() {
+  // The component goes before the world it was given.
+  bill_.reset();
+}
+
+void LedgerHost::LoginFor(bool arp) {
+  if (!props_.empty() && logged_in_arp_ == arp) return;
+  store::LoginOptions login;
+  login.user = kDemoUser;
+  login.side = arp ? store::LedgerSide::kReceivable : store::LedgerSide::kPayable;
+  login.process_id = ui_.ProcessId();
+  props_ = store::Login(ledger_, *board_, login);
+  logged_in_arp_ = arp;
+}
+
+platform::RecordsetPtr LedgerHost::Query(const ListQuery& query) {
+  return ledger_->Query(query.sql, query.params);
+}
+
+}  // namespace pelmora::app

@@ -1,0 +1,207 @@
+// The ledger lists' table, their filters and queries.
+#include "app/ledger_lists.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "component/list_actions.h"
+#include "platform/com_error.h"
+
+namespace pelmora::app {
+
+namespace {
+
+constexpr ListDef kLists[] = {
+    {"sales-invoices", "销售发票", component::kListSalesInvoices, ListTable::kInvoices, true, 0,
+     "Invoice", "BillCheck", "AdCheck", "Delete", "ViewVoucher"},
+    {"purchase-invoices", "采购发票", component::kListPurchaseInvoices, ListTable::kInvoices, false,
+     0, "Invoice", "BillCheck", "AdCheck", "Delete", "ViewVoucher"},
+    {"other-receivables", "其它应收单", component::kListOtherReceivables, ListTable::kOtherBills,
+     true, 0, "ARPBill", "RPBillCheck", "RPAdCheck", "RPDelete", "RPViewVoucher"},
+    {"other-payables", "其它应付单", component::kListOtherPayables, ListTable::kOtherBills, false,
+     0, "ARPBill", "RPBillCheck", "RPAdCheck", "RPDelete", "RPViewVoucher"},
+    {"receipts", "收款单", 0, ListTable::kReceipts, true, 0, "ReceiveBill", "", "", "", ""},
+    {"payments", "付款单", 0, ListTable::kReceipts, false, 0, "ReceiveBill", "", "", "", ""},
+    {"prereceipts", "预收款单", 0, ListTable::kReceipts, true, 1, "ReceiveBill", "", "", "", ""},
+    {"prepayments", "预付款单", 0, ListTable::kReceipts, false, 1, "ReceiveBill", "", "", "", ""},
+    {"receipt-refunds", "收款退款单", 0, ListTable::kReceipts, true, -1, "ReceiveBill", "", "", "",
+     ""},
+    {"payment-refunds", "付款退款单", 0, ListTable::kReceipts, false, -1, "ReceiveBill", "", "", "",
+     ""},
+};
+
+constexpr ListColumn kBillColumns[] = {
+    {"FNumber", "单据号"},      {"FDate", "单据日期"},       {"FCustomerName", "核算项目"},
+    {"FAmountFor", "金额"},     {"FAmount", "金额(本位币)"}, {"FStatusText", "状态"},
+    {"FCheckerName", "审核人"},
+};
+constexpr ListColumn kInvoiceColumns[] = {
+    {"FNumber", "发票号"},      {"FDate", "开票日期"},       {"FCustomerName", "核算项目"},
+    {"FAmountFor", "金额"},     {"FAmount", "金额(本位币)"}, {"FStatusText", "状态"},
+    {"FCheckerName", "审核人"}, {"FImport", "业务系统"},
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// Removes every blank so that the refresh clauses compare whatever their spacing.
+std::string Squeezed(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  }
+  return out;
+}
+
+// Reads the digits of `text` after `prefix` up to `suffix` as an id; nullopt when the text is
+// not exactly prefix, digits, suffix.
+std::optional<int32_t> IdBetween(const std::string& text, std::string_view prefix,
+                                 std::string_view suffix) {
+  if (text.size() <= prefix.size() + suffix.size()) return std::nullopt;
+  if (text.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) return std::nullopt;
+  const std::string digits =
+      text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(),
+                   [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(std::stol(digits));
+}
+
+}  // namespace
+
+std::span<const ListDef> LedgerLists() { return kLists; }
+
+const ListDef* FindList(std::string_view key) {
+  for (const ListDef& list : kLists) {
+    if (list.key == key) return &list;
+  }
+  return nullptr;
+}
+
+std::string_view InvoiceKindOf(int32_t invoice_type) {
+  switch (invoice_type) {
+    case 3:
+    case 4:
+      return "InvoiceTax";
+    case 5:
+    case 6:
+      return "InvoiceNL";
+    case 7:
+    case 8:
+      return "InvoiceYF";
+    default:
+      return "Invoice";
+  }
+}
+
+void ListFilter::AppendRefresh(const ListDef& list, std::string_view show_filter) {
+  const std::string text = Lower(Squeezed(show_filter));
+  if (text.empty()) return;
+  const std::optional<int32_t> id = list.table == ListTable::kInvoices
+                                        ? IdBetween(text, "or(a.fimport=0anda.finvoiceid>=", ")")
+                                        : IdBetween(text, "orr.fbillid>=", "");
+  if (!id) {
+    throw platform::ComError(5, "pelmora-ledger",
+                             "The refresh filter \"" + std::string(show_filter) +
+                                 "\" is not one this list knows; the list keeps its filter");
+  }
+  if (std::find(refresh_from_ids.begin(), refresh_from_ids.end(), *id) == refresh_from_ids.end()) {
+    refresh_from_ids.push_back(*id);
+  }
+}
+
+std::string ListFilter::Describe(const ListDef& list) const {
+  std::string out = list.table == ListTable::kInvoices ? "a.FRP=" : "r.FRP=";
+  out += list.arp ? "1" : "0";
+  if (list.table == ListTable::kReceipts) out += " and r.FPre=" + std::to_string(list.receipt_kind);
+  for (int32_t id : refresh_from_ids) {
+    out += list.table == ListTable::kInvoices
+               ? " or ( a.FImport=0 and a.FInvoiceID>=" + std::to_string(id) + ")"
+               : " or r.fbillid>=" + std::to_string(id);
+  }
+  return out;
+}
+
+ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
+  ListQuery q;
+  std::string id_column;
+  std::string own;  // the list's own condition, values bound
+  switch (list.table) {
+    case ListTable::kOtherBills:
+      q.sql =
+          "SELECT r.FBillID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
+          "i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, r.FAmount AS FAmount, "
+          "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
+          "FROM t_rp_bill r ";
+      id_column = "r.FBillID";
+      own = "r.FRP = ?";
+      q.params.emplace_back(list.arp ? 1 : 0);
+      break;
+    case ListTable::kInvoices:
+      q.sql =
+          "SELECT r.FInvoiceID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
+          "i.FName AS FCustomerName, r.FAmountIncludeTaxFor AS FAmountFor, "
+          "r.FAmountIncludeTax AS FAmount, r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, "
+          "u.FName AS FCheckerName, r.FImport AS FImport, r.FType AS FType "
+          "FROM t_rp_invoice r ";
+      id_column = "r.FInvoiceID";
+      own = "r.FRP = ?";
+      q.params.emplace_back(list.arp ? 1 : 0);
+      break;
+    case ListTable::kReceipts:
+      q.sql =
+          "SELECT r.FBillID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
+          "i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, r.FAmount AS FAmount, "
+          "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
+          "FROM t_rp_receive r ";
+      id_column = "r.FBillID";
+      own = "r.FRP = ? AND r.FPre = ?";
+      q.params.emplace_back(list.arp ? 1 : 0);
+      q.params.emplace_back(static_cast<int32_t>(list.receipt_kind));
+      break;
+  }
+  q.sql +=
+      "LEFT JOIN t_item i ON i.FItemID = r.FCustomer "
+      "LEFT JOIN t_user u ON u.FUserID = r.FChecker WHERE (";
+  if (!filter.number_contains.empty()) {
+    own += " AND instr(r.FNumber, ?) > 0";
+    q.params.emplace_back(filter.number_contains);
+  }
+  q.sql += "(" + own + ")";
+  for (int32_t id : filter.refresh_from_ids) {
+    // The refreshed bills of this list's side, whatever the number filter says.
+    q.sql += " OR (r.FRP = ? AND " + id_column + " >= ?";
+    q.params.emplace_back(list.arp ? 1 : 0);
+    q.params.emplace_back(id);
+    if (list.table == ListTable::kInvoices) q.sql += " AND r.FImport = 0";
+    if (list.table == ListTable::kReceipts) {
+      q.sql += " AND r.FPre = ?";
+      q.params.emplace_back(static_cast<int32_t>(list.receipt_kind));
+    }
+    q.sql += ")";
+  }
+  q.sql += ") ORDER BY r.FDate, " + id_column;
+  return q;
+}
+
+std::span<const ListColumn> VisibleColumns(const ListDef& list) {
+  if (list.table == ListTable::kInvoices) return kInvoiceColumns;
+  return kBillColumns;
+}
+
+std::string StatusText(int32_t status) {
+  std::string out = (status & component::bill_status::kChecked) ? "已审核" : "未审核";
+  if (status & component::bill_status::kVoucherMade) out += " 已生成凭证";
+  if (status & component::bill_status::kWrittenOff) out += " 已核销";
+  if (status & component::bill_status::kBadDebt) out += " 坏账";
+  return out;
+}
+
+}  // namespace pelmora::app

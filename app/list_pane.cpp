@@ -1,0 +1,284 @@
+// ListPane and RecordsetModel: a ledger list and its buttons.
+#include "app/list_pane.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/host.h"
+#include "component/list_actions.h"
+#include "frontend/qt/qt_text.h"
+#include "platform/com_error.h"
+#include "platform/dictionary.h"
+#include "platform/format.h"
+
+namespace pelmora::app {
+
+using frontend::Q;
+using frontend::S;
+
+namespace {
+
+// The list's grid as the list actions see it: its selection is the table's current row,
+// counted from 3 as the list grid counts its rows (two header rows above).
+class TableSelection : public component::ListSelection {
+ public:
+  explicit TableSelection(int32_t row) : row_(row) {}
+  int32_t Row() const override { return row_; }
+
+ private:
+  int32_t row_;
+};
+
+class TableListGrid : public component::ListGrid {
+ public:
+  explicit TableListGrid(QTableView* table) : table_(table) {}
+  std::shared_ptr<component::ListSelection> Sel() const override {
+    if (table_.isNull() || !table_->currentIndex().isValid()) return nullptr;
+    return std::make_shared<TableSelection>(table_->currentIndex().row() +
+                                            component::kFirstListDataRow);
+  }
+
+ private:
+  QPointer<QTableView> table_;
+};
+
+bool IsMoney(std::string_view field) { return field == "FAmountFor" || field == "FAmount"; }
+
+}  // namespace
+
+// ---- RecordsetModel ----
+
+RecordsetModel::RecordsetModel(const ListDef& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {}
+
+void RecordsetModel::SetRecordset(platform::RecordsetPtr rs) {
+  beginResetModel();
+  rs_ = std::move(rs);
+  endResetModel();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !rs_ ? 0 : static_cast<int>(rs_->StoredRowCount());
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(VisibleColumns(list_).size());
+}
+
+platform::Variant RecordsetModel::Value(int row, std::string_view field) const {
+  if (!rs_ || row < 0 || static_cast<size_t>(row) >= rs_->StoredRowCount()) return {};
+  const int column = rs_->FieldIndex(field);
+  if (column < 0) return {};
+  return rs_->StoredValue(static_cast<size_t>(row), static_cast<size_t>(column));
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !rs_) return {};
+  const std::string_view field = VisibleColumns(list_)[index.column()].field;
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(IsMoney(field) ? Qt::AlignRight | Qt::AlignVCenter
+                                              : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (role == Qt::ForegroundRole && field == "FStatusText") {
+    const platform::Variant status = Value(index.row(), "FStatus");
+    if (!status.IsNull() && !status.IsEmpty() && (status.ToInt32() & 1) != 0) {
+      return QColor(0, 0, 160);
+    }
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
+  if (field == "FStatusText") {
+    const platform::Variant status = Value(index.row(), "FStatus");
+    return Q(StatusText(status.IsNull() || status.IsEmpty() ? 0 : status.ToInt32()));
+  }
+  const platform::Variant value = Value(index.row(), field);
+  if (value.IsNull() || value.IsEmpty()) return {};
+  if (field == "FImport") return value.ToInt32() != 0 ? QString("是") : QString();
+  if (IsMoney(field)) return Q(platform::Format(value, "#,##0.00"));
+  return Q(value.ToString());
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation == Qt::Vertical) return section + 1;
+  return Q(VisibleColumns(list_)[section].header);
+}
+
+// ---- ListPane ----
+
+ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      list_(list),
+      toolbar_(new QToolBar(this)),
+      number_filter_(new QLineEdit(this)),
+      table_(new QTableView(this)),
+      model_(new RecordsetModel(list, this)),
+      status_(new QLabel(this)) {
+  setObjectName(Q(list.key));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  AddAction(ListCommand::kNew, "新增", false);
+  if (list_.table == ListTable::kInvoices) AddAction(ListCommand::kNewTax, "新增专用发票", false);
+  AddAction(ListCommand::kOpen, "修改", true);
+  if (list_.list_id != 0) {
+    AddAction(ListCommand::kCheck, "审核", true);
+    AddAction(ListCommand::kUncheck, "反审核", true);
+    AddAction(ListCommand::kDelete, "删除", true);
+    AddAction(ListCommand::kVoucher, "查看凭证", true);
+  }
+  AddAction(ListCommand::kRefresh, "刷新", false);
+
+  auto* filter_row = new QHBoxLayout;
+  filter_row->addWidget(new QLabel("单据号包含:", this));
+  number_filter_->setObjectName("numberFilter");
+  number_filter_->setMaxLength(40);
+  filter_row->addWidget(number_filter_, 1);
+  auto* search = new QPushButton("查询", this);
+  filter_row->addWidget(search);
+  connect(search, &QPushButton::clicked, this, [this] {
+    filter_.number_contains = S(number_filter_->text().trimmed());
+    Refresh();
+  });
+  connect(number_filter_, &QLineEdit::returnPressed, search, &QPushButton::click);
+
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setDefaultSectionSize(22);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  connect(table_, &QTableView::doubleClicked, this, [this] { Run(ListCommand::kOpen); });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { UpdateActions(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* title = new QLabel("<b>" + Q(list_.title) + "</b>", this);
+  layout->addWidget(title);
+  layout->addWidget(toolbar_);
+  layout->addLayout(filter_row);
+  layout->addWidget(table_, 1);
+  layout->addWidget(status_);
+  Refresh();
+}
+
+void ListPane::AddAction(ListCommand command, const QString& text, bool needs_row) {
+  QAction* action = toolbar_->addAction(text);
+  action->setObjectName(text);
+  connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+  actions_[command] = action;
+  needs_row_[command] = needs_row;
+}
+
+QAction* ListPane::action(ListCommand command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void ListPane::UpdateActions() {
+  const bool has_row = table_->currentIndex().isValid();
+  for (auto& [command, action] : actions_) action->setEnabled(!needs_row_[command] || has_row);
+}
+
+void ListPane::Refresh() {
+  const int32_t selected = table_->currentIndex().isValid()
+                               ? model_->Value(table_->currentIndex().row(), "FInterID").ToInt32()
+                               : 0;
+  try {
+    model_->SetRecordset(host_.Query(BuildListQuery(list_, filter_)));
+    status_->setText(QString("共 %1 张单据").arg(model_->rowCount()));
+  } catch (const platform::ComError& e) {
+    model_->SetRecordset(nullptr);
+    status_->setText(Q(e.description()));
+  }
+  table_->resizeColumnsToContents();
+  if (selected == 0 || !SelectBill(selected)) {
+    if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, 0));
+  }
+  UpdateActions();
+}
+
+bool ListPane::SelectBill(int32_t id) {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (model_->Value(row, "FInterID").ToInt32() == id) {
+      table_->setCurrentIndex(model_->index(row, 0));
+      return true;
+    }
+  }
+  return false;
+}
+
+void ListPane::Run(ListCommand command) {
+  if (needs_row_[command] && !table_->currentIndex().isValid()) return;
+  try {
+    switch (command) {
+      case ListCommand::kNew:
+      case ListCommand::kNewTax:
+      case ListCommand::kOpen:
+        ShowBill(command == ListCommand::kOpen ? 1 : command == ListCommand::kNewTax ? 2 : 0);
+        break;
+      case ListCommand::kCheck:
+        RunListAction(list_.check_tool);
+        break;
+      case ListCommand::kUncheck:
+        RunListAction(list_.uncheck_tool);
+        break;
+      case ListCommand::kDelete:
+        RunListAction(list_.delete_tool);
+        break;
+      case ListCommand::kVoucher:
+        RunListAction(list_.voucher_tool);
+        break;
+      case ListCommand::kRefresh:
+        break;
+    }
+  } catch (const platform::ComError& e) {
+    host_.ui().MessageBox(e.description(), "错误", platform::MsgIcon::kCritical,
+                          platform::MsgButtons::kOk);
+  }
+  Refresh();
+}
+
+// mode 0 new, 1 open the selected bill, 2 a new VAT invoice.
+void ListPane::ShowBill(int32_t mode) {
+  host_.LoginFor(list_.arp);
+  std::string kind(list_.new_kind);
+  int32_t bill_id = 0;
+  component::ShowOptions options;
+  platform::RecordsetPtr rs = model_->recordset();
+  if (mode == 2) kind = "InvoiceTax";
+  if (mode == 1) {
+    const int row = table_->currentIndex().row();
+    bill_id = model_->Value(row, "FInterID").ToInt32();
+    if (list_.table == ListTable::kInvoices) {
+      kind = std::string(InvoiceKindOf(model_->Value(row, "FType").ToInt32()));
+      options.bImport = platform::Variant(model_->Value(row, "FImport").ToInt32() != 0);
+    }
+    if (rs) {
+      // The window steps through the list's bills from the one the user opened.
+      rs->SetAbsolutePosition(row + 1);
+      options.rec = &rs;
+    }
+  }
+  const std::string answer =
+      host_.bill().Show(kind, list_.arp, mode == 1 ? 1 : 0, bill_id, list_.receipt_kind,
+                        filter_.Describe(list_), options);
+  filter_.AppendRefresh(list_, answer);
+}
+
+void ListPane::RunListAction(std::string_view tool) {
+  host_.LoginFor(list_.arp);
+  auto dict = platform::Dictionary::Create();
+  dict->SetValue("m_ListID", list_.list_id);
+  dict->SetValue("ToolName", std::string(tool));
+  dict->SetValue("mrs", platform::Variant(model_->recordset()));
+  dict->SetValue("Ldg", platform::Variant(std::make_shared<TableListGrid>(table_)));
+  // The list actions themselves; Bill::Z7ListInPut hands its Dictionary to the same function.
+  last_answer_ = component::Z7ListInPut(host_.bill().services(), dict);
+  status_->setText(*last_answer_ == 0 ? QString("完成") : QString("未执行"));
+}
+
+}  // namespace pelmora::app

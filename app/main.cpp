@@ -1,0 +1,79 @@
+// pelmora-ledger: the ledger application.
+//   pelmora-ledger [--ledger FILE] [--screenshots DIR]
+// Without --ledger it opens (on first run: creates and seeds) the demo ledger in the user's
+// data folder. --screenshots DIR renders every window offscreen into PNG files and exits.
+// Exit codes: 0 done, 1 the ledger could not be opened or there is no display, 2 wrong usage.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/host.h"
+#include "app/main_window.h"
+#include "app/screenshots.h"
+#include "platform/com_error.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: pelmora-ledger [--ledger FILE] [--screenshots DIR]\n";
+  return 2;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string ledger;
+  std::string screenshots;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--ledger" || arg == "--screenshots") && i + 1 < argc) {
+      (arg == "--ledger" ? ledger : screenshots) = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      return Usage();
+    }
+  }
+  if (!screenshots.empty()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else if (!HasDisplay()) {
+    std::cerr << "pelmora-ledger: there is no display to show the windows on (DISPLAY is not "
+                 "set).\n"
+                 "Run it under a virtual display:   xvfb-run -a pelmora-ledger\n"
+                 "or render every window into PNG files and exit:\n"
+                 "                                  pelmora-ledger --screenshots DIR\n";
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("pelmora-ledger");
+  try {
+    pelmora::app::HostOptions options;
+    options.ledger_path = ledger;
+    pelmora::app::LedgerHost host(options);
+    if (host.created()) {
+      std::cerr << "pelmora-ledger: created the demo ledger " << host.ledger_path() << "\n";
+    }
+    pelmora::app::MainWindow window(host);
+    if (!screenshots.empty()) {
+      for (const auto& file : pelmora::app::TakeScreenshots(host, window, screenshots)) {
+        std::cout << file.string() << "\n";
+      }
+      return 0;
+    }
+    window.show();
+    return QApplication::exec();
+  } catch (const pelmora::platform::ComError& e) {
+    std::cerr << "pelmora-ledger: " << e.description() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,851 @@
+// FormView: a controls::Form as a modal dialog; see form_view.h for what it forwards.
+#include "frontend/qt/form_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+#include "frontend/qt/grid_view.h"
+#include "frontend/qt/qt_text.h"
+#include "frontend/qt/toolbar_view.h"
+#include "platform/com_error.h"
+#include "platform/ui_host.h"
+
+namespace pelmora::frontend {
+
+using controls::Control;
+using controls::ControlKind;
+
+namespace {
+
+// The "no day" of a date picker whose check box is cleared: shown as an empty field.
+const QDate kNoDay(1752, 9, 14);
+
+QDate ToQDate(const platform::Date& day) { return QDate(day.year(), day.month(), day.day()); }
+
+int ContainerDepth(const controls::Form& form, const Control& control) {
+  int depth = 0;
+  const Control* c = &control;
+  while (c != nullptr && !c->container().empty() && depth < 16) {
+    c = form.FindPath(c->container());
+    ++depth;
+  }
+  return depth;
+}
+
+bool IsUserFocusReason(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+}  // namespace
+
+FormView::FormView(controls::Form& form, platform::UiHost* ui, QWidget* parent)
+    : QDialog(parent), form_(form), ui_(ui), content_(new QWidget(this)) {
+  setObjectName(Q(form_.name()));
+  setWindowTitle(Q(form_.caption()));
+  setModal(true);
+  setSizeGripEnabled(false);
+  form_observer_ =
+      form_.AddObserver([this](Control&, std::string_view property) { OnFormProperty(property); });
+  BuildAll();
+}
+
+FormView::~FormView() {
+  form_.RemoveObserver(form_observer_);
+  const auto& controls = form_.Controls();
+  for (const Binding& b : bindings_) {
+    const bool alive = std::any_of(controls.begin(), controls.end(),
+                                   [&](const auto& c) { return c.get() == b.control; });
+    if (alive) b.control->RemoveObserver(b.observer_id);
+  }
+}
+
+QWidget* FormView::WidgetFor(const Control& control) const {
+  auto it = widgets_.find(&control);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* FormView::WidgetFor(std::string_view path) const {
+  Control* c = form_.FindPath(path);
+  return c == nullptr ? nullptr : WidgetFor(*c);
+}
+
+ToolbarView* FormView::FirstToolbar() const {
+  for (const auto& c : form_.Controls()) {
+    if (c->kind() == ControlKind::kToolbar) return dynamic_cast<ToolbarView*>(WidgetFor(*c));
+  }
+  return nullptr;
+}
+
+// ---- building ----
+
+void FormView::BuildAll() {
+  for (const auto& control : form_.Controls()) AddBinding(*control);
+  BuildMenus();
+  // Frames lie under the controls they hold: the outermost lowest.
+  std::vector<std::pair<int, QWidget*>> frames;
+  for (const Binding& b : bindings_) {
+    if (b.control->kind() == ControlKind::kFrame) {
+      frames.emplace_back(ContainerDepth(form_, *b.control), b.widget);
+    }
+  }
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& [depth, widget] : frames) widget->lower();
+  SyncStates();
+  SyncFormSize();
+  FollowActiveControl();
+}
+
+void FormView::SyncControlSet() {
+  const auto& controls = form_.Controls();
+  std::set<const Control*> present;
+  for (const auto& c : controls) present.insert(c.get());
+  for (auto it = bindings_.begin(); it != bindings_.end();) {
+    if (present.count(it->control) == 0) {
+      widgets_.erase(it->control);
+      pending_.erase(it->control);
+      for (auto o = owners_.begin(); o != owners_.end();) {
+        o = o->second == it->control ? owners_.erase(o) : std::next(o);
+      }
+      // The control is gone already: its views must not reach back into it.
+      if (auto* grid = dynamic_cast<GridView*>(it->widget)) grid->Detach();
+      if (auto* bar = dynamic_cast<ToolbarView*>(it->widget)) bar->Detach();
+      if (auto* status = dynamic_cast<StatusBarView*>(it->widget)) status->Detach();
+      delete it->widget;
+      it = bindings_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool menus = false;
+  for (const auto& c : controls) {
+    if (c->kind() == ControlKind::kMenu) {
+      menus = true;
+    } else if (widgets_.count(c.get()) == 0) {
+      AddBinding(*c);
+      if (QWidget* w = WidgetFor(*c)) w->show();
+    }
+  }
+  if (menus || menu_bar_ != nullptr) BuildMenus();
+  SyncStates();
+}
+
+void FormView::AddBinding(Control& control) {
+  if (control.kind() == ControlKind::kForm) return;
+  Binding binding;
+  binding.control = &control;
+  binding.observer_id = control.AddObserver(
+      [this](Control& c, std::string_view property) { OnControlProperty(c, property); });
+  if (control.kind() != ControlKind::kMenu) {
+    binding.widget = MakeWidget(control);
+    widgets_[&control] = binding.widget;
+    ConnectWidget(control, binding.widget);
+    Watch(control, binding.widget);
+    SyncGeometry(control, binding.widget);
+    SyncValue(control, binding.widget);
+  }
+  bindings_.push_back(binding);
+}
+
+QWidget* FormView::MakeWidget(Control& control) {
+  QWidget* w = nullptr;
+  switch (control.kind()) {
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(content_);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      w = label;
+      break;
+    }
+    case ControlKind::kTextBox:
+      w = new QLineEdit(content_);
+      break;
+    case ControlKind::kNumberBox: {
+      auto* line = new QLineEdit(content_);
+      line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      w = line;
+      break;
+    }
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(content_);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      w = combo;
+      break;
+    }
+    case ControlKind::kCheckBox:
+      w = new QCheckBox(content_);
+      break;
+    case ControlKind::kOptionButton: {
+      auto* radio = new QRadioButton(content_);
+      // The model keeps the group: setting one option clears the others.
+      radio->setAutoExclusive(false);
+      w = radio;
+      break;
+    }
+    case ControlKind::kDatePicker: {
+      auto* date = new QDateEdit(content_);
+      date->setCalendarPopup(true);
+      date->setDisplayFormat("yyyy-MM-dd");
+      date->setMinimumDate(kNoDay);
+      date->setSpecialValueText(" ");
+      w = date;
+      break;
+    }
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(content_);
+      // Enter and Escape are the window's business (default and cancel buttons).
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      w = button;
+      break;
+    }
+    case ControlKind::kFrame: {
+      if (control.caption().empty()) {
+        auto* frame = new QFrame(content_);
+        // A frame only a few pixels high is a drawn line.
+        frame->setFrameShape(Px(control.height()) <= 4 ? QFrame::HLine : QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Sunken);
+        w = frame;
+      } else {
+        w = new QGroupBox(content_);
+      }
+      break;
+    }
+    case ControlKind::kGrid:
+      w = new GridView(static_cast<controls::Grid&>(control), content_);
+      break;
+    case ControlKind::kToolbar: {
+      auto* view = new ToolbarView(static_cast<controls::Toolbar&>(control), content_);
+      view->before_click = [this] { CommitPendingEntries(); };
+      w = view;
+      break;
+    }
+    case ControlKind::kStatusBar:
+      w = new StatusBarView(static_cast<controls::StatusBar&>(control), content_);
+      break;
+    case ControlKind::kForm:
+    case ControlKind::kMenu:
+      return nullptr;
+  }
+  w->setObjectName(Q(control.FullName()));
+  w->setFocusPolicy(control.CanHaveFocus() ? Qt::StrongFocus : Qt::NoFocus);
+  if (control.kind() == ControlKind::kToolbar) w->setFocusPolicy(Qt::NoFocus);
+  return w;
+}
+
+void FormView::Watch(Control& control, QWidget* widget) {
+  owners_[widget] = &control;
+  widget->installEventFilter(this);
+  for (QWidget* child : widget->findChildren<QWidget*>()) {
+    owners_[child] = &control;
+    child->installEventFilter(this);
+  }
+}
+
+void FormView::ConnectWidget(Control& control, QWidget* widget) {
+  Control* c = &control;
+  switch (control.kind()) {
+    case ControlKind::kTextBox: {
+      auto* line = static_cast<QLineEdit*>(widget);
+      connect(line, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+        if (syncing_ > 0) return;
+        try {
+          static_cast<controls::TextEntry*>(c)->UserSetText(S(text));
+        } catch (const platform::ComError& e) {
+          Refused(e.description());
+          SyncValue(*c, WidgetFor(*c));
+        }
+      });
+      break;
+    }
+    case ControlKind::kNumberBox: {
+      auto* line = static_cast<QLineEdit*>(widget);
+      connect(line, &QLineEdit::textEdited, this, [this, c](const QString&) {
+        if (syncing_ == 0) pending_.insert(c);
+      });
+      break;
+    }
+    case ControlKind::kComboBox: {
+      auto* combo = static_cast<QComboBox*>(widget);
+      connect(combo, &QComboBox::activated, this, [this, c](int index) {
+        if (syncing_ > 0) return;
+        auto* model = static_cast<controls::ComboBox*>(c);
+        if (model->locked() || (form_.ActiveControl() != c && !UserFocus(*c))) {
+          SyncValue(*c, WidgetFor(*c));
+          return;
+        }
+        try {
+          model->UserSelect(index);
+        } catch (const platform::ComError& e) {
+          Refused(e.description());
+        }
+        SyncValue(*c, WidgetFor(*c));
+      });
+      combo->setEditable(true);  // so that the line edit exists; SyncValue sets the style
+      connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, c](const QString& text) {
+        if (syncing_ > 0) return;
+        auto* model = static_cast<controls::ComboBox*>(c);
+        if (!model->IsEditable()) return;
+        try {
+          model->UserSetText(S(text));
+        } catch (const platform::ComError& e) {
+          Refused(e.description());
+          SyncValue(*c, WidgetFor(*c));
+        }
+      });
+      break;
+    }
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton: {
+      auto* button = static_cast<QAbstractButton*>(widget);
+      connect(button, &QAbstractButton::clicked, this, [this, c] {
+        if (syncing_ > 0) return;
+        if (!c->locked() && (form_.ActiveControl() == c || UserFocus(*c))) {
+          if (c->kind() == ControlKind::kCheckBox) {
+            static_cast<controls::CheckBox*>(c)->UserClick();
+          } else {
+            static_cast<controls::OptionButton*>(c)->UserClick();
+          }
+        }
+        if (QWidget* w = WidgetFor(*c)) SyncValue(*c, w);
+      });
+      break;
+    }
+    case ControlKind::kButton: {
+      auto* button = static_cast<QPushButton*>(widget);
+      connect(button, &QPushButton::clicked, this, [this, c] {
+        if (syncing_ > 0) return;
+        CommitPendingEntries();
+        if (form_.ActiveControl() != c && !UserFocus(*c)) return;
+        c->RaiseClick();
+      });
+      break;
+    }
+    case ControlKind::kDatePicker: {
+      auto* edit = static_cast<QDateEdit*>(widget);
+      connect(edit, &QDateEdit::dateChanged, this, [this, c](const QDate& date) {
+        if (syncing_ > 0) return;
+        auto* picker = static_cast<controls::DatePicker*>(c);
+        try {
+          if (date == kNoDay) {
+            if (picker->show_check_box()) picker->UserSetValue(std::nullopt);
+          } else {
+            picker->UserSetValue(platform::Date::FromYmd(date.year(), date.month(), date.day()));
+          }
+        } catch (const platform::ComError& e) {
+          Refused(e.description());
+          SyncValue(*c, WidgetFor(*c));
+        }
+      });
+      break;
+    }
+    case ControlKind::kGrid: {
+      auto* view = static_cast<GridView*>(widget);
+      view->delegate().on_refused = [this](const std::string& why) { Refused(why); };
+      view->delegate().on_editor_created = [this, c](QWidget* editor) {
+        owners_[editor] = c;
+        editor->installEventFilter(this);
+        connect(editor, &QObject::destroyed, this, [this](QObject* gone) { owners_.erase(gone); });
+      };
+      break;
+    }
+    case ControlKind::kLabel:
+    case ControlKind::kFrame:
+    case ControlKind::kToolbar:
+    case ControlKind::kStatusBar:
+    case ControlKind::kForm:
+    case ControlKind::kMenu:
+      break;
+  }
+}
+
+void FormView::BuildMenus() {
+  delete menu_bar_;
+  menu_bar_ = nullptr;
+  menu_actions_.clear();
+  std::vector<Control*> items;
+  for (const auto& c : form_.Controls()) {
+    if (c->kind() == ControlKind::kMenu) items.push_back(c.get());
+  }
+  if (items.empty()) {
+    content_->move(0, 0);
+    return;
+  }
+  menu_bar_ = new QMenuBar(this);
+  std::map<std::string, QMenu*> menus;  // by full name
+  auto has_children = [&](const Control* item) {
+    return std::any_of(items.begin(), items.end(), [&](const Control* other) {
+      return other->container() == item->FullName();
+    });
+  };
+  std::function<void(Control*, QWidget*)> add = [&](Control* item, QWidget* into) {
+    auto* model = static_cast<controls::MenuItem*>(item);
+    if (has_children(item)) {
+      auto* menu = new QMenu(Q(item->caption()), into);
+      menus[item->FullName()] = menu;
+      if (auto* bar = qobject_cast<QMenuBar*>(into)) {
+        menu_actions_[item] = bar->addMenu(menu);
+      } else {
+        menu_actions_[item] = static_cast<QMenu*>(into)->addMenu(menu);
+      }
+      for (Control* child : items) {
+        if (child->container() == item->FullName()) add(child, menu);
+      }
+      return;
+    }
+    QAction* action = nullptr;
+    if (item->caption() == "-") {
+      action = static_cast<QMenu*>(into)->addSeparator();
+    } else {
+      action = new QAction(Q(item->caption()), into);
+      into->addAction(action);
+      connect(action, &QAction::triggered, this, [this, model] {
+        CommitPendingEntries();
+        model->RaiseClick();
+      });
+    }
+    menu_actions_[item] = action;
+  };
+  for (Control* item : items) {
+    if (item->container().empty()) add(item, menu_bar_);
+  }
+  for (auto& [item, action] : menu_actions_) {
+    auto* model = static_cast<const controls::MenuItem*>(item);
+    action->setEnabled(model->IsUsable());
+    action->setVisible(model->IsShown());
+    action->setCheckable(model->checked() || action->isCheckable());
+    action->setChecked(model->checked());
+  }
+  menu_bar_->adjustSize();
+  menu_bar_->show();
+  content_->move(0, menu_bar_->sizeHint().height());
+  SyncFormSize();
+}
+
+// ---- following the model ----
+
+void FormView::OnFormProperty(std::string_view property) {
+  namespace prop = controls::prop;
+  if (property == prop::kCaption) {
+    setWindowTitle(Q(form_.caption()));
+  } else if (property == prop::kGeometry) {
+    SyncFormSize();
+  } else if (property == prop::kActiveControl) {
+    FollowActiveControl();
+  } else if (property == prop::kOpen) {
+    if (!form_.IsOpen() && !closing_) {
+      closing_ = true;
+      done(QDialog::Accepted);
+    }
+  } else if (property == prop::kControls) {
+    SyncControlSet();
+  }
+}
+
+void FormView::OnControlProperty(Control& control, std::string_view property) {
+  namespace prop = controls::prop;
+  if (control.kind() == ControlKind::kMenu) {
+    auto it = menu_actions_.find(&control);
+    if (property == prop::kCaption) {
+      BuildMenus();
+    } else if (it != menu_actions_.end()) {
+      auto& item = static_cast<controls::MenuItem&>(control);
+      it->second->setEnabled(item.IsUsable());
+      it->second->setVisible(item.IsShown());
+      it->second->setCheckable(item.checked() || it->second->isCheckable());
+      it->second->setChecked(item.checked());
+    }
+    return;
+  }
+  QWidget* widget = WidgetFor(control);
+  if (widget == nullptr) return;
+  if (property == prop::kGeometry) {
+    SyncGeometry(control, widget);
+  } else if (property == prop::kVisible || property == prop::kEnabled ||
+             property == prop::kContainer) {
+    SyncStates();
+  } else if (property == prop::kToolTip) {
+    widget->setToolTip(Q(control.tooltip()));
+  } else if (property == prop::kText && control.kind() == ControlKind::kNumberBox) {
+    // Code wrote the box: its value replaces whatever was being typed.
+    pending_.erase(&control);
+    SyncValue(control, widget);
+  } else if (property == prop::kSelection) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+      if (auto caret = control.GetCaret()) {
+        ++syncing_;
+        line->setSelection(caret->sel_start, caret->sel_length);
+        --syncing_;
+      }
+    }
+  } else if (property == prop::kCaption || property == prop::kText || property == prop::kValue ||
+             property == prop::kList || property == prop::kListIndex ||
+             property == prop::kMaxLength || property == prop::kFormat ||
+             property == prop::kStyle || property == prop::kForeColor ||
+             property == prop::kLocked || property == prop::kDefault) {
+    SyncValue(control, widget);
+  }
+}
+
+void FormView::SyncGeometry(Control& control, QWidget* widget) {
+  if (control.kind() == ControlKind::kToolbar && control.width() <= 0) {
+    // A toolbar without a width of its own lies across the top of the window.
+    auto* view = static_cast<ToolbarView*>(widget);
+    widget->setGeometry(0, 0, width(), std::max(view->sizeHint().height(), view->BandsHeight()));
+    return;
+  }
+  if (control.kind() == ControlKind::kStatusBar && control.width() <= 0) {
+    const int h = 22;
+    widget->setGeometry(0, content_->height() - h, content_->width(), h);
+    return;
+  }
+  widget->setGeometry(Px(control.left()), Px(control.top()), std::max(Px(control.width()), 1),
+                      std::max(Px(control.height()), 1));
+}
+
+void FormView::SyncStates() {
+  ++syncing_;
+  for (const Binding& b : bindings_) {
+    if (b.widget == nullptr) continue;
+    b.widget->setVisible(b.control->IsShown());
+    b.widget->setEnabled(b.control->IsUsable());
+  }
+  --syncing_;
+}
+
+void FormView::SyncValue(Control& control, QWidget* widget) {
+  if (widget == nullptr) return;
+  ++syncing_;
+  widget->setToolTip(Q(control.tooltip()));
+  QPalette palette = widget->palette();
+  const QColor fore =
+      control.fore_color() == controls::kBlack ? QColor(Qt::black) : ToQColor(control.fore_color());
+  if (palette.color(QPalette::WindowText) != fore || palette.color(QPalette::Text) != fore) {
+    palette.setColor(QPalette::WindowText, fore);
+    palette.setColor(QPalette::Text, fore);
+    widget->setPalette(palette);
+  }
+  switch (control.kind()) {
+    case ControlKind::kLabel:
+      static_cast<QLabel*>(widget)->setText(WithoutAccessKey(control.caption()));
+      break;
+    case ControlKind::kTextBox: {
+      auto& box = static_cast<controls::TextBox&>(control);
+      auto* line = static_cast<QLineEdit*>(widget);
+      line->setMaxLength(box.max_length() > 0 ? box.max_length() : 32767);
+      line->setEchoMode(box.password_char().empty() ? QLineEdit::Normal : QLineEdit::Password);
+      line->setReadOnly(box.locked());
+      if (line->text() != Q(box.text())) line->setText(Q(box.text()));
+      break;
+    }
+    case ControlKind::kNumberBox: {
+      auto& box = static_cast<controls::NumberBox&>(control);
+      auto* line = static_cast<QLineEdit*>(widget);
+      line->setReadOnly(box.locked());
+      if (pending_.count(&control) == 0 && line->text() != Q(box.text())) {
+        line->setText(Q(box.text()));
+      }
+      break;
+    }
+    case ControlKind::kComboBox: {
+      auto& combo = static_cast<controls::ComboBox&>(control);
+      auto* widget_combo = static_cast<QComboBox*>(widget);
+      bool same = widget_combo->count() == combo.ListCount();
+      for (int32_t i = 0; same && i < combo.ListCount(); ++i) {
+        same = widget_combo->itemText(i) == Q(combo.ItemText(i));
+      }
+      if (!same) {
+        widget_combo->clear();
+        for (const controls::ComboItem& item : combo.items()) widget_combo->addItem(Q(item.text));
+      }
+      widget_combo->setEditable(combo.IsEditable());
+      if (widget_combo->currentIndex() != combo.list_index()) {
+        widget_combo->setCurrentIndex(combo.list_index());
+      }
+      if (combo.IsEditable() && widget_combo->currentText() != Q(combo.text())) {
+        widget_combo->setEditText(Q(combo.text()));
+      }
+      if (QLineEdit* line = widget_combo->lineEdit()) line->setReadOnly(combo.locked());
+      break;
+    }
+    case ControlKind::kCheckBox: {
+      auto& box = static_cast<controls::CheckBox&>(control);
+      auto* check = static_cast<QCheckBox*>(widget);
+      check->setText(Q(box.caption()));
+      check->setTristate(box.value() == 2);
+      check->setCheckState(box.value() == 1   ? Qt::Checked
+                           : box.value() == 2 ? Qt::PartiallyChecked
+                                              : Qt::Unchecked);
+      break;
+    }
+    case ControlKind::kOptionButton: {
+      auto& option = static_cast<controls::OptionButton&>(control);
+      auto* radio = static_cast<QRadioButton*>(widget);
+      radio->setText(Q(option.caption()));
+      radio->setChecked(option.value());
+      break;
+    }
+    case ControlKind::kDatePicker: {
+      auto& picker = static_cast<controls::DatePicker&>(control);
+      auto* edit = static_cast<QDateEdit*>(widget);
+      edit->setReadOnly(picker.locked());
+      const QDate day = picker.value() ? ToQDate(*picker.value()) : kNoDay;
+      if (edit->date() != day) edit->setDate(day);
+      break;
+    }
+    case ControlKind::kButton:
+      static_cast<QPushButton*>(widget)->setText(Q(control.caption()));
+      break;
+    case ControlKind::kFrame:
+      if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(Q(control.caption()));
+      break;
+    case ControlKind::kGrid:
+    case ControlKind::kToolbar:
+    case ControlKind::kStatusBar:
+    case ControlKind::kForm:
+    case ControlKind::kMenu:
+      break;
+  }
+  --syncing_;
+}
+
+void FormView::SyncFormSize() {
+  int w = Px(form_.width());
+  int h = Px(form_.height());
+  if (w <= 0 || h <= 0) {
+    // A window without a size of its own is as large as its controls.
+    for (const Binding& b : bindings_) {
+      if (b.widget == nullptr) continue;
+      w = std::max(w, Px(b.control->left() + b.control->width()) + 8);
+      h = std::max(h, Px(b.control->top() + b.control->height()) + 8);
+    }
+  }
+  w = std::max(w, 120);
+  h = std::max(h, 60);
+  const int menu_height = menu_bar_ != nullptr ? menu_bar_->sizeHint().height() : 0;
+  ++syncing_;
+  content_->setGeometry(0, menu_height, w, h);
+  if (menu_bar_ != nullptr) menu_bar_->setGeometry(0, 0, w, menu_height);
+  resize(w, h + menu_height);
+  for (const Binding& b : bindings_) {
+    if (b.widget != nullptr && (b.control->kind() == ControlKind::kToolbar ||
+                                b.control->kind() == ControlKind::kStatusBar)) {
+      SyncGeometry(*b.control, b.widget);
+    }
+  }
+  --syncing_;
+}
+
+void FormView::FollowActiveControl() {
+  Control* active = form_.ActiveControl();
+  if (active == nullptr) return;
+  QWidget* widget = WidgetFor(*active);
+  if (widget == nullptr || widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()))
+    return;
+  ++syncing_;
+  // As on the window's own platform, a field reached by the keyboard has its text selected.
+  widget->setFocus(Qt::TabFocusReason);
+  --syncing_;
+}
+
+// ---- what the user does ----
+
+void FormView::Refused(const std::string&) {
+  if (ui_ != nullptr) ui_->Beep();
+}
+
+bool FormView::UserFocus(Control& control) {
+  if (form_.ActiveControl() == &control) return true;
+  bool moved = false;
+  try {
+    moved = form_.SetFocus(control);
+  } catch (const platform::ComError&) {
+    moved = false;
+  }
+  return moved;
+}
+
+void FormView::UserFocused(Control& control) {
+  if (form_.ActiveControl() == &control) return;
+  if (Control* active = form_.ActiveControl()) CommitPending(*active);
+  if (!UserFocus(control)) {
+    // Validate kept the focus: give it back to the control that still has it.
+    QTimer::singleShot(0, this, [this] { FollowActiveControl(); });
+  }
+}
+
+void FormView::CommitPending(Control& control) {
+  if (pending_.erase(&control) == 0) return;
+  QWidget* widget = WidgetFor(control);
+  auto* line = qobject_cast<QLineEdit*>(widget);
+  if (line == nullptr) return;
+  try {
+    static_cast<controls::NumberBox&>(control).UserSetText(S(line->text()));
+  } catch (const platform::ComError& e) {
+    Refused(e.description());
+  }
+  SyncValue(control, widget);
+}
+
+void FormView::CommitPendingEntries() {
+  std::vector<Control*> pending(pending_.begin(), pending_.end());
+  for (Control* c : pending) CommitPending(*c);
+}
+
+bool FormView::HandleKeyPress(Control* control, QKeyEvent* event) {
+  if (!form_.IsOpen()) return true;
+  const int key = KeyCodeOf(*event);
+  const int shift = ShiftMaskOf(*event);
+  const bool plain = (shift & (controls::kCtrlMask | controls::kAltMask)) == 0;
+  Control* target = control != nullptr ? control : form_.ActiveControl();
+  const QString text = event->text();
+  int ascii = 0;
+  if (text.size() == 1 && text[0].unicode() < 127) {
+    ascii = text[0].unicode();
+  } else if (key != 0) {
+    ascii = controls::KeyAsciiFor(key, shift);
+  }
+  if (key == 0 && ascii < 32) return false;  // a key the window code has no code for
+
+  if (key == controls::kKeyTab && plain) {
+    if (target != nullptr) CommitPending(*target);
+    const bool forward = (shift & controls::kShiftMask) == 0;
+    if (Control* next = form_.NextInTabOrder(target, forward)) UserFocus(*next);
+    return true;
+  }
+  const bool on_button = target != nullptr && target->kind() == ControlKind::kButton;
+  if (ascii < 32 && target != nullptr) CommitPending(*target);
+  if (key == controls::kKeyReturn && plain && !on_button) {
+    if (controls::Button* b = form_.DefaultButton()) {
+      b->RaiseClick();
+      return true;
+    }
+  }
+  if (key == controls::kKeyEscape && plain) {
+    if (controls::Button* b = form_.CancelButton()) {
+      b->RaiseClick();
+      return true;
+    }
+  }
+  if (key != 0) {
+    const int left = form_.SendKeyDown(target, key, shift);
+    if (!form_.IsOpen() || left == 0) return true;
+  }
+  if (ascii != 0) {
+    const int left = form_.SendKeyPress(target, ascii);
+    if (!form_.IsOpen() || left == 0) return true;
+    if (left != ascii && left >= 32 && left < 127) {
+      // The window replaced the character (an upper-case letter, say): type that one.
+      if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        if (!line->isReadOnly()) {
+          line->insert(QString(QChar(left)));
+          emit line->textEdited(line->text());
+        }
+      }
+      return true;
+    }
+  }
+  if (on_button && plain && (key == controls::kKeyReturn || key == controls::kKeySpace)) {
+    target->RaiseClick();
+    return true;
+  }
+  if (key == controls::kKeyEscape) return true;
+  if (key == controls::kKeyReturn && (target == nullptr || target->kind() != ControlKind::kGrid)) {
+    return true;
+  }
+  return false;
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+  auto it = owners_.find(watched);
+  if (it == owners_.end()) return QDialog::eventFilter(watched, event);
+  Control* control = it->second;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return HandleKeyPress(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: {
+      auto* key_event = static_cast<QKeyEvent*>(event);
+      const int key = KeyCodeOf(*key_event);
+      if (key != 0 && !key_event->isAutoRepeat() && form_.IsOpen()) {
+        form_.SendKeyUp(control, key, ShiftMaskOf(*key_event));
+      }
+      return false;
+    }
+    case QEvent::ShortcutOverride: {
+      // Ctrl+letter keys belong to the window (Ctrl+S saves), not to the line edit.
+      auto* key_event = static_cast<QKeyEvent*>(event);
+      if (key_event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return true;
+      }
+      return false;
+    }
+    case QEvent::FocusIn: {
+      auto* focus = static_cast<QFocusEvent*>(event);
+      if (syncing_ == 0 && IsUserFocusReason(focus->reason())) UserFocused(*control);
+      return false;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (control->kind() != ControlKind::kGrid && form_.IsOpen()) control->RaiseDblClick();
+      return false;
+    case QEvent::MouseButtonRelease:
+      if ((control->kind() == ControlKind::kLabel || control->kind() == ControlKind::kFrame) &&
+          control->IsUsable()) {
+        control->RaiseClick();
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void FormView::keyPressEvent(QKeyEvent* event) {
+  if (!HandleKeyPress(nullptr, event)) QDialog::keyPressEvent(event);
+}
+
+void FormView::closeEvent(QCloseEvent* event) {
+  if (closing_ || !form_.IsOpen()) {
+    event->accept();
+    return;
+  }
+  // The close box asks the window; its QueryUnload or Unload may keep it open.
+  event->ignore();
+  CommitPendingEntries();
+  form_.Close(controls::UnloadMode::kControlMenu);
+}
+
+void FormView::reject() {
+  if (closing_ || !form_.IsOpen()) {
+    QDialog::reject();
+    return;
+  }
+  form_.Close(controls::UnloadMode::kControlMenu);
+}
+
+void FormView::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (syncing_ > 0 || !isVisible()) return;
+  const int menu_height = menu_bar_ != nullptr ? menu_bar_->height() : 0;
+  const int32_t w = Twips(width());
+  const int32_t h = Twips(height() - menu_height);
+  // The user resized the window: the window code lays its controls out again.
+  if (std::abs(w - form_.width()) >= kTwipsPerPixel ||
+      std::abs(h - form_.height()) >= kTwipsPerPixel) {
+    form_.Move(form_.left(), form_.top(), w, h);
+  }
+}
+
+}  // namespace pelmora::frontend

@@ -1,0 +1,193 @@
+// ToolbarView and StatusBarView: a window's toolbar bands and status panels on screen.
+#include "frontend/qt/toolbar_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "frontend/qt/qt_text.h"
+
+namespace pelmora::frontend {
+
+namespace {
+
+std::string Lower(std::string_view key) {
+  std::string out(key);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// An image for a tool, from the style's standard icons, chosen by the tool's key.
+QIcon IconFor(std::string_view key) {
+  const std::string k = Lower(key);
+  QStyle* style = QApplication::style();
+  auto has = [&](std::string_view word) { return k.find(word) != std::string::npos; };
+  QStyle::StandardPixmap pixmap = QStyle::SP_FileDialogDetailedView;
+  if (has("new") || has("add")) {
+    pixmap = QStyle::SP_FileIcon;
+  } else if (has("save")) {
+    pixmap = QStyle::SP_DialogSaveButton;
+  } else if (has("exit") || has("close")) {
+    pixmap = QStyle::SP_DialogCloseButton;
+  } else if (has("del")) {
+    pixmap = QStyle::SP_TrashIcon;
+  } else if (has("uncheck") || has("adcheck")) {
+    pixmap = QStyle::SP_DialogCancelButton;
+  } else if (has("check")) {
+    pixmap = QStyle::SP_DialogApplyButton;
+  } else if (has("first")) {
+    pixmap = QStyle::SP_MediaSkipBackward;
+  } else if (has("prev") || has("previous")) {
+    pixmap = QStyle::SP_MediaSeekBackward;
+  } else if (has("next")) {
+    pixmap = QStyle::SP_MediaSeekForward;
+  } else if (has("last")) {
+    pixmap = QStyle::SP_MediaSkipForward;
+  } else if (has("voucher") || has("view")) {
+    pixmap = QStyle::SP_FileDialogContentsView;
+  } else if (has("print") || has("preview")) {
+    pixmap = QStyle::SP_DriveFDIcon;
+  } else if (has("refresh")) {
+    pixmap = QStyle::SP_BrowserReload;
+  } else if (has("open") || has("edit")) {
+    pixmap = QStyle::SP_DirOpenIcon;
+  }
+  return style->standardIcon(pixmap);
+}
+
+}  // namespace
+
+ToolbarView::ToolbarView(controls::Toolbar& toolbar, QWidget* parent)
+    : QWidget(parent), toolbar_(toolbar) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  observer_id_ = toolbar_.AddObserver([this](controls::Control&, std::string_view property) {
+    if (property == controls::prop::kTools) Sync();
+  });
+  Sync();
+}
+
+ToolbarView::~ToolbarView() {
+  if (observer_id_ != 0) toolbar_.RemoveObserver(observer_id_);
+}
+
+QAction* ToolbarView::ActionFor(std::string_view key) const {
+  auto it = actions_.find(Lower(key));
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+int ToolbarView::BandsHeight() const { return Px(toolbar_.BandsHeightTwips()); }
+
+void ToolbarView::Rebuild() {
+  for (QToolBar* bar : bars_) delete bar;
+  bars_.clear();
+  for (auto& [key, action] : actions_) delete action;
+  actions_.clear();
+  for (const auto& tool : toolbar_.tools()) {
+    auto* action = new QAction(this);
+    const std::string key = tool->key();
+    action->setIcon(IconFor(key));
+    connect(action, &QAction::triggered, this, [this, key] {
+      if (before_click) before_click();
+      toolbar_.ClickTool(key);
+    });
+    actions_[Lower(key)] = action;
+  }
+  for (const auto& band : toolbar_.bands()) {
+    auto* bar = new QToolBar(this);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    for (const std::string& key : band->tool_keys()) {
+      if (QAction* action = ActionFor(key)) bar->addAction(action);
+    }
+    layout()->addWidget(bar);
+    bars_.push_back(bar);
+  }
+}
+
+void ToolbarView::Sync() {
+  std::string shape;
+  for (const auto& band : toolbar_.bands()) {
+    shape += band->name() + ":";
+    for (const std::string& key : band->tool_keys()) shape += key + ",";
+    shape += ";";
+  }
+  if (shape != shape_ || actions_.size() != toolbar_.tools().size()) {
+    shape_ = shape;
+    Rebuild();
+  }
+  for (const auto& tool : toolbar_.tools()) {
+    QAction* action = ActionFor(tool->key());
+    if (action == nullptr) continue;
+    action->setText(Q(tool->caption()));
+    action->setToolTip(Q(tool->tooltip().empty() ? tool->caption() : tool->tooltip()));
+    action->setEnabled(tool->enabled());
+    action->setVisible(tool->visible());
+    action->setCheckable(tool->checked() || action->isCheckable());
+    action->setChecked(tool->checked());
+  }
+  for (size_t i = 0; i < bars_.size() && i < toolbar_.bands().size(); ++i) {
+    const controls::ToolBand& band = *toolbar_.bands()[i];
+    QToolBar* bar = bars_[i];
+    bar->setVisible(band.visible());
+    const int size = band.ButtonSize();
+    bar->setIconSize(QSize(size * 2 / 3, size * 2 / 3));
+    bar->setToolButtonStyle(band.large_buttons() ? Qt::ToolButtonTextUnderIcon
+                                                 : Qt::ToolButtonIconOnly);
+    bar->setFixedHeight(Px(band.HeightTwips()) + (band.large_buttons() ? 14 : 6));
+  }
+}
+
+StatusBarView::StatusBarView(controls::StatusBar& bar, QWidget* parent)
+    : QWidget(parent), bar_(bar) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(2);
+  observer_id_ = bar_.AddObserver([this](controls::Control&, std::string_view property) {
+    if (property == controls::prop::kPanels) Sync();
+  });
+  Sync();
+}
+
+StatusBarView::~StatusBarView() {
+  if (observer_id_ != 0) bar_.RemoveObserver(observer_id_);
+}
+
+QString StatusBarView::PanelText(int panel) const {
+  if (panel < 1 || panel > static_cast<int>(labels_.size())) return {};
+  return labels_[panel - 1]->text();
+}
+
+void StatusBarView::Sync() {
+  auto* layout = static_cast<QHBoxLayout*>(this->layout());
+  while (static_cast<int>(labels_.size()) < bar_.PanelCount()) {
+    auto* label = new QLabel(this);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(label);
+    labels_.push_back(label);
+  }
+  while (static_cast<int>(labels_.size()) > bar_.PanelCount()) {
+    delete labels_.back();
+    labels_.pop_back();
+  }
+  for (int32_t panel = 1; panel <= bar_.PanelCount(); ++panel) {
+    QLabel* label = labels_[panel - 1];
+    label->setText(Q(bar_.PanelText(panel)));
+    const int32_t width = bar_.PanelWidth(panel);
+    if (width > 0) {
+      label->setFixedWidth(Px(width));
+      layout->setStretchFactor(label, 0);
+    } else {
+      label->setMinimumWidth(0);
+      label->setMaximumWidth(QWIDGETSIZE_MAX);
+      layout->setStretchFactor(label, 1);
+    }
+  }
+}
+
+}  // namespace pelmora::frontend

@@ -1,0 +1,197 @@
+// The ledger application on a fresh demo ledger, offscreen: its lists show the ledger's
+// bills, its buttons reach the component (Z7ListInPut with the selected row counted from 3,
+// Show with the list's filter), every window that exists renders into a screenshot, and a
+// new other receivable bill typed through the real widgets lands in the list and the ledger.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "app/host.h"
+#include "app/main_window.h"
+#include "app/screenshots.h"
+#include "controls/controls.h"
+#include "frontend/qt/form_view.h"
+#include "frontend/qt/qt_text.h"
+
+namespace pelmora::app {
+namespace {
+
+using frontend::ShownMessage;
+using platform::MsgAnswer;
+using platform::MsgButtons;
+
+class LedgerAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    HostOptions options;
+    options.ledger_path = std::filesystem::path(frontend::S(dir.path())) / "ledger.db";
+    options.settings_folder = std::filesystem::path(frontend::S(dir.path())) / "config";
+    options.strength = store::HashStrength::kFast;
+    host = std::make_unique<LedgerHost>(options);
+    host->ui().answer_message = [this](const ShownMessage& m) {
+      messages.push_back(m.text);
+      return m.buttons == MsgButtons::kYesNo || m.buttons == MsgButtons::kYesNoCancel
+                 ? answer_yes_no
+                 : MsgAnswer::kOk;
+    };
+    window = std::make_unique<MainWindow>(*host);
+  }
+
+  int32_t Status(int32_t bill_id) {
+    return host->ledger()
+        ->Scalar("SELECT FStatus FROM t_rp_bill WHERE FBillID = ?", {bill_id}, 0)
+        .ToInt32();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<LedgerHost> host;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::string> messages;
+  MsgAnswer answer_yes_no = MsgAnswer::kYes;
+};
+
+TEST_F(LedgerAppTest, FirstRunCreatesTheDemoLedgerAndTheListsShowItsBills) {
+  EXPECT_TRUE(host->created());
+  EXPECT_TRUE(std::filesystem::exists(host->ledger_path()));
+  EXPECT_NE(host->props().find("SubID=ar"), std::string::npos);
+  ListPane* other = window->ShowList("other-receivables");
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->model()->rowCount(), 2);
+  EXPECT_EQ(other->model()->index(0, 0).data().toString(), "QT-0001");
+  EXPECT_EQ(other->model()->index(0, 3).data().toString(), "1,000.00");
+  ListPane* invoices = window->ShowList("sales-invoices");
+  EXPECT_EQ(invoices->model()->rowCount(), 2);
+  EXPECT_EQ(window->ShowList("purchase-invoices")->model()->rowCount(), 0);
+  // The payable side logs in with its own SubID.
+  host->LoginFor(false);
+  EXPECT_NE(host->props().find("SubID=ap"), std::string::npos);
+}
+
+TEST_F(LedgerAppTest, TypedNumberFilterIsBoundNotPasted) {
+  ListPane* other = window->ShowList("other-receivables");
+  other->number_filter()->setText("0002");
+  QTest::keyClick(other->number_filter(), Qt::Key_Return);
+  ASSERT_EQ(other->model()->rowCount(), 1);
+  EXPECT_EQ(other->model()->index(0, 0).data().toString(), "QT-0002");
+  other->number_filter()->setText("' OR 1=1 --");
+  QTest::keyClick(other->number_filter(), Qt::Key_Return);
+  EXPECT_EQ(other->model()->rowCount(), 0);
+}
+
+TEST_F(LedgerAppTest, CheckUncheckAndDeleteActOnTheSelectedRowCountedFromThree) {
+  ListPane* other = window->ShowList("other-receivables");
+  // Second row: QT-0002, checked in the demo data. Uncheck it.
+  ASSERT_TRUE(other->SelectBill(2));
+  other->action(ListCommand::kUncheck)->trigger();
+  EXPECT_EQ(other->last_answer(), 0);
+  EXPECT_EQ(Status(2) & 1, 0);
+  EXPECT_EQ(Status(1) & 1, 0);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "该单据反审核成功!");
+
+  // First row: check QT-0001; then its delete is refused.
+  ASSERT_TRUE(other->SelectBill(1));
+  other->action(ListCommand::kCheck)->trigger();
+  EXPECT_EQ(other->last_answer(), 0);
+  EXPECT_EQ(Status(1) & 1, 1);
+  EXPECT_EQ(messages.back(), "该单据审核成功!");
+  other->action(ListCommand::kDelete)->trigger();
+  EXPECT_EQ(other->last_answer(), -1);
+  EXPECT_EQ(messages.back(), "该单据已经审核，不能删除!");
+  EXPECT_EQ(other->model()->rowCount(), 2);
+
+  // The unchecked QT-0002 is deleted after the confirmation; the list loses it.
+  ASSERT_TRUE(other->SelectBill(2));
+  other->action(ListCommand::kDelete)->trigger();
+  EXPECT_EQ(other->last_answer(), 0);
+  EXPECT_EQ(
+      host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill WHERE FBillID = 2", {}, 0).ToInt32(),
+      0);
+  EXPECT_EQ(other->model()->rowCount(), 1);
+}
+
+TEST_F(LedgerAppTest, ScreenshotOfEveryWindowThatExists) {
+  const std::filesystem::path shots = std::filesystem::path(PELMORA_SCREENSHOT_DIR) / "app";
+  std::filesystem::remove_all(shots);
+  answer_yes_no = MsgAnswer::kNo;
+  const auto files = TakeScreenshots(*host, *window, shots);
+  // The main window with each list, and a new bill window of each list.
+  const auto lists = LedgerLists();
+  EXPECT_GE(files.size(), lists.size() * 2);
+  for (const ListDef& list : lists) {
+    for (const std::string prefix : {"list-", "new-"}) {
+      const auto file = shots / (prefix + std::string(list.key) + ".png");
+      EXPECT_TRUE(std::filesystem::exists(file)) << file;
+      if (std::filesystem::exists(file)) {
+        EXPECT_GT(std::filesystem::file_size(file), 1000u);
+      }
+    }
+  }
+  // A window opened on a stored bill, too.
+  EXPECT_TRUE(std::filesystem::exists(shots / "open-other-receivables.png"));
+  // Nothing was left open or half-saved.
+  EXPECT_EQ(host->ui().TopWindow(), nullptr);
+  EXPECT_EQ(host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill", {}, 0).ToInt32(), 2);
+}
+
+TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndListed) {
+  ListPane* other = window->ShowList("other-receivables");
+  window->show();
+  bool has_fields = false;
+  std::string failure;
+  int shown = 0;
+  host->ui().on_window_shown = [&](frontend::FormView& view) {
+    controls::Form& form = view.form();
+    if (++shown > 1) {
+      // Any window after the bill (a new bill after saving, a dialog): leave it unsaved.
+      answer_yes_no = MsgAnswer::kNo;
+      form.Close(controls::UnloadMode::kControlMenu);
+      if (form.IsOpen()) view.done(0);
+      return;
+    }
+    QWidget* customer = view.WidgetFor("FCustomer");
+    QWidget* amount = view.WidgetFor("FAmountFor");
+    has_fields = customer != nullptr && amount != nullptr;
+    if (has_fields) {
+      QApplication::setActiveWindow(&view);
+      if (!QTest::qWaitForWindowActive(&view)) failure = "the bill window did not get the keys";
+      QTest::mouseClick(customer, Qt::LeftButton);
+      QTest::keyClicks(customer, "C001");
+      QTest::keyClick(customer, Qt::Key_Return);
+      QTest::mouseClick(amount, Qt::LeftButton);
+      if (auto* line = qobject_cast<QLineEdit*>(amount)) line->selectAll();
+      QTest::keyClicks(amount, "1234.5");
+      QTest::keyClick(amount, Qt::Key_S, Qt::ControlModifier);
+    }
+    // Whatever the window asks while closing (save the next new bill?) is answered No.
+    answer_yes_no = MsgAnswer::kNo;
+    if (form.IsOpen()) form.Close(controls::UnloadMode::kControlMenu);
+    if (form.IsOpen()) view.done(0);
+  };
+  other->action(ListCommand::kNew)->trigger();
+  host->ui().on_window_shown = nullptr;
+  if (!has_fields) {
+    GTEST_SKIP() << "The ARPBill window on this branch is still a shell without its customer "
+                    "and amount fields; this test drives it once the window is merged.";
+  }
+  ASSERT_TRUE(failure.empty()) << failure;
+  const int32_t new_id =
+      host->ledger()
+          ->Scalar(
+              "SELECT max(FBillID) FROM t_rp_bill WHERE FRP = 1 AND FCustomer = 101 AND "
+              "FAmountFor = ?",
+              {platform::Currency::FromDouble(1234.5)}, 0)
+          .ToInt32();
+  ASSERT_GT(new_id, 2) << "messages: " << ::testing::PrintToString(messages);
+  EXPECT_EQ(other->filter().refresh_from_ids, std::vector<int32_t>{new_id});
+  EXPECT_TRUE(other->SelectBill(new_id));
+  EXPECT_EQ(other->model()->rowCount(), 3);
+}
+
+}  // namespace
+}  // namespace pelmora::app

@@ -7,12 +7,8 @@
 #include "app/ledger_lists.h"
 #include "platform/com_error.h"
 #include "store/sqlite/seed.h"
-
-// The suite's windows register themselves with the class registry when the suite is built.
-#if defined(PELMORA_HAVE_SUITE) && __has_include("suite/registration.h")
 #include "suite/registration.h"
-#define PELMORA_REGISTER_SUITE 1
-#endif
+#include "suite/store_books.h"
 
 namespace pelmora::app {
 
@@ -53,9 +49,9 @@ LedgerHost::LedgerHost(HostOptions options)
     settings_ = std::make_unique<platform::IniSettingsStore>(options.settings_folder);
   }
   store::RegisterLedgerServices(registry_, ledger_, board_, &ui_);
-#ifdef PELMORA_REGISTER_SUITE
-  suite::RegisterSuiteWindows(registry_, ledger_, ui_);
-#endif
+  // The suite's windows (pick lists, name list, calculator, attachments, vouchers) replace
+  // the ledger's window-less voucher maker, so they come after the ledger's services.
+  suite::RegisterSuiteWindows(registry_, ui_, suite::StoreBooks(ledger_));
   LoginFor(true);
   bill_ =
       std::make_unique<component::Bill>(services::Environment{registry_, ui_, *settings_, clock_});

@@ -6,6 +6,7 @@
 
 #include "component/list_actions.h"
 #include "platform/com_error.h"
+#include "store/sqlite/ledger_services.h"
 
 namespace pelmora::app {
 
@@ -135,18 +136,16 @@ ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
   std::string own;  // the list's own condition, values bound
   switch (list.table) {
     case ListTable::kOtherBills:
-      q.sql =
-          "SELECT r.FBillID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
-          "i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, r.FAmount AS FAmount, "
-          "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
-          "FROM t_rp_bill r ";
+      // Every header field the other-bill window fills itself from, as GetRPBill reads it.
+      q.sql = store::OtherBillSelect();
       id_column = "r.FBillID";
       own = "r.FRP = ?";
       q.params.emplace_back(list.arp ? 1 : 0);
       break;
     case ListTable::kInvoices:
       q.sql =
-          "SELECT r.FInvoiceID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
+          "SELECT r.FInvoiceID AS FInterID, r.FInvoiceID AS FInvoiceID, r.FNumber AS FNumber, "
+          "r.FDate AS FDate, "
           "i.FName AS FCustomerName, r.FAmountIncludeTaxFor AS FAmountFor, "
           "r.FAmountIncludeTax AS FAmount, r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, "
           "u.FName AS FCheckerName, r.FImport AS FImport, r.FType AS FType "
@@ -157,7 +156,8 @@ ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
       break;
     case ListTable::kReceipts:
       q.sql =
-          "SELECT r.FBillID AS FInterID, r.FNumber AS FNumber, r.FDate AS FDate, "
+          "SELECT r.FBillID AS FInterID, r.FBillID AS FBillID, r.FNumber AS FNumber, "
+          "r.FDate AS FDate, "
           "i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, r.FAmount AS FAmount, "
           "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
           "FROM t_rp_receive r ";
@@ -167,9 +167,12 @@ ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
       q.params.emplace_back(static_cast<int32_t>(list.receipt_kind));
       break;
   }
-  q.sql +=
-      "LEFT JOIN t_item i ON i.FItemID = r.FCustomer "
-      "LEFT JOIN t_user u ON u.FUserID = r.FChecker WHERE (";
+  if (list.table != ListTable::kOtherBills) {
+    q.sql +=
+        "LEFT JOIN t_item i ON i.FItemID = r.FCustomer "
+        "LEFT JOIN t_user u ON u.FUserID = r.FChecker ";
+  }
+  q.sql += "WHERE (";
   if (!filter.number_contains.empty()) {
     own += " AND instr(r.FNumber, ?) > 0";
     q.params.emplace_back(filter.number_contains);

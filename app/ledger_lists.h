@@ -56,7 +56,9 @@ struct ListQuery {
   std::vector<platform::Variant> params;
 };
 
-// The query of a list: columns FInterID (the bill id the list actions read), FNumber, FDate,
+// The query of a list: columns FInterID (the bill id the list actions read), the same id under
+// the window's own name (FBillID, or FInvoiceID for invoices: the bill windows find the bill
+// they open in the list's rows by it), FNumber, FDate,
 // FCustomerName, FAmountFor, FAmount, FStatus, FVoucherID, FCheckerName and, for invoices,
 // FImport and FType; in date order, as the list shows them.
 ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter);

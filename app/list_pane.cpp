@@ -97,6 +97,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   const platform::Variant value = Value(index.row(), field);
   if (value.IsNull() || value.IsEmpty()) return {};
   if (field == "FImport") return value.ToInt32() != 0 ? QString("是") : QString();
+  // The ledger names an unchecked bill's checker "NONE" (or "Users"); the list shows nobody.
+  if (field == "FCheckerName" && (value.ToString() == "NONE" || value.ToString() == "Users")) {
+    return {};
+  }
   if (IsMoney(field)) return Q(platform::Format(value, "#,##0.00"));
   return Q(value.ToString());
 }

@@ -226,4 +226,6 @@ platform::ObjectPtr MakeNewBillInfo(LedgerPtr ledger) {
   return std::make_shared<NewBillInfoImpl>(std::move(ledger));
 }
 
+const char* OtherBillSelect() { return kOtherBillSelect; }
+
 }  // namespace pelmora::store

@@ -107,6 +107,11 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
 void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
                             std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);
 
+// The select list of other bills, from "SELECT" to the last join (alias r for t_rp_bill),
+// that GetRPBill answers: the host's lists of other bills show the same rows, because the
+// bill window fills itself from the list's rows it is handed.
+const char* OtherBillSelect();
+
 // The user id carried in a PropsString ("UserID=7"), or the ledger's current user when the
 // string has none.
 int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props);

@@ -42,6 +42,17 @@ class LedgerAppTest : public ::testing::Test {
     window = std::make_unique<MainWindow>(*host);
   }
 
+  // Other bills of one side in the ledger (the demo company's data is made as of today).
+  int32_t OtherBillCount(bool arp) {
+    return host->ledger()
+        ->Scalar("SELECT count(*) FROM t_rp_bill WHERE FRP = ?", {arp ? 1 : 0}, 0)
+        .ToInt32();
+  }
+
+  int32_t AllBills() {
+    return host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill", {}, 0).ToInt32();
+  }
+
   int32_t Status(int32_t bill_id) {
     return host->ledger()
         ->Scalar("SELECT FStatus FROM t_rp_bill WHERE FBillID = ?", {bill_id}, 0)
@@ -61,12 +72,19 @@ TEST_F(LedgerAppTest, FirstRunCreatesTheDemoLedgerAndTheListsShowItsBills) {
   EXPECT_NE(host->props().find("SubID=ar"), std::string::npos);
   ListPane* other = window->ShowList("other-receivables");
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(other->model()->rowCount(), 2);
-  EXPECT_EQ(other->model()->index(0, 0).data().toString(), "QT-0001");
-  EXPECT_EQ(other->model()->index(0, 3).data().toString(), "1,000.00");
-  ListPane* invoices = window->ShowList("sales-invoices");
-  EXPECT_EQ(invoices->model()->rowCount(), 2);
-  EXPECT_EQ(window->ShowList("purchase-invoices")->model()->rowCount(), 0);
+  ASSERT_EQ(other->model()->rowCount(), OtherBillCount(true));
+  // The demo's bill 5 (1,200 RMB) is shown with its number and a grouped amount.
+  ASSERT_TRUE(other->SelectBill(5));
+  const int row = other->table()->currentIndex().row();
+  EXPECT_EQ(other->model()->index(row, 0).data().toString(), "QTYS000005");
+  EXPECT_EQ(other->model()->index(row, 3).data().toString(), "1,200.00");
+  const auto invoices_of = [&](int32_t rp) {
+    return host->ledger()
+        ->Scalar("SELECT count(*) FROM t_rp_invoice WHERE FRP = ?", {rp}, 0)
+        .ToInt32();
+  };
+  EXPECT_EQ(window->ShowList("sales-invoices")->model()->rowCount(), invoices_of(1));
+  EXPECT_EQ(window->ShowList("purchase-invoices")->model()->rowCount(), invoices_of(0));
   // The payable side logs in with its own SubID.
   host->LoginFor(false);
   EXPECT_NE(host->props().find("SubID=ap"), std::string::npos);
@@ -77,7 +95,7 @@ TEST_F(LedgerAppTest, TypedNumberFilterIsBoundNotPasted) {
   other->number_filter()->setText("0002");
   QTest::keyClick(other->number_filter(), Qt::Key_Return);
   ASSERT_EQ(other->model()->rowCount(), 1);
-  EXPECT_EQ(other->model()->index(0, 0).data().toString(), "QT-0002");
+  EXPECT_EQ(other->model()->index(0, 0).data().toString(), "QTYS000002");
   other->number_filter()->setText("' OR 1=1 --");
   QTest::keyClick(other->number_filter(), Qt::Key_Return);
   EXPECT_EQ(other->model()->rowCount(), 0);
@@ -85,7 +103,8 @@ TEST_F(LedgerAppTest, TypedNumberFilterIsBoundNotPasted) {
 
 TEST_F(LedgerAppTest, CheckUncheckAndDeleteActOnTheSelectedRowCountedFromThree) {
   ListPane* other = window->ShowList("other-receivables");
-  // Second row: QT-0002, checked in the demo data. Uncheck it.
+  const int32_t rows = OtherBillCount(true);
+  // Bill 2, checked in the demo data: uncheck it.
   ASSERT_TRUE(other->SelectBill(2));
   other->action(ListCommand::kUncheck)->trigger();
   EXPECT_EQ(other->last_answer(), 0);
@@ -94,7 +113,7 @@ TEST_F(LedgerAppTest, CheckUncheckAndDeleteActOnTheSelectedRowCountedFromThree) 
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "该单据反审核成功!");
 
-  // First row: check QT-0001; then its delete is refused.
+  // Bill 1, open: check it; then its delete is refused.
   ASSERT_TRUE(other->SelectBill(1));
   other->action(ListCommand::kCheck)->trigger();
   EXPECT_EQ(other->last_answer(), 0);
@@ -103,21 +122,22 @@ TEST_F(LedgerAppTest, CheckUncheckAndDeleteActOnTheSelectedRowCountedFromThree) 
   other->action(ListCommand::kDelete)->trigger();
   EXPECT_EQ(other->last_answer(), -1);
   EXPECT_EQ(messages.back(), "该单据已经审核，不能删除!");
-  EXPECT_EQ(other->model()->rowCount(), 2);
+  EXPECT_EQ(other->model()->rowCount(), rows);
 
-  // The unchecked QT-0002 is deleted after the confirmation; the list loses it.
+  // The unchecked bill 2 is deleted after the confirmation; the list loses it.
   ASSERT_TRUE(other->SelectBill(2));
   other->action(ListCommand::kDelete)->trigger();
   EXPECT_EQ(other->last_answer(), 0);
   EXPECT_EQ(
       host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill WHERE FBillID = 2", {}, 0).ToInt32(),
       0);
-  EXPECT_EQ(other->model()->rowCount(), 1);
+  EXPECT_EQ(other->model()->rowCount(), rows - 1);
 }
 
 TEST_F(LedgerAppTest, ScreenshotOfEveryWindowThatExists) {
   const std::filesystem::path shots = std::filesystem::path(PELMORA_SCREENSHOT_DIR) / "app";
   std::filesystem::remove_all(shots);
+  const int32_t bills_before = AllBills();
   answer_yes_no = MsgAnswer::kNo;
   const auto files = TakeScreenshots(*host, *window, shots);
   // The main window with each list, and a new bill window of each list.
@@ -136,11 +156,14 @@ TEST_F(LedgerAppTest, ScreenshotOfEveryWindowThatExists) {
   EXPECT_TRUE(std::filesystem::exists(shots / "open-other-receivables.png"));
   // Nothing was left open or half-saved.
   EXPECT_EQ(host->ui().TopWindow(), nullptr);
-  EXPECT_EQ(host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill", {}, 0).ToInt32(), 2);
+  EXPECT_EQ(AllBills(), bills_before);
 }
 
 TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndListed) {
   ListPane* other = window->ShowList("other-receivables");
+  const int32_t rows = other->model()->rowCount();
+  const int32_t last_id =
+      host->ledger()->Scalar("SELECT max(FBillID) FROM t_rp_bill", {}, 0).ToInt32();
   window->show();
   bool has_fields = false;
   std::string failure;
@@ -175,10 +198,7 @@ TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndList
   };
   other->action(ListCommand::kNew)->trigger();
   host->ui().on_window_shown = nullptr;
-  if (!has_fields) {
-    GTEST_SKIP() << "The ARPBill window on this branch is still a shell without its customer "
-                    "and amount fields; this test drives it once the window is merged.";
-  }
+  ASSERT_TRUE(has_fields) << "the other bill window has no customer or amount field";
   ASSERT_TRUE(failure.empty()) << failure;
   const int32_t new_id =
       host->ledger()
@@ -187,10 +207,10 @@ TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndList
               "FAmountFor = ?",
               {platform::Currency::FromDouble(1234.5)}, 0)
           .ToInt32();
-  ASSERT_GT(new_id, 2) << "messages: " << ::testing::PrintToString(messages);
+  ASSERT_GT(new_id, last_id) << "messages: " << ::testing::PrintToString(messages);
   EXPECT_EQ(other->filter().refresh_from_ids, std::vector<int32_t>{new_id});
   EXPECT_TRUE(other->SelectBill(new_id));
-  EXPECT_EQ(other->model()->rowCount(), 3);
+  EXPECT_EQ(other->model()->rowCount(), rows + 1);
 }
 
 }  // namespace

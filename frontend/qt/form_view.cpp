@@ -774,14 +774,24 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   if (it == owners_.end()) return QDialog::eventFilter(watched, event);
   Control* control = it->second;
   switch (event->type()) {
-    case QEvent::KeyPress:
-      return HandleKeyPress(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+      auto* key_event = static_cast<QKeyEvent*>(event);
+      // A key the widget left unused goes on to its parents: the window had it already.
+      if (passed_key_.Is(*key_event)) return false;
+      passed_key_.Clear();
+      const bool used = HandleKeyPress(control, key_event);
+      if (!used) passed_key_.Set(*key_event);
+      return used;
+    }
     case QEvent::KeyRelease: {
       auto* key_event = static_cast<QKeyEvent*>(event);
+      if (passed_key_.Is(*key_event)) return false;
+      passed_key_.Clear();
       const int key = KeyCodeOf(*key_event);
       if (key != 0 && !key_event->isAutoRepeat() && form_.IsOpen()) {
         form_.SendKeyUp(control, key, ShiftMaskOf(*key_event));
       }
+      passed_key_.Set(*key_event);
       return false;
     }
     case QEvent::ShortcutOverride: {
@@ -813,7 +823,27 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormView::keyPressEvent(QKeyEvent* event) {
-  if (!HandleKeyPress(nullptr, event)) QDialog::keyPressEvent(event);
+  // A key pressed in a control's widget reached the window through the event filter; the
+  // dialog sees it again only because the widget had no use for it (F7 in a text box).
+  const bool seen = passed_key_.Is(*event);
+  passed_key_.Clear();
+  if (seen || !HandleKeyPress(nullptr, event)) QDialog::keyPressEvent(event);
+}
+
+void FormView::keyReleaseEvent(QKeyEvent* event) {
+  passed_key_.Clear();
+  QDialog::keyReleaseEvent(event);
+}
+
+bool FormView::PassedKey::Is(const QKeyEvent& e) const {
+  return event == &e && type == e.type() && key == e.key() && modifiers == e.modifiers();
+}
+
+void FormView::PassedKey::Set(const QKeyEvent& e) {
+  event = &e;
+  type = e.type();
+  key = e.key();
+  modifiers = e.modifiers();
 }
 
 void FormView::closeEvent(QCloseEvent* event) {

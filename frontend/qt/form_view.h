@@ -8,14 +8,15 @@
 //     it, presses a key that is not a character, or clicks a tool;
 //   - focus: Tab, Shift+Tab and mouse clicks ask the form to move the focus (Validate may
 //     refuse, and the focus then stays where it was);
-//   - keys: each key goes to the form's KeyDown/KeyPress first (with key preview) and reaches
-//     the widget only when no handler swallowed it; Enter clicks the default button and
+//   - keys: each key goes once to the form's KeyDown/KeyPress first (with key preview) and
+//     reaches the widget only when no handler swallowed it; Enter clicks the default button and
 //     Escape the cancel button, as on the window's own platform.
 // Every model change comes back to its widget; the widgets are updated under a guard and
 // only when they differ, so an update never echoes back as an edit.
 #pragma once
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <map>
 #include <set>
@@ -54,6 +55,7 @@ class FormView : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void reject() override;
 
@@ -100,6 +102,20 @@ class FormView : public QDialog {
   std::set<controls::Control*> pending_;  // numeric boxes holding typed digits
   int syncing_ = 0;                       // > 0 while the view follows the model
   bool closing_ = false;
+
+  // The key event the window already handled in a control's widget, while Qt passes it on
+  // to the widget's parents (which are watched too, up to the dialog): each key reaches the
+  // window once. Cleared by the next key event, so a reused address is never mistaken.
+  struct PassedKey {
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool Is(const QKeyEvent& e) const;
+    void Set(const QKeyEvent& e);
+    void Clear() { event = nullptr; }
+  };
+  PassedKey passed_key_;
 };
 
 }  // namespace pelmora::frontend

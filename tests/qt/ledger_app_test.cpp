@@ -1,7 +1,8 @@
 // The ledger application on a fresh demo ledger, offscreen: its lists show the ledger's
 // bills, its buttons reach the component (Z7ListInPut with the selected row counted from 3,
 // Show with the list's filter), every window that exists renders into a screenshot, and a
-// new other receivable bill typed through the real widgets lands in the list and the ledger.
+// new other receivable bill typed through the real widgets lands in the list and the ledger;
+// F7 in its customer field opens the suite's item pick list as a real dialog on top of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "app/screenshots.h"
 #include "controls/controls.h"
 #include "frontend/qt/form_view.h"
+#include "frontend/qt/grid_view.h"
 #include "frontend/qt/qt_text.h"
 
 namespace pelmora::app {
@@ -211,6 +213,100 @@ TEST_F(LedgerAppTest, NewOtherReceivableBillTypedThroughTheWidgetsIsSavedAndList
   EXPECT_EQ(other->filter().refresh_from_ids, std::vector<int32_t>{new_id});
   EXPECT_TRUE(other->SelectBill(new_id));
   EXPECT_EQ(other->model()->rowCount(), rows + 1);
+}
+
+TEST_F(LedgerAppTest, F7InTheCustomerFieldPicksACustomerFromTheSuitesPickList) {
+  ListPane* other = window->ShowList("other-receivables");
+  const int32_t bills_before = AllBills();
+  // What the pick list must show: the ledger's customers, then those found by "C002" (number
+  // beginning with it or name containing it).
+  const auto customers = [&](const char* find) {
+    return host->ledger()
+        ->Scalar(
+            "SELECT count(*) FROM t_item WHERE FItemClassID = 1 AND FDeleted = 0 AND (FNumber "
+            "LIKE ? || '%' OR FName LIKE '%' || ? || '%')",
+            {std::string(find), std::string(find)}, 0)
+        .ToInt32();
+  };
+  const int32_t all_customers = customers("");
+  const int32_t found = customers("C002");
+  ASSERT_GT(all_customers, found);
+  ASSERT_EQ(found, 1) << "the demo company has one customer C002";
+  const std::string picked_name =
+      host->ledger()
+          ->Scalar("SELECT FName FROM t_item WHERE FItemClassID = 1 AND FNumber = 'C002'", {}, "")
+          .ToString();
+  window->show();
+
+  std::string failure;
+  std::string pick_form;
+  int rows_before = -1;
+  int rows_after = -1;
+  QString shown_after_pick;
+  std::string model_after_pick;
+  bool pick_list_closed = false;
+  std::vector<std::string> shown_forms;
+  host->ui().on_window_shown = [&](frontend::FormView& view) {
+    controls::Form& form = view.form();
+    shown_forms.push_back(form.name());
+    QApplication::setActiveWindow(&view);
+    if (!QTest::qWaitForWindowActive(&view)) failure += form.name() + " never got the keys; ";
+    if (shown_forms.size() == 2) {
+      // The pick list, modal over the bill: a real dialog with its own widgets.
+      pick_form = form.name();
+      auto* grid = dynamic_cast<frontend::GridView*>(view.WidgetFor("spList"));
+      QWidget* find = view.WidgetFor("txtFind");
+      if (grid == nullptr || find == nullptr) {
+        failure += "the pick list has no grid or find box; ";
+        view.done(0);
+        return;
+      }
+      rows_before = grid->model()->rowCount();
+      if (QApplication::focusWidget() != find) failure += "the find box has no focus; ";
+      QTest::keyClicks(QApplication::focusWidget(), "C002");
+      rows_after = grid->model()->rowCount();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      pick_list_closed = !form.IsOpen();
+      if (form.IsOpen()) view.done(0);
+      return;
+    }
+    if (shown_forms.size() > 2) {
+      // Nothing else should open; leave it unsaved.
+      answer_yes_no = MsgAnswer::kNo;
+      form.Close(controls::UnloadMode::kControlMenu);
+      if (form.IsOpen()) view.done(0);
+      return;
+    }
+    QWidget* customer = view.WidgetFor("FCustomer");
+    if (customer == nullptr) {
+      failure += "the bill has no customer field; ";
+    } else {
+      QTest::mouseClick(customer, Qt::LeftButton);
+      if (QApplication::focusWidget() != customer) failure += "the customer field has no focus; ";
+      QTest::keyClick(customer, Qt::Key_F7);
+      if (auto* line = qobject_cast<QLineEdit*>(customer)) shown_after_pick = line->text();
+      if (controls::Control* control = form.Find("FCustomer")) {
+        if (auto* box = dynamic_cast<controls::TextEntry*>(control)) model_after_pick = box->text();
+      }
+    }
+    answer_yes_no = MsgAnswer::kNo;
+    if (form.IsOpen()) form.Close(controls::UnloadMode::kControlMenu);
+    if (form.IsOpen()) view.done(0);
+  };
+  other->action(ListCommand::kNew)->trigger();
+  host->ui().on_window_shown = nullptr;
+  ASSERT_TRUE(failure.empty()) << failure;
+  ASSERT_GE(shown_forms.size(), 2u) << "F7 opened no window over the bill";
+  EXPECT_EQ(shown_forms.size(), 2u) << ::testing::PrintToString(shown_forms);
+  EXPECT_EQ(pick_form, "frmItemLookup");
+  EXPECT_EQ(rows_before, all_customers);
+  EXPECT_EQ(rows_after, found);
+  EXPECT_TRUE(pick_list_closed) << "Enter did not pick";
+  EXPECT_EQ(frontend::S(shown_after_pick), picked_name);
+  EXPECT_EQ(model_after_pick, picked_name);
+  // Closed without saving.
+  EXPECT_EQ(host->ui().TopWindow(), nullptr);
+  EXPECT_EQ(AllBills(), bills_before);
 }
 
 }  // namespace

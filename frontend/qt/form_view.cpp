@@ -230,6 +230,9 @@ QWidget* FormView::MakeWidget(Control& control) {
     case ControlKind::kToolbar: {
       auto* view = new ToolbarView(static_cast<controls::Toolbar&>(control), content_);
       view->before_click = [this] { CommitPendingEntries(); };
+      view->on_height_changed = [this] {
+        if (syncing_ == 0) SyncFormSize();
+      };
       w = view;
       break;
     }
@@ -507,13 +510,38 @@ void FormView::SyncGeometry(Control& control, QWidget* widget) {
     widget->setGeometry(0, 0, width(), std::max(view->sizeHint().height(), view->BandsHeight()));
     return;
   }
+  if (IsDockedToolbar(control)) {
+    widget->setGeometry(Px(control.left()), 0, std::max(Px(control.width()), 1),
+                        std::max(Px(control.height()), 1) + toolbar_extra_);
+    return;
+  }
   if (control.kind() == ControlKind::kStatusBar && control.width() <= 0) {
     const int h = 22;
     widget->setGeometry(0, content_->height() - h, content_->width(), h);
     return;
   }
-  widget->setGeometry(Px(control.left()), Px(control.top()), std::max(Px(control.width()), 1),
-                      std::max(Px(control.height()), 1));
+  // Controls below a docked toolbar move down by what it needs beyond its twips height.
+  const int shift = widget->parentWidget() == content_ ? toolbar_extra_ : 0;
+  widget->setGeometry(Px(control.left()), Px(control.top()) + shift,
+                      std::max(Px(control.width()), 1), std::max(Px(control.height()), 1));
+}
+
+bool FormView::IsDockedToolbar(const Control& control) const {
+  return control.kind() == ControlKind::kToolbar && control.top() == 0 && control.width() > 0 &&
+         control.visible();
+}
+
+int FormView::ToolbarExtra() const {
+  for (const Binding& b : bindings_) {
+    if (b.widget == nullptr || b.widget->parentWidget() != content_) continue;
+    if (b.control->kind() != ControlKind::kToolbar) continue;
+    auto* view = static_cast<ToolbarView*>(b.widget);
+    const int model = b.control->width() <= 0 ? view->BandsHeight() : Px(b.control->height());
+    if (b.control->width() <= 0 || IsDockedToolbar(*b.control)) {
+      return std::max(0, view->sizeHint().height() - model);
+    }
+  }
+  return 0;
 }
 
 void FormView::SyncStates() {
@@ -636,12 +664,16 @@ void FormView::SyncFormSize() {
   w = std::max(w, 120);
   h = std::max(h, 60);
   const int menu_height = menu_bar_ != nullptr ? menu_bar_->sizeHint().height() : 0;
+  const int extra = ToolbarExtra();
+  const bool shifted = extra != toolbar_extra_;
+  toolbar_extra_ = extra;
+  h += extra;
   ++syncing_;
   content_->setGeometry(0, menu_height, w, h);
   if (menu_bar_ != nullptr) menu_bar_->setGeometry(0, 0, w, menu_height);
   resize(w, h + menu_height);
   for (const Binding& b : bindings_) {
-    if (b.widget != nullptr && (b.control->kind() == ControlKind::kToolbar ||
+    if (b.widget != nullptr && (shifted || b.control->kind() == ControlKind::kToolbar ||
                                 b.control->kind() == ControlKind::kStatusBar)) {
       SyncGeometry(*b.control, b.widget);
     }
@@ -870,7 +902,7 @@ void FormView::resizeEvent(QResizeEvent* event) {
   if (syncing_ > 0 || !isVisible()) return;
   const int menu_height = menu_bar_ != nullptr ? menu_bar_->height() : 0;
   const int32_t w = Twips(width());
-  const int32_t h = Twips(height() - menu_height);
+  const int32_t h = Twips(height() - menu_height - toolbar_extra_);
   // The user resized the window: the window code lays its controls out again.
   if (std::abs(w - form_.width()) >= kTwipsPerPixel ||
       std::abs(h - form_.height()) >= kTwipsPerPixel) {

@@ -80,6 +80,10 @@ class FormView : public QDialog {
   void SyncStates();
   void SyncValue(controls::Control& control, QWidget* widget);
   void SyncFormSize();
+  // A toolbar across the top of the window at its twips place; what it needs on screen
+  // beyond its twips height (pixels, >= 0), which the controls below it move down by.
+  bool IsDockedToolbar(const controls::Control& control) const;
+  int ToolbarExtra() const;
   void FollowActiveControl();
 
   // Key handling for a key pressed in the widget of `control`; true = the key is used up.
@@ -101,6 +105,7 @@ class FormView : public QDialog {
   std::map<const controls::Control*, QAction*> menu_actions_;
   std::set<controls::Control*> pending_;  // numeric boxes holding typed digits
   int syncing_ = 0;                       // > 0 while the view follows the model
+  int toolbar_extra_ = 0;                 // see ToolbarExtra()
   bool closing_ = false;
 
   // The key event the window already handled in a control's widget, while Qt passes it on

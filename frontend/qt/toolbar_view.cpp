@@ -138,7 +138,15 @@ void ToolbarView::Sync() {
     bar->setIconSize(QSize(size * 2 / 3, size * 2 / 3));
     bar->setToolButtonStyle(band.large_buttons() ? Qt::ToolButtonTextUnderIcon
                                                  : Qt::ToolButtonIconOnly);
-    bar->setFixedHeight(Px(band.HeightTwips()) + (band.large_buttons() ? 14 : 6));
+    // The band's twips height holds the button image; a large button also needs its caption
+    // under it, so the bar is as tall as its buttons ask when that is more.
+    bar->layout()->invalidate();
+    bar->setFixedHeight(std::max(Px(band.HeightTwips()) + (band.large_buttons() ? 14 : 6),
+                                 bar->sizeHint().height()));
+  }
+  if (on_height_changed && sizeHint().height() != last_height_) {
+    last_height_ = sizeHint().height();
+    on_height_changed();
   }
 }
 

@@ -30,8 +30,11 @@ class ToolbarView : public QWidget {
   QAction* ActionFor(std::string_view key) const;
   // The toolbar is going away first: stop observing it.
   void Detach() { observer_id_ = 0; }
-  // Height the bands need, in pixels.
+  // Height the bands take in the window's twips layout, in pixels. On screen the bands may
+  // be taller (a large button's caption under its image): see sizeHint().
   int BandsHeight() const;
+  // Called when the height the bands need on screen changed.
+  std::function<void()> on_height_changed;
 
   void Sync();
 
@@ -43,6 +46,7 @@ class ToolbarView : public QWidget {
   std::vector<QToolBar*> bars_;
   std::map<std::string, QAction*> actions_;  // by tool key, lower case
   std::string shape_;                        // bands and their keys when last built
+  int last_height_ = -1;                     // sizeHint().height() when last reported
 };
 
 class StatusBarView : public QWidget {

@@ -308,6 +308,46 @@ TEST_F(FormViewTest, ToolbarShowsBandsByTheirLookAndClicksReachTheWindow) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Save"});
 }
 
+TEST_F(FormViewTest, DockedToolbarShowsWholeCaptionsAndPushesTheControlsBelowIt) {
+  // Docked as the bill windows dock theirs: across the top at the bands' twips height, every
+  // other control moved down by it.
+  auto& toolbar = form.Add<controls::Toolbar>("tbrMain");
+  toolbar.AddTool("Main", "Save", "保存");
+  toolbar.AddTool("Main", "Exit", "退出");
+  toolbar.Band("Main").SetLargeButtons(true);
+  const int32_t band = toolbar.BandsHeightTwips();
+  for (const auto& control : form.Controls()) {
+    if (control.get() != &toolbar) control->SetTop(control->top() + band);
+  }
+  toolbar.Move(0, 0, form.width(), band);
+  form.Move(0, 0, form.width(), form.height() + band);
+  const int32_t form_height = form.height();
+  FormView view(form);
+  Show(view);
+  QWidget* bar = view.WidgetFor("tbrMain");
+  QWidget* name = view.WidgetFor("txtName");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(name, nullptr);
+  const auto buttons = bar->findChildren<QToolButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  for (QToolButton* button : buttons) {
+    if (!button->isVisible()) continue;
+    EXPECT_GE(button->height(), button->sizeHint().height()) << S(button->text());
+    EXPECT_LE(button->mapTo(bar, QPoint(0, button->height())).y(), bar->height());
+  }
+  EXPECT_LE(bar->geometry().bottom(), name->geometry().top());
+  const int shift = name->y() - form.Get("txtName").top() / 15;
+  EXPECT_GE(shift, 0);
+  // The window's own size stays its twips size.
+  EXPECT_EQ(form.height(), form_height);
+  EXPECT_EQ(view.height(), form_height / 15 + shift);
+
+  // Small buttons fit the band: the controls go back to their twips places.
+  toolbar.Band("Main").SetLargeButtons(false);
+  EXPECT_EQ(name->y(), form.Get("txtName").top() / 15);
+  EXPECT_LE(bar->geometry().bottom(), name->geometry().top());
+}
+
 TEST_F(FormViewTest, StatusBarShowsItsPanels) {
   auto& status = form.Add<controls::StatusBar>("sbrMain");
   status.AddPanel("就绪", 1500);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -51,6 +52,64 @@ bool IsUserFocusReason(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+// ---- FittedLabel ----
+
+bool FittedLabel::Fit(QFont* font, QString* text) const {
+  *font = this->font();
+  *text = this->text();
+  if (text->isEmpty() || wordWrap() || text->contains('\n') || textFormat() == Qt::RichText) {
+    return false;
+  }
+  const qreal room = contentsRect().width() - 2 * std::max(margin(), 0);
+  const qreal need = QFontMetricsF(*font).horizontalAdvance(*text);
+  if (room <= 0 || need <= room) return false;
+  // Text does not shrink exactly with the font (hinting): step down until it fits or the
+  // font reaches its smallest.
+  const QFont base = *font;
+  for (qreal scale = std::max(kMinScale, room / need);; scale = std::max(kMinScale, scale - 0.02)) {
+    if (base.pointSizeF() > 0) {
+      font->setPointSizeF(base.pointSizeF() * scale);
+    } else {
+      font->setPixelSize(std::max(1, static_cast<int>(base.pixelSize() * scale)));
+    }
+    if (scale <= kMinScale || QFontMetricsF(*font).horizontalAdvance(*text) <= room) break;
+  }
+  const QFontMetricsF smaller(*font);
+  if (smaller.horizontalAdvance(*text) > room) {
+    *text = smaller.elidedText(*text, Qt::ElideRight, room);
+  }
+  return true;
+}
+
+QFont FittedLabel::ShownFont() const {
+  QFont shown;
+  QString text;
+  Fit(&shown, &text);
+  return shown;
+}
+
+QString FittedLabel::ShownText() const {
+  QFont shown;
+  QString text;
+  Fit(&shown, &text);
+  return text;
+}
+
+void FittedLabel::paintEvent(QPaintEvent* event) {
+  QFont shown;
+  QString text;
+  if (!Fit(&shown, &text)) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  painter.setFont(shown);
+  const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  style()->drawItemText(&painter, box, static_cast<int>(alignment()), palette(), isEnabled(), text,
+                        foregroundRole());
+}
 
 FormView::FormView(controls::Form& form, platform::UiHost* ui, QWidget* parent)
     : QDialog(parent), form_(form), ui_(ui), content_(new QWidget(this)) {
@@ -165,7 +224,7 @@ QWidget* FormView::MakeWidget(Control& control) {
   QWidget* w = nullptr;
   switch (control.kind()) {
     case ControlKind::kLabel: {
-      auto* label = new QLabel(content_);
+      auto* label = new FittedLabel(content_);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       w = label;
       break;

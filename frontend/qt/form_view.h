@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <map>
 #include <set>
@@ -34,6 +35,27 @@ namespace pelmora::frontend {
 class ToolbarView;
 class StatusBarView;
 class GridView;
+
+// A control's label, kept in its twips box: a one-line caption wider than the box is drawn
+// in a slightly smaller font and, when even that does not fit, cut short with "…", so that
+// it never runs under the field next to it. text() stays the whole caption.
+class FittedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  // The smallest font a caption is shrunk to, as a share of the label's font.
+  static constexpr double kMinScale = 0.8;
+
+  // The font and text the caption is drawn with at the label's present width.
+  QFont ShownFont() const;
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // False when the caption fits as it is (or is not a one-line caption).
+  bool Fit(QFont* font, QString* text) const;
+};
 
 class FormView : public QDialog {
  public:

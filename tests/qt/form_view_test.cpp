@@ -348,6 +348,47 @@ TEST_F(FormViewTest, DockedToolbarShowsWholeCaptionsAndPushesTheControlsBelowIt)
   EXPECT_LE(bar->geometry().bottom(), name->geometry().top());
 }
 
+// A caption in a box of a given width: kept, drawn smaller, or drawn smaller and cut short.
+struct LabelFitCase {
+  const char* name;
+  const char* caption;
+  double box_in_caption_widths;  // the box's width as a share of the caption's plain width
+  bool smaller;
+  bool cut;
+};
+
+class FittedLabelTest : public ::testing::TestWithParam<LabelFitCase> {};
+
+TEST_P(FittedLabelTest, CaptionStaysInsideItsBox) {
+  const LabelFitCase& c = GetParam();
+  FittedLabel label;
+  label.setText(QString::fromUtf8(c.caption));
+  const qreal plain = QFontMetricsF(label.font()).horizontalAdvance(label.text());
+  label.setGeometry(0, 0, static_cast<int>(plain * c.box_in_caption_widths), 20);
+  const QFont shown = label.ShownFont();
+  const QString text = label.ShownText();
+  EXPECT_EQ(label.text(), QString::fromUtf8(c.caption));
+  EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(text), label.width());
+  const qreal scale = shown.pointSizeF() / label.font().pointSizeF();
+  if (c.smaller) {
+    EXPECT_LT(scale, 1.0);
+    EXPECT_GE(scale, FittedLabel::kMinScale - 0.01);
+  } else {
+    EXPECT_EQ(shown, label.font());
+  }
+  EXPECT_EQ(text != label.text(), c.cut) << S(text);
+  if (c.cut) {
+    EXPECT_TRUE(text.endsWith(QChar(0x2026))) << S(text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, FittedLabelTest,
+    ::testing::Values(LabelFitCase{"fits", "核算项目代码", 1.2, false, false},
+                      LabelFitCase{"a_little_too_wide", "核算项目代码", 0.9, true, false},
+                      LabelFitCase{"far_too_wide", "核算项目类别名称与代码", 0.5, true, true}),
+    [](const ::testing::TestParamInfo<LabelFitCase>& info) { return info.param.name; });
+
 TEST_F(FormViewTest, StatusBarShowsItsPanels) {
   auto& status = form.Add<controls::StatusBar>("sbrMain");
   status.AddPanel("就绪", 1500);

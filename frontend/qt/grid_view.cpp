@@ -251,8 +251,20 @@ GridView::GridView(Grid& grid, QWidget* parent)
   });
   observer_id_ = grid_.AddObserver(
       [this](controls::Control&, std::string_view property) { FollowProperty(property); });
+  // Rows the code adds, removes or refills leave the grid's active cell where it was: the view
+  // shows it again (a reset forgets the current cell; a removal may have moved it).
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowActiveCell(); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { ShowActiveCell(); });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { ShowActiveCell(); });
   ApplyLayout();
   ShowActiveCell();
+}
+
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  // Qt moves the current cell off removed rows by itself; that is no move of the user's.
+  ++following_;
+  QTableView::rowsAboutToBeRemoved(parent, start, end);
+  --following_;
 }
 
 void GridView::Detach() {

@@ -265,6 +265,10 @@ TEST_F(LedgerAppTest, F7InTheCustomerFieldPicksACustomerFromTheSuitesPickList) {
       if (QApplication::focusWidget() != find) failure += "the find box has no focus; ";
       QTest::keyClicks(QApplication::focusWidget(), "C002");
       rows_after = grid->model()->rowCount();
+      // The list as it looks narrowed, for whoever reviews the window.
+      const auto shots = std::filesystem::path(PELMORA_SCREENSHOT_DIR) / "suite";
+      std::filesystem::create_directories(shots);
+      view.grab().save(frontend::Q((shots / "pick-list-customer.png").string()), "PNG");
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       pick_list_closed = !form.IsOpen();
       if (form.IsOpen()) view.done(0);

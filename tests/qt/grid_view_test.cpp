@@ -65,6 +65,35 @@ TEST_F(GridViewTest, ModelStaysConsistentThroughRowInsertDeleteAndReset) {
   EXPECT_EQ(view.model()->columnCount(), 6);
 }
 
+TEST_F(GridViewTest, ActiveCellStaysShownWhenTheCodeRefillsOrRemovesRows) {
+  GridView view(grid);
+  Show(view);
+  grid.SetActiveCell(1, 2);
+  int leaves = 0;
+  grid.grid_events().leave_cell = [&](int32_t, int32_t, int32_t, int32_t, bool&) { ++leaves; };
+  const auto shown = [&] {
+    const QModelIndex current = view.currentIndex();
+    return current.isValid() && current.row() + 1 == grid.active_row() &&
+           current.column() + 1 == grid.active_col() && view.selectionModel()->isSelected(current);
+  };
+  ASSERT_TRUE(shown());
+  // A refill between BeginUpdate and EndUpdate resets the model.
+  grid.BeginUpdate();
+  grid.SetMaxRows(3);
+  grid.SetText(1, 2, "P002");
+  grid.EndUpdate();
+  EXPECT_TRUE(shown());
+  // Rows removed under the current cell: Qt moves its current cell, the grid keeps its own.
+  grid.SetActiveCell(1, 3);
+  ASSERT_TRUE(shown());
+  grid.DeleteRows(3, 1);
+  EXPECT_EQ(leaves, 0) << "the view reported a move the user did not make";
+  EXPECT_TRUE(shown() || grid.active_row() > grid.max_rows());
+  grid.SetMaxRows(6);
+  EXPECT_EQ(leaves, 0);
+  EXPECT_TRUE(shown() || grid.active_row() > grid.max_rows());
+}
+
 TEST_F(GridViewTest, CellsShowTheirTypesColoursLocksAndHeaders) {
   grid.SetCellFormat(2, 1, CellFormat::Float(2, -1e9, 1e9));
   grid.SetCellFormat(2, 1, [] {

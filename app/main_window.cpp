@@ -32,7 +32,9 @@ MainWindow::MainWindow(LedgerHost& host, QWidget* parent)
   auto* splitter = new QSplitter(this);
   splitter->addWidget(nav_);
   splitter->addWidget(stack_);
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, false);
   setCentralWidget(splitter);
 
   QMenu* file = menuBar()->addMenu("文件(&F)");
@@ -41,6 +43,9 @@ MainWindow::MainWindow(LedgerHost& host, QWidget* parent)
   statusBar()->showMessage("用户: " + Q(LedgerHost::kDemoUser) +
                            "    账套: " + Q(host_.ledger_path().string()));
   resize(960, 600);
+  // The list of lists takes only the width it may have; the list shown gets the rest (else
+  // the splitter leaves a blank strip beside the narrow list).
+  splitter->setSizes({nav_->maximumWidth(), width() - nav_->maximumWidth()});
   nav_->setCurrentRow(0);
   host_.ui().set_main_window(this);
 }

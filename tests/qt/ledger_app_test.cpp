@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -90,6 +91,18 @@ TEST_F(LedgerAppTest, FirstRunCreatesTheDemoLedgerAndTheListsShowItsBills) {
   // The payable side logs in with its own SubID.
   host->LoginFor(false);
   EXPECT_NE(host->props().find("SubID=ap"), std::string::npos);
+}
+
+TEST_F(LedgerAppTest, ListOfListsAndTheListShownLeaveNoBlankStripBetweenThem) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  auto* splitter = window->findChild<QSplitter*>();
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_EQ(splitter->count(), 2);
+  const QWidget* lists = splitter->widget(0);
+  const QWidget* shown = splitter->widget(1);
+  EXPECT_LE(shown->x() - (lists->x() + lists->width()), splitter->handleWidth());
+  EXPECT_GT(shown->width(), lists->width());
 }
 
 TEST_F(LedgerAppTest, TypedNumberFilterIsBoundNotPasted) {

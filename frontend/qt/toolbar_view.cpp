@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,7 +56,19 @@ QIcon IconFor(std::string_view key) {
   } else if (has("open") || has("edit")) {
     pixmap = QStyle::SP_DirOpenIcon;
   }
-  return style->standardIcon(pixmap);
+  // Some standard images come only in a small size; scaled up, every tool of a band shows an
+  // image of the same size, and the captions under them stay on one line.
+  const QIcon base = style->standardIcon(pixmap);
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32}) {
+    QPixmap image = base.pixmap(size, size);
+    if (image.isNull()) continue;
+    if (image.width() < size && image.height() < size) {
+      image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    icon.addPixmap(image);
+  }
+  return icon.isNull() ? base : icon;
 }
 
 }  // namespace

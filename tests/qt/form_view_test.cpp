@@ -313,6 +313,7 @@ TEST_F(FormViewTest, DockedToolbarShowsWholeCaptionsAndPushesTheControlsBelowIt)
   // other control moved down by it.
   auto& toolbar = form.Add<controls::Toolbar>("tbrMain");
   toolbar.AddTool("Main", "Save", "保存");
+  toolbar.AddTool("Main", "Print", "打印");
   toolbar.AddTool("Main", "Exit", "退出");
   toolbar.Band("Main").SetLargeButtons(true);
   const int32_t band = toolbar.BandsHeightTwips();
@@ -336,6 +337,15 @@ TEST_F(FormViewTest, DockedToolbarShowsWholeCaptionsAndPushesTheControlsBelowIt)
     EXPECT_LE(button->mapTo(bar, QPoint(0, button->height())).y(), bar->height());
   }
   EXPECT_LE(bar->geometry().bottom(), name->geometry().top());
+  // Every image of the band is drawn at the band's size, so the captions line up.
+  const QToolBar* band_bar = bar->findChild<QToolBar*>();
+  ASSERT_NE(band_bar, nullptr);
+  for (QToolButton* button : buttons) {
+    if (button->defaultAction() == nullptr) continue;
+    EXPECT_EQ(button->defaultAction()->icon().actualSize(band_bar->iconSize()),
+              band_bar->iconSize())
+        << S(button->text());
+  }
   const int shift = name->y() - form.Get("txtName").top() / 15;
   EXPECT_GE(shift, 0);
   // The window's own size stays its twips size.

@@ -101,6 +101,11 @@ void QtUi::RunModal(controls::Form& form) {
   if (form.IsOpen()) view.exec();
   if (busy) QApplication::restoreOverrideCursor();
   stack_.pop_back();
+  // The window beneath gets the keys back (a look-up picked from a field goes on in that
+  // field); not every desktop hands them back to it by itself.
+  if (parent != nullptr && parent->isVisible()) {
+    parent->activateWindow();
+  }
 }
 
 void QtUi::Beep() {

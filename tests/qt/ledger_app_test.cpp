@@ -301,6 +301,10 @@ TEST_F(LedgerAppTest, F7InTheCustomerFieldPicksACustomerFromTheSuitesPickList) {
       QTest::mouseClick(customer, Qt::LeftButton);
       if (QApplication::focusWidget() != customer) failure += "the customer field has no focus; ";
       QTest::keyClick(customer, Qt::Key_F7);
+      // Back on the bill, the keys go to the customer field again.
+      QCoreApplication::processEvents();
+      if (QApplication::activeWindow() != &view) failure += "the bill is not active again; ";
+      if (QApplication::focusWidget() != customer) failure += "the customer field lost the focus; ";
       if (auto* line = qobject_cast<QLineEdit*>(customer)) shown_after_pick = line->text();
       if (controls::Control* control = form.Find("FCustomer")) {
         if (auto* box = dynamic_cast<controls::TextEntry*>(control)) model_after_pick = box->text();

@@ -1,7 +1,7 @@
 // QtUi: the desktop the component runs on, with Qt. Message boxes with exactly the title,
 // icon and buttons asked for; every window run modally as a FormView over the window shown
-// before it, which has the keys again once it closes; beep; the hourglass while busy (nested); the
-// Shift key as it is held right now; this workstation's name; file dialogs.
+// before it, which has the keys again once it closes; beep; the hourglass while busy
+// (nested); the Shift key as it is held right now; this workstation's name; file dialogs.
 //
 // Two hooks serve the host's screenshot mode and the tests, which have no person at the
 // keyboard: `on_window_shown` runs once each window is on screen (inside its modal loop), and

@@ -89,7 +89,8 @@ PickListForm::PickListForm(PickListRequest request)
   grid.SetText(1, 0, "代码");
   grid.SetText(2, 0, "名称");
   grid.SetColWidth(1, 1800);
-  grid.SetColWidth(2, 3300);
+  // Row headers (600) + number + name + a vertical scroll bar fit the grid's 5400 twips.
+  grid.SetColWidth(2, 2700);
   grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
                      controls::CellFormat::StaticText());
   grid.grid_events().click = [this](int32_t, int32_t row) {

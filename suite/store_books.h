@@ -45,6 +45,9 @@ class StoreVoucherLedger : public VoucherLedger {
   int32_t Make(bool arp, int16_t source_kind, int32_t bill_id) override {
     return store::VoucherBook(ledger_).Make(arp, source_kind, bill_id, ledger_->user().id);
   }
+  platform::RecordsetPtr Propose(bool arp, int16_t source_kind, int32_t bill_id) override {
+    return store::VoucherBook(ledger_).Propose(arp, source_kind, bill_id);
+  }
 
  private:
   store::LedgerPtr ledger_;

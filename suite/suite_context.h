@@ -43,6 +43,10 @@ class VoucherLedger {
   // Makes and stores the voucher of the bill, marks the bill (FVoucherID, status bit 2) and
   // answers the voucher's id. Refusals (not checked, already made) raise ComError.
   virtual int32_t Make(bool arp, int16_t source_kind, int32_t bill_id) = 0;
+  // The voucher Make would store, one row per entry: FDate, FYear, FPeriod, FEntryID,
+  // FAccountID, FAccountNumber, FAccountName, FExplanation, FDebit, FCredit. Refused like
+  // Make, and when the ledger's account settings lack an account the voucher needs.
+  virtual platform::RecordsetPtr Propose(bool arp, int16_t source_kind, int32_t bill_id) = 0;
 };
 
 struct SuiteBooks {

@@ -1,14 +1,7 @@
-// The voucher form, the viewer and the maker's proposal from the bill and the ledger's
-// account settings.
+// The voucher form, the viewer, and the maker showing the ledger's proposal for a bill.
 #include "suite/voucher_windows.h"
 
-#include <cstdlib>
-
 #include "platform/com_error.h"
-#include "services/gl_view.h"
-#include "services/ledger_options.h"
-#include "services/lgsar_bill.h"
-#include "services/lgsar_system.h"
 
 namespace pelmora::suite {
 
@@ -76,31 +69,6 @@ constexpr LayoutRow kLayout[] = {
      .width = 1095,
      .height = 375,
      .tab_index = 2},
-};
-
-struct SourceQuery {
-  const char* filter_key;  // the id field of the bill service's filter
-  const char* amount;      // the local amount the voucher carries
-  const char* fin_date;    // financial date
-  const char* status;
-};
-
-SourceQuery QueryOf(int16_t source_kind) {
-  switch (source_kind) {
-    case services::kVoucherSourceOtherBill:
-      return {"r.FBillID=", "FAmount", "FfincDate", "FStatus"};
-    case services::kVoucherSourceInvoice:
-      return {"r.FInvoiceID=", "FAmountIncludeTax", "FFincdate", "FStatus"};
-    default:
-      throw platform::ComError(5, kMakerSource,
-                               "Vouchers of source kind " + std::to_string(source_kind) +
-                                   " are made in the receipt bill's own voucher list");
-  }
-}
-
-struct Account {
-  std::string number;
-  std::string name;
 };
 
 }  // namespace
@@ -207,86 +175,35 @@ void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32
 }
 
 VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
-  const SourceQuery query = QueryOf(source_kind);
-  const std::string props = context_->Props();
-  auto& registry = context_->registry();
-  auto info = registry.CreateObject<services::NewBillInfo>(services::kNewBillInfoClass);
-  const std::string filter = query.filter_key + std::to_string(bill_id);
-  platform::RecordsetPtr bill = source_kind == services::kVoucherSourceInvoice
-                                    ? info->GetContact(props, arp, filter)
-                                    : info->GetRPBill(props, arp, filter);
-  if (bill->RecordCount() == 0) {
-    throw platform::ComError(5, kMakerSource,
-                             "The bill " + std::to_string(bill_id) + " no longer exists");
+  if (!context_->books().vouchers) {
+    throw platform::ComError(429, kMakerSource, "This ledger keeps no voucher book");
   }
-  bill->MoveFirst();
-  const std::string number = bill->Field("FNumber").ToString();
-  if ((bill->Field(query.status).ToInt32() & 2) != 0 ||
-      platform::NullTo(bill->Field("FVoucherID"), 0).ToInt32() > 0) {
-    throw platform::ComError(5, kMakerSource, "The bill " + number + " already has a voucher");
+  // The ledger's own proposal, so the window shows exactly what confirming stores; its
+  // refusals are raised again under the maker's name.
+  platform::RecordsetPtr rows;
+  try {
+    rows = context_->books().vouchers->Propose(arp, source_kind, bill_id);
+  } catch (const platform::ComError& error) {
+    throw platform::ComError(5, kMakerSource, error.description());
   }
-  // With the side's option on, only a checked bill gets a voucher; say so before proposing
-  // one the ledger would refuse.
-  auto options = registry.CreateObject<services::LedgerOptionSet>(services::kLedgerOptionsClass);
-  const bool needs_check =
-      options->GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1").ToBool();
-  if (needs_check && (bill->Field(query.status).ToInt32() & 1) == 0) {
-    throw platform::ComError(5, kMakerSource,
-                             "The bill " + number +
-                                 " is not checked; check it before making its "
-                                 "voucher");
-  }
-  // Accounts from the ledger's settings of the side.
-  const std::string side = arp ? "AR" : "AP";
-  auto profile = registry.CreateObject<services::SystemProfile>(services::kSystemProfileClass);
-  auto gl = registry.CreateObject<services::GLData>(services::kGLDataClass);
-  auto setting = [&](const char* key) {
-    const std::string account_number = profile->GetSysProfile(props, side, key, "");
-    std::shared_ptr<services::GLAccount> account =
-        account_number.empty() ? nullptr : gl->GetAccount(account_number);
-    if (!account) {
-      throw platform::ComError(5, kMakerSource,
-                               "The " + side + " setting \"" + key +
-                                   "\" names no account; set the voucher accounts first");
-    }
-    return Account{account->Number, account->Name};
-  };
-  const Account contact = setting("ContactAccount");
-  Account other;
-  const int32_t own_account =
-      bill->HasField("FAccountID") ? platform::NullTo(bill->Field("FAccountID"), 0).ToInt32() : 0;
-  if (own_account > 0) {
-    auto rows =
-        context_->Query("select FNumber, FName from t_account where FAccountID = ?", {own_account});
-    if (rows->RecordCount() == 0) {
-      throw platform::ComError(5, kMakerSource,
-                               "The account of the bill " + number + " no longer exists");
-    }
-    rows->MoveFirst();
-    other = {rows->Field("FNumber").ToString(), rows->Field("FName").ToString()};
-  } else {
-    other = setting("OffsetAccount");
-  }
-
   VoucherDraft draft;
-  draft.date = bill->Field(query.fin_date).ToDate();
-  const services::FiscalPeriod period = gl->SystemProfile()->GLGetPeriodByDate(draft.date);
-  draft.year = period.year;
-  draft.period = period.period;
-  const platform::Currency amount = bill->Field(query.amount).ToCurrency();
-  const std::string explanation = platform::NullTo(bill->Field("FExplanation"), "").ToString();
-  const Account& debit = arp ? contact : other;
-  const Account& credit = arp ? other : contact;
-  draft.lines.push_back({explanation, debit.number, debit.name, amount, platform::Currency()});
-  draft.lines.push_back({explanation, credit.number, credit.name, platform::Currency(), amount});
+  if (rows->RecordCount() == 0) return draft;
+  rows->MoveFirst();
+  draft.date = rows->Field("FDate").ToDate();
+  draft.year = rows->Field("FYear").ToInt32();
+  draft.period = rows->Field("FPeriod").ToInt32();
+  for (; !rows->Eof(); rows->MoveNext()) {
+    draft.lines.push_back({.explanation = rows->Field("FExplanation").ToString(),
+                           .account_number = rows->Field("FAccountNumber").ToString(),
+                           .account_name = rows->Field("FAccountName").ToString(),
+                           .debit = rows->Field("FDebit").ToCurrency(),
+                           .credit = rows->Field("FCredit").ToCurrency()});
+  }
   return draft;
 }
 
 void SuiteVoucherDeal::Show(bool arp, int16_t source_kind, int32_t BillID) {
   made_voucher_id_ = 0;
-  if (!context_->books().vouchers) {
-    throw platform::ComError(429, kMakerSource, "This ledger keeps no voucher book");
-  }
   const VoucherDraft draft = Propose(arp, source_kind, BillID);
   VoucherForm form(draft, VoucherForm::Purpose::kConfirm);
   form.on_confirm = [&]() -> bool {

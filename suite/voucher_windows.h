@@ -7,12 +7,9 @@
 // account number, account name, debit, credit) with a total row. Amounts are local
 // currency, platform::Currency, shown with two decimals; an empty side shows nothing.
 //
-// The proposal follows the ledger's rules for vouchers from bills: the side's contact
-// account (profile "ContactAccount" of section "AR"/"AP": receivable or payable) against
-// the bill's own account or, when it has none, the side's "OffsetAccount" (revenue or
-// expense); the receivable side debits the contact account, the payable side credits it;
-// the amount is the bill's local amount (invoices: including tax); the date is the bill's
-// financial date. The ledger's voucher book makes the stored voucher by the same rules.
+// The proposal is the ledger's own (VoucherLedger::Propose): the window shows the entries
+// the voucher book stores on confirming, tax split out of invoices; the date is the bill's
+// financial date.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,8 @@ INSERT INTO t_profile VALUES ('AR', 'CurrentYear', '2024'), ('AR', 'CurrentPerio
   ('Base', 'FItemClassAR12', '项目'), ('Base', 'FItemClassAP12', '项目'),
   ('COM', 'CMNeeded', '1'), ('COM', 'CreditCtlType', '2'),
   ('AR', 'ContactAccount', '1122'), ('AR', 'OffsetAccount', '6051'),
-  ('AP', 'ContactAccount', '2202'), ('AP', 'OffsetAccount', '6711');
+  ('AR', 'OutputTaxAccount', '222102'), ('AP', 'ContactAccount', '2202'),
+  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '222101');
 INSERT INTO t_option VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARVoucherNeedAudit', '1'), ('FAPVoucherNeedAudit', '1');
 WITH RECURSIVE m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12)
@@ -31,7 +32,8 @@ INSERT INTO t_currency VALUES (1, 'RMB', '人民币', 1, '*', 2, 1), (2, 'USD', 
 INSERT INTO t_unitgroup VALUES (1, '重量', 1);
 INSERT INTO t_unit VALUES (1, 1, 'KG', '公斤', 1), (2, 1, 'T', '吨', 1000);
 INSERT INTO t_account (FAccountID, FNumber, FName) VALUES (1, '1122', '应收账款'),
-  (2, '2202', '应付账款'), (3, '6051', '其他业务收入'), (4, '6711', '营业外支出');
+  (2, '2202', '应付账款'), (3, '6051', '其他业务收入'), (4, '6711', '营业外支出'),
+  (5, '222101', '进项税额'), (6, '222102', '销项税额');
 INSERT INTO t_item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
   (100, 1, 'C0', '客户组', 0, 0, 0), (101, 1, 'C001', '华东商贸', 1, 100, 0),
   (102, 1, 'C002', '北方实业', 1, 100, 0), (103, 1, 'C003', '旧客户', 1, 100, 1),

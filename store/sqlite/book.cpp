@@ -3,7 +3,10 @@
 #include "store/sqlite/book.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include "platform/currency.h"
 #include "platform/date.h"
 #include "services/voucher.h"
 #include "store/sqlite/service_factories.h"
@@ -57,81 +60,163 @@ class VoucherDealImpl : public services::VoucherDeal {
   LedgerPtr ledger_;
 };
 
+// One entry of a voucher as proposed and as stored.
+struct Line {
+  int32_t account_id = 0;
+  std::string account_number;
+  std::string account_name;
+  platform::Currency debit;
+  platform::Currency credit;
+};
+
+// The voucher a bill gets: its header and its entries, zero amounts left out.
+struct Proposal {
+  platform::Date day;
+  int32_t year = 0;
+  int32_t period = 0;
+  std::string explanation;
+  std::vector<Line> lines;
+};
+
+Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_id) {
+  const Source source = SourceOf(source_kind);
+  const bool invoice = source_kind == services::kVoucherSourceInvoice;
+  auto bill = ledger.Query(std::string("SELECT FNumber, FStatus, FVoucherID") +
+                               (invoice ? ", FAmountIncludeTax AS FTotal, FTax, 0 AS FAccountID, "
+                                          "0 AS FTypeAccountID"
+                                        : ", FAmount AS FTotal, 0 AS FTax, FAccountID, "
+                                          "coalesce((SELECT t.FAccountID FROM t_billtype t "
+                                          "WHERE t.FTypeID = FBillType AND t.FCatalogue = CASE "
+                                          "FRP WHEN 1 THEN 11 ELSE 12 END), 0) AS FTypeAccountID") +
+                               ", " + source.date + " AS FDay, FExplanation FROM " + source.table +
+                               " WHERE " + source.key + " = ? AND FRP = ?",
+                           {bill_id, arp ? 1 : 0});
+  if (bill->RecordCount() == 0) {
+    Fail(kVoucherSource, "The bill " + std::to_string(bill_id) + " no longer exists");
+  }
+  const std::string what = "The bill " + bill->Field("FNumber").ToString();
+  const int status = bill->Field("FStatus").ToInt32();
+  if ((status & 2) || platform::NullTo(bill->Field("FVoucherID"), 0).ToInt32() > 0) {
+    Fail(kVoucherSource, what + " already has a voucher");
+  }
+  platform::Variant need = ledger.Option(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit");
+  if (!need.IsEmpty() && need.ToBool() && !(status & 1)) {
+    Fail(kVoucherSource, what + " is not checked; check it before making its voucher");
+  }
+  auto line_of = [&](const std::string& column, const platform::Variant& value) {
+    auto rows = ledger.Query(
+        "SELECT FAccountID, FNumber, FName FROM t_account WHERE " + column + " = ?", {value});
+    if (rows->RecordCount() == 0) return Line{};
+    return Line{.account_id = rows->Field("FAccountID").ToInt32(),
+                .account_number = rows->Field("FNumber").ToString(),
+                .account_name = rows->Field("FName").ToString()};
+  };
+  const std::string side = arp ? "AR" : "AP";
+  auto setting = [&](const std::string& key) {
+    Line line = line_of("FNumber", ledger.Profile(side, key, ""));
+    if (line.account_id <= 0) {
+      Fail(kVoucherSource, "The " + side + " profile entry \"" + key +
+                               "\" names no account; set the voucher accounts first");
+    }
+    return line;
+  };
+  // The counterpart's receivable or payable account against the bill's own account, else
+  // its bill type's, else the side's default account for income or expense.
+  Line contact = setting("ContactAccount");
+  int32_t own_account = bill->Field("FAccountID").ToInt32();
+  if (own_account <= 0) own_account = bill->Field("FTypeAccountID").ToInt32();
+  Line offset;
+  if (own_account > 0) {
+    offset = line_of("FAccountID", own_account);
+    if (offset.account_id <= 0) {
+      Fail(kVoucherSource,
+           "The account of the bill " + bill->Field("FNumber").ToString() + " no longer exists");
+    }
+  } else {
+    offset = setting("OffsetAccount");
+  }
+  // An invoice splits out its tax: the net amount is the total less the tax, so the entries
+  // balance to the cent whatever the invoice's rounding. A tax with no tax account set is
+  // refused rather than folded into revenue or cost.
+  const platform::Currency total = bill->Field("FTotal").ToCurrency();
+  const platform::Currency tax = platform::NullTo(bill->Field("FTax"), 0).ToCurrency();
+  Line tax_line;
+  if (tax != platform::Currency()) {
+    tax_line = setting(arp ? "OutputTaxAccount" : "InputTaxAccount");
+  }
+  // Receivable: debit the contact account, credit revenue and output tax; payable: debit
+  // cost and input tax, credit the contact account.
+  Proposal proposal;
+  if (arp) {
+    contact.debit = total;
+    offset.credit = total - tax;
+    tax_line.credit = tax;
+    proposal.lines = {contact, offset, tax_line};
+  } else {
+    offset.debit = total - tax;
+    tax_line.debit = tax;
+    contact.credit = total;
+    proposal.lines = {offset, tax_line, contact};
+  }
+  std::erase_if(proposal.lines, [](const Line& line) {
+    return line.debit == platform::Currency() && line.credit == platform::Currency();
+  });
+  proposal.day = bill->Field("FDay").ToDate();
+  auto period =
+      ledger.Query("SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
+                   {proposal.day.ToIso()});
+  if (period->RecordCount() == 0) {
+    Fail(kVoucherSource, what + " is dated outside every accounting period");
+  }
+  proposal.year = period->Field("FYear").ToInt32();
+  proposal.period = period->Field("FPeriod").ToInt32();
+  proposal.explanation = platform::NullTo(bill->Field("FExplanation"), "").ToString();
+  return proposal;
+}
+
 }  // namespace
+
+platform::RecordsetPtr VoucherBook::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
+  return WithSource(kVoucherSource, [&] {
+    const Proposal proposal = ProposalOf(*ledger_, arp, source_kind, bill_id);
+    auto rows = platform::Recordset::Create({"FDate", "FYear", "FPeriod", "FEntryID", "FAccountID",
+                                             "FAccountNumber", "FAccountName", "FExplanation",
+                                             "FDebit", "FCredit"});
+    int32_t entry = 0;
+    for (const Line& line : proposal.lines) {
+      rows->AddRow({proposal.day, proposal.year, proposal.period, ++entry, line.account_id,
+                    line.account_number, line.account_name, proposal.explanation, line.debit,
+                    line.credit});
+    }
+    return rows;
+  });
+}
 
 int32_t VoucherBook::Make(bool arp, int16_t source_kind, int32_t bill_id, int32_t user_id) {
   Source source = SourceOf(source_kind);
   return WithSource(kVoucherSource, [&] {
     Transaction unit(ledger_->db());
-    auto bill = ledger_->Query(std::string("SELECT FNumber, FStatus, FVoucherID, FAmount") +
-                                   (source_kind == services::kVoucherSourceInvoice
-                                        ? ", FAmountIncludeTax AS FTotal, 0 AS FAccountID, "
-                                          "0 AS FTypeAccountID"
-                                        : ", FAmount AS FTotal, FAccountID, coalesce((SELECT "
-                                          "t.FAccountID FROM t_billtype t WHERE t.FTypeID = "
-                                          "FBillType AND t.FCatalogue = CASE FRP WHEN 1 THEN "
-                                          "11 ELSE 12 END), 0) AS FTypeAccountID") +
-                                   ", " + source.date + " AS FDay, FExplanation FROM " +
-                                   source.table + " WHERE " + source.key + " = ? AND FRP = ?",
-                               {bill_id, arp ? 1 : 0});
-    if (bill->RecordCount() == 0) {
-      Fail(kVoucherSource, "The bill " + std::to_string(bill_id) + " no longer exists");
-    }
-    const std::string what = "The bill " + bill->Field("FNumber").ToString();
-    const int status = bill->Field("FStatus").ToInt32();
-    if (status & 2) Fail(kVoucherSource, what + " already has a voucher");
-    platform::Variant need = ledger_->Option(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit");
-    if (!need.IsEmpty() && need.ToBool() && !(status & 1)) {
-      Fail(kVoucherSource, what + " is not checked; check it before making its voucher");
-    }
-    // The counterpart side's account (receivable or payable) against the bill's account,
-    // or the side's default account for other income or expense.
-    const std::string side = arp ? "AR" : "AP";
-    auto account_of = [&](const std::string& key) {
-      std::string number = ledger_->Profile(side, key, "");
-      platform::Variant id =
-          ledger_->Scalar("SELECT FAccountID FROM t_account WHERE FNumber = ?", {number});
-      if (id.IsEmpty()) {
-        Fail(kVoucherSource, "The " + side + " profile entry \"" + key +
-                                 "\" names no account; set the voucher accounts first");
-      }
-      return id.ToInt32();
-    };
-    const int32_t contact_account = account_of("ContactAccount");
-    int32_t other_account = bill->Field("FAccountID").ToInt32();
-    if (other_account <= 0) other_account = bill->Field("FTypeAccountID").ToInt32();
-    if (other_account <= 0) other_account = account_of("OffsetAccount");
-    const platform::Currency total = bill->Field("FTotal").ToCurrency();
-    const platform::Date day = bill->Field("FDay").ToDate();
-    auto period = ledger_->Query(
-        "SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
-        {day.ToIso()});
-    if (period->RecordCount() == 0) {
-      Fail(kVoucherSource, what + " is dated outside every accounting period");
-    }
-    const int year = period->Field("FYear").ToInt32();
-    const int period_no = period->Field("FPeriod").ToInt32();
+    const Proposal proposal = ProposalOf(*ledger_, arp, source_kind, bill_id);
     const int number = ledger_
                            ->Scalar(
                                "SELECT coalesce(max(FNumber), 0) + 1 FROM t_voucher WHERE FYear = "
                                "? AND FPeriod = ?",
-                               {year, period_no}, 1)
+                               {proposal.year, proposal.period}, 1)
                            .ToInt32();
-    const std::string explanation = bill->Field("FExplanation").ToString();
     ledger_->Run(
         "INSERT INTO t_voucher (FYear, FPeriod, FNumber, FDate, FRP, FSourceKind, FSourceID, "
         "FExplanation, FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {year, period_no, number, day.ToIso(), arp ? 1 : 0, source_kind, bill_id, explanation,
-         user_id});
+        {proposal.year, proposal.period, number, proposal.day.ToIso(), arp ? 1 : 0, source_kind,
+         bill_id, proposal.explanation, user_id});
     const int32_t voucher_id = static_cast<int32_t>(ledger_->db().LastInsertId());
-    // Receivable: debit the receivable account, credit the offset; payable the other way.
-    const int32_t debit = arp ? contact_account : other_account;
-    const int32_t credit = arp ? other_account : contact_account;
-    const char* entry =
-        "INSERT INTO t_voucher_entry (FVoucherID, FEntryID, FAccountID, FExplanation, "
-        "FCurrencyID, FAmountFor, FDebit, FCredit) VALUES (?, ?, ?, ?, 1, ?, ?, ?)";
-    ledger_->Run(entry, {voucher_id, 1, debit, explanation, total, total, platform::Currency()});
-    ledger_->Run(entry, {voucher_id, 2, credit, explanation, total, platform::Currency(), total});
+    int32_t entry = 0;
+    for (const Line& line : proposal.lines) {
+      ledger_->Run(
+          "INSERT INTO t_voucher_entry (FVoucherID, FEntryID, FAccountID, FExplanation, "
+          "FCurrencyID, FAmountFor, FDebit, FCredit) VALUES (?, ?, ?, ?, 1, ?, ?, ?)",
+          {voucher_id, ++entry, line.account_id, proposal.explanation, line.debit + line.credit,
+           line.debit, line.credit});
+    }
     ledger_->Run(std::string("UPDATE ") + source.table +
                      " SET FStatus = FStatus | 2, FVoucherID = ? WHERE " + source.key + " = ?",
                  {voucher_id, bill_id});

@@ -29,7 +29,8 @@ INSERT INTO t_profile (FCategory, FKey, FValue) VALUES ('Base', 'AcctType', 'GY'
   ('Base', 'FItemClassAR12', '项目'), ('Base', 'FItemClassAP12', '项目'),
   ('COM', 'CMNeeded', '1'), ('COM', 'CreditCtlType', '3'),
   ('AR', 'ContactAccount', '1122'), ('AR', 'OffsetAccount', '6051'),
-  ('AP', 'ContactAccount', '2202'), ('AP', 'OffsetAccount', '6711');
+  ('AR', 'OutputTaxAccount', '2221'), ('AP', 'ContactAccount', '2202'),
+  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '2221');
 INSERT INTO t_option (FKey, FValue) VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARCheckNeedAudit', '0'), ('FAPCheckNeedAudit', '0'), ('FARVoucherNeedAudit', '1'),
   ('FAPVoucherNeedAudit', '1'), ('FAPPayControl', '0');

@@ -150,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT count(*) = (SELECT count(*) FROM t_billtype) FROM t_billtype b JOIN "
                 "t_account a ON a.FAccountID = b.FAccountID",
                 1},
+        Holding{"VoucherAccountSettingsNameAccounts",
+                "SELECT count(*) FROM t_profile p JOIN t_account a ON a.FNumber = p.FValue "
+                "WHERE (p.FCategory, p.FKey) IN (VALUES ('AR', 'ContactAccount'), ('AR', "
+                "'OffsetAccount'), ('AR', 'OutputTaxAccount'), ('AP', 'ContactAccount'), "
+                "('AP', 'OffsetAccount'), ('AP', 'InputTaxAccount'))",
+                6},
         Holding{"CodeRules",
                 "SELECT count(*) FROM t_coderule WHERE FRuleID IN (21, 22, 23, 24, 25, 26, 41, 42, "
                 "43, 44, 45, 46, 55, 57)",

@@ -135,7 +135,8 @@ TEST(ItemLookup, DoubleClickOnARowPicksIt) {
 TEST(OtherLookups, AccountListOpensOnTheGivenAccount) {
   SuiteWorld world;
   world.ui.OnWindow([](controls::Form& form) {
-    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 3) << "6051 is the third";
+    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 5)
+        << "6051 is the fifth, after the tax accounts";
     Robot(form).PressKey(controls::kKeyReturn);
   });
   auto result = world.Create<services::GLView>(services::kGLViewClass)->accountlookup(3);

@@ -120,18 +120,35 @@ TEST_F(VoucherTest, TheLedgersRefusalIsToldAndTheWindowStaysForCancel) {
   EXPECT_EQ(Vouchers(), 2) << "the seeded one and the other workstation's";
 }
 
-TEST_F(VoucherTest, InvoiceProposalCarriesTheAmountIncludingTax) {
+TEST_F(VoucherTest, InvoiceWindowShowsTheLedgersEntriesWithTheTaxSplitOut) {
   // Unchecked invoices get vouchers once the option allows it.
   world.fx.ledger->SetOption("FARVoucherNeedAudit", "0");
+  const std::vector<std::string> expected = {"|1122|应收账款|2260.00|",
+                                             "|6051|其他业务收入||2000.00",
+                                             "|222102|销项税额||260.00", "合计|||2260.00|2260.00"};
+  world.ui.OnWindow([&](controls::Form& form) {
+    EXPECT_EQ(Entries(form), expected);
+    EXPECT_EQ(form.Get("lblDate").caption(), "日期：2024-03-08");
+    Robot(form).Click("cmdOK");
+  });
+  world.ui.Answer(MsgAnswer::kOk);
   auto maker = std::static_pointer_cast<SuiteVoucherDeal>(Maker());
-  VoucherDraft draft =
-      maker->Propose(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice);
-  ASSERT_EQ(draft.lines.size(), 2u);
-  EXPECT_EQ(draft.lines[0].account_number, "1122");
-  EXPECT_EQ(draft.lines[0].debit, Currency::FromInt(2260));
-  EXPECT_EQ(draft.lines[1].account_number, "6051");
-  EXPECT_EQ(draft.lines[1].credit, Currency::FromInt(2260));
-  EXPECT_EQ(draft.date.ToIso(), "2024-03-08");
+  maker->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice);
+  ASSERT_GT(maker->made_voucher_id(), 0);
+  EXPECT_EQ(world.fx.ledger
+                ->Scalar("SELECT count(*) FROM t_voucher_entry WHERE FVoucherID = ?",
+                         {maker->made_voucher_id()})
+                .ToInt32(),
+            3)
+      << "stored as shown";
+}
+
+TEST_F(VoucherTest, ATaxedInvoiceWithoutATaxAccountIsRefusedBeforeAnyWindow) {
+  world.fx.ledger->SetOption("FARVoucherNeedAudit", "0");
+  world.fx.ledger->SetProfile("AR", "OutputTaxAccount", "");
+  EXPECT_COM_ERROR(
+      Maker()->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice), 5);
+  EXPECT_TRUE(world.ui.windows_shown().empty());
 }
 
 TEST_F(VoucherTest, ThePayableSideCreditsItsContactAccount) {

@@ -62,22 +62,22 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 4},
 };
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+// The find text as the match compares it: trimmed, letter case folded.
+std::string FoldedFindText(std::string_view find_text) {
+  return platform::LCase(platform::Trim(find_text));
+}
+
+// `find` already folded by FoldedFindText.
+bool MatchesFolded(const PickEntry& entry, const std::string& find) {
+  if (find.empty()) return true;
+  return platform::LCase(entry.number).rfind(find, 0) == 0 ||
+         platform::LCase(entry.name).find(find) != std::string::npos;
 }
 
 }  // namespace
 
 bool PickEntryMatches(const PickEntry& entry, std::string_view find_text) {
-  const std::string find = Lower(platform::Trim(find_text));
-  if (find.empty()) return true;
-  const std::string number = Lower(entry.number);
-  const std::string name = Lower(entry.name);
-  return number.rfind(find, 0) == 0 || name.find(find) != std::string::npos;
+  return MatchesFolded(entry, FoldedFindText(find_text));
 }
 
 PickListForm::PickListForm(PickListRequest request)
@@ -158,13 +158,14 @@ const PickEntry* PickListForm::selected() const {
 }
 
 void PickListForm::Refill() {
-  const std::string& find = Get<controls::TextBox>("txtFind").text();
+  // Folded once per keystroke, not once per entry.
+  const std::string find = FoldedFindText(Get<controls::TextBox>("txtFind").text());
   const bool detail_only = Get<controls::CheckBox>("chkDetail").IsChecked();
   const PickEntry* was = selected();
   shown_.clear();
   for (const PickEntry& entry : request_.entries) {
     if (detail_only && !entry.detail) continue;
-    if (PickEntryMatches(entry, find)) shown_.push_back(&entry);
+    if (MatchesFolded(entry, find)) shown_.push_back(&entry);
   }
   auto& grid = Get<controls::Grid>("spList");
   grid.BeginUpdate();

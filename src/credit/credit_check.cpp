@@ -230,9 +230,9 @@ bool LedgerServiceStops(services::Services& services, const DictionaryPtr& bill)
 // Whether the system profile switches the suite's credit management on.
 bool CreditManagementOn(services::Services& services) {
   auto profile = services.Create<services::SystemProfile>(services::kSystemProfileClass);
-  profile->ComCMNeed(session::GetPropsString(services));
-  const std::string needed =
-      profile->GetSysProfile(session::GetPropsString(services), "COM", "CMNeeded", "0");
+  const std::string props = session::GetPropsString(services);
+  profile->ComCMNeed(props);
+  const std::string needed = profile->GetSysProfile(props, "COM", "CMNeeded", "0");
   return Variant(needed).ToBool();
 }
 

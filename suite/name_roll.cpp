@@ -16,15 +16,9 @@ constexpr char kSource[] = "NameRollLib.NameRoll";
 constexpr int32_t kListWidth = 3600;
 constexpr int32_t kListHeight = 1800;
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-bool BeginsWith(const std::string& text, const std::string& prefix) {
-  return Lower(text).rfind(Lower(prefix), 0) == 0;
+// Whether `text` begins with `folded_prefix` (already letter-case folded), case ignored.
+bool BeginsWithFolded(const std::string& text, const std::string& folded_prefix) {
+  return platform::LCase(text).rfind(folded_prefix, 0) == 0;
 }
 
 }  // namespace
@@ -122,8 +116,10 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
   if (field_ == nullptr) return;
   LoadEntries();
   offered_.clear();
+  // Folded once per offer, not once per entry: the offer follows every keystroke.
+  const std::string folded = platform::LCase(text);
   for (const PickEntry& entry : *entries_) {
-    if (all || BeginsWith(entry.number, text) || BeginsWith(entry.name, text)) {
+    if (all || BeginsWithFolded(entry.number, folded) || BeginsWithFolded(entry.name, folded)) {
       offered_.push_back(&entry);
     }
   }
@@ -164,7 +160,7 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
   // The item whose number is exactly the text comes first in the selection.
   selection_ = 0;
   for (size_t i = 0; i < offered_.size(); ++i) {
-    if (Lower(offered_[i]->number) == Lower(text)) selection_ = static_cast<int32_t>(i);
+    if (platform::LCase(offered_[i]->number) == folded) selection_ = static_cast<int32_t>(i);
   }
   grid_->SetActiveCell(1, selection_ + 1);
   grid_->SetVisible(true);

@@ -1,3 +1,5 @@
+// Attachments: opening the attachment manager for a bill, and the messages shown when it
+// cannot open (see attachments.h).
 #include "support/attachments.h"
 
 #include <exception>

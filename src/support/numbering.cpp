@@ -1,3 +1,5 @@
+// Bill numbering: the rule table, new and consumed numbers through the code-rule service,
+// the current period start and rounding to the local currency (see numbering.h).
 #include "support/numbering.h"
 
 #include <exception>

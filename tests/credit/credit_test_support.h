@@ -18,6 +18,7 @@
 #include "platform/dictionary.h"
 #include "platform/variant.h"
 #include "platform/vector.h"
+#include "tests/platform/error_matchers.h"
 
 namespace pelmora::credit::test_support {
 
@@ -107,15 +108,6 @@ inline platform::DictionaryPtr Findings(int32_t found, int32_t mode) {
                {"strConfirmPwd", "decoy"}});
 }
 
-template <class Action>
-platform::ComError CatchComError(Action&& action) {
-  try {
-    action();
-  } catch (const platform::ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "expected a ComError, none was raised";
-  return platform::ComError(0, "", "");
-}
+using platform::testing_support::CatchComError;
 
 }  // namespace pelmora::credit::test_support

@@ -21,6 +21,21 @@ bool BeginsWithFolded(const std::string& text, const std::string& folded_prefix)
   return platform::LCase(text).rfind(folded_prefix, 0) == 0;
 }
 
+// The keys an open list takes from its field: moving the selection, taking it, closing.
+bool IsListKey(int key_code) {
+  switch (key_code) {
+    case controls::kKeyDown:
+    case controls::kKeyUp:
+    case controls::kKeyPageDown:
+    case controls::kKeyPageUp:
+    case controls::kKeyReturn:
+    case controls::kKeyEscape:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void SuiteNameRoll::Attach(controls::TextBox& field, int16_t list_kind) {
@@ -60,18 +75,9 @@ bool SuiteNameRoll::CaptureKey(const controls::Form& form, int& key_code, int sh
       (shift & (controls::kCtrlMask | controls::kAltMask)) != 0) {
     return false;
   }
-  switch (key_code) {
-    case controls::kKeyDown:
-    case controls::kKeyUp:
-    case controls::kKeyPageDown:
-    case controls::kKeyPageUp:
-    case controls::kKeyReturn:
-    case controls::kKeyEscape:
-      OnKeyDown(key_code, shift);
-      return key_code == 0;
-    default:
-      return false;
-  }
+  if (!IsListKey(key_code)) return false;
+  OnKeyDown(key_code, shift);
+  return key_code == 0;
 }
 
 void SuiteNameRoll::Detach() {
@@ -233,19 +239,10 @@ void SuiteNameRoll::OnKeyDown(int& key_code, int shift) {
 
 void SuiteNameRoll::OnKeyUp(int& key_code, int) {
   if (field_ == nullptr) return;
-  switch (key_code) {
-    case 0:
-    case controls::kKeyDown:
-    case controls::kKeyUp:
-    case controls::kKeyPageDown:
-    case controls::kKeyPageUp:
-    case controls::kKeyReturn:
-    case controls::kKeyEscape:
-    case controls::kKeyF8:
-    case controls::kKeyTab:
-      return;
-    default:
-      break;
+  // Keys the list acted on (or that open it, or leave the field) leave the offer as it is.
+  if (key_code == 0 || key_code == controls::kKeyF8 || key_code == controls::kKeyTab ||
+      IsListKey(key_code)) {
+    return;
   }
   // Only a change of the text changes the offer.
   const std::string text = platform::Trim(field_->text());

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/text.h"
+
 namespace pelmora::credit {
 
 namespace {
@@ -59,12 +61,7 @@ constexpr LayoutRow kLayout[] = {
 
 }  // namespace
 
-std::string TrimPasswordEntry(std::string_view entry) {
-  const size_t first = entry.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = entry.find_last_not_of(' ');
-  return std::string(entry.substr(first, last - first + 1));
-}
+std::string TrimPasswordEntry(std::string_view entry) { return platform::Trim(entry); }
 
 FrmPW::FrmPW(platform::UiHost& ui, Verifier verify)
     : controls::Form("frmPW"), ui_(ui), verify_(std::move(verify)) {

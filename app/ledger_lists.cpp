@@ -6,6 +6,7 @@
 
 #include "component/list_actions.h"
 #include "platform/com_error.h"
+#include "platform/text.h"
 #include "store/sqlite/ledger_services.h"
 
 namespace pelmora::app {
@@ -41,13 +42,6 @@ constexpr ListColumn kInvoiceColumns[] = {
     {"FAmountFor", "金额"},     {"FAmount", "金额(本位币)"}, {"FStatusText", "状态"},
     {"FCheckerName", "审核人"}, {"FImport", "业务系统"},
 };
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // Removes every blank so that the refresh clauses compare whatever their spacing.
 std::string Squeezed(std::string_view text) {
@@ -103,7 +97,7 @@ std::string_view InvoiceKindOf(int32_t invoice_type) {
 }
 
 void ListFilter::AppendRefresh(const ListDef& list, std::string_view show_filter) {
-  const std::string text = Lower(Squeezed(show_filter));
+  const std::string text = platform::LCase(Squeezed(show_filter));
   if (text.empty()) return;
   const std::optional<int32_t> id = list.table == ListTable::kInvoices
                                         ? IdBetween(text, "or(a.fimport=0anda.finvoiceid>=", ")")

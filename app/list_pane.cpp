@@ -47,6 +47,12 @@ class TableListGrid : public component::ListGrid {
 
 bool IsMoney(std::string_view field) { return field == "FAmountFor" || field == "FAmount"; }
 
+// New bills and Refresh act on the list; every other command on its selected row.
+bool NeedsRow(ListCommand command) {
+  return command != ListCommand::kNew && command != ListCommand::kNewTax &&
+         command != ListCommand::kRefresh;
+}
+
 }  // namespace
 
 // ---- RecordsetModel ----
@@ -75,6 +81,11 @@ platform::Variant RecordsetModel::Value(int row, std::string_view field) const {
   return rs_->StoredValue(static_cast<size_t>(row), static_cast<size_t>(column));
 }
 
+int32_t RecordsetModel::StatusAt(int row) const {
+  const platform::Variant status = Value(row, "FStatus");
+  return status.IsNull() || status.IsEmpty() ? 0 : status.ToInt32();
+}
+
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !rs_) return {};
   const std::string_view field = VisibleColumns(list_)[index.column()].field;
@@ -83,17 +94,11 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
                                               : Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role == Qt::ForegroundRole && field == "FStatusText") {
-    const platform::Variant status = Value(index.row(), "FStatus");
-    if (!status.IsNull() && !status.IsEmpty() && (status.ToInt32() & 1) != 0) {
-      return QColor(0, 0, 160);
-    }
+    if ((StatusAt(index.row()) & component::bill_status::kChecked) != 0) return QColor(0, 0, 160);
     return {};
   }
   if (role != Qt::DisplayRole) return {};
-  if (field == "FStatusText") {
-    const platform::Variant status = Value(index.row(), "FStatus");
-    return Q(StatusText(status.IsNull() || status.IsEmpty() ? 0 : status.ToInt32()));
-  }
+  if (field == "FStatusText") return Q(StatusText(StatusAt(index.row())));
   const platform::Variant value = Value(index.row(), field);
   if (value.IsNull() || value.IsEmpty()) return {};
   if (field == "FImport") return value.ToInt32() != 0 ? QString("是") : QString();
@@ -124,16 +129,16 @@ ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
       status_(new QLabel(this)) {
   setObjectName(Q(list.key));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  AddAction(ListCommand::kNew, "新增", false);
-  if (list_.table == ListTable::kInvoices) AddAction(ListCommand::kNewTax, "新增专用发票", false);
-  AddAction(ListCommand::kOpen, "修改", true);
+  AddAction(ListCommand::kNew, "新增");
+  if (list_.table == ListTable::kInvoices) AddAction(ListCommand::kNewTax, "新增专用发票");
+  AddAction(ListCommand::kOpen, "修改");
   if (list_.list_id != 0) {
-    AddAction(ListCommand::kCheck, "审核", true);
-    AddAction(ListCommand::kUncheck, "反审核", true);
-    AddAction(ListCommand::kDelete, "删除", true);
-    AddAction(ListCommand::kVoucher, "查看凭证", true);
+    AddAction(ListCommand::kCheck, "审核");
+    AddAction(ListCommand::kUncheck, "反审核");
+    AddAction(ListCommand::kDelete, "删除");
+    AddAction(ListCommand::kVoucher, "查看凭证");
   }
-  AddAction(ListCommand::kRefresh, "刷新", false);
+  AddAction(ListCommand::kRefresh, "刷新");
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(new QLabel("单据号包含:", this));
@@ -169,12 +174,11 @@ ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
   Refresh();
 }
 
-void ListPane::AddAction(ListCommand command, const QString& text, bool needs_row) {
+void ListPane::AddAction(ListCommand command, const QString& text) {
   QAction* action = toolbar_->addAction(text);
   action->setObjectName(text);
   connect(action, &QAction::triggered, this, [this, command] { Run(command); });
   actions_[command] = action;
-  needs_row_[command] = needs_row;
 }
 
 QAction* ListPane::action(ListCommand command) const {
@@ -184,7 +188,7 @@ QAction* ListPane::action(ListCommand command) const {
 
 void ListPane::UpdateActions() {
   const bool has_row = table_->currentIndex().isValid();
-  for (auto& [command, action] : actions_) action->setEnabled(!needs_row_[command] || has_row);
+  for (auto& [command, action] : actions_) action->setEnabled(!NeedsRow(command) || has_row);
 }
 
 void ListPane::Refresh() {
@@ -216,7 +220,7 @@ bool ListPane::SelectBill(int32_t id) {
 }
 
 void ListPane::Run(ListCommand command) {
-  if (needs_row_[command] && !table_->currentIndex().isValid()) return;
+  if (NeedsRow(command) && !table_->currentIndex().isValid()) return;
   try {
     switch (command) {
       case ListCommand::kNew:

@@ -40,6 +40,9 @@ class RecordsetModel : public QAbstractTableModel {
   platform::Variant Value(int row, std::string_view field) const;
 
  private:
+  // The status bits of `row` (FStatus); 0 when the row has none.
+  int32_t StatusAt(int row) const;
+
   const ListDef& list_;
   platform::RecordsetPtr rs_;
 };
@@ -68,7 +71,7 @@ class ListPane : public QWidget {
   std::optional<int16_t> last_answer() const { return last_answer_; }
 
  private:
-  void AddAction(ListCommand command, const QString& text, bool needs_row);
+  void AddAction(ListCommand command, const QString& text);
   void UpdateActions();
   void ShowBill(int32_t mode);
   void RunListAction(std::string_view tool);
@@ -82,7 +85,6 @@ class ListPane : public QWidget {
   RecordsetModel* model_;
   QLabel* status_;
   std::map<ListCommand, QAction*> actions_;
-  std::map<ListCommand, bool> needs_row_;
   std::optional<int16_t> last_answer_;
 };
 

@@ -51,7 +51,6 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
     std::cerr << "[" << m.title << "] " << m.text << "\n";
     switch (m.buttons) {
       case platform::MsgButtons::kYesNo:
-        return platform::MsgAnswer::kNo;
       case platform::MsgButtons::kYesNoCancel:
         return platform::MsgAnswer::kNo;
       case platform::MsgButtons::kOk:

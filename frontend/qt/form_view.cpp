@@ -46,6 +46,14 @@ int ContainerDepth(const controls::Form& form, const Control& control) {
   return depth;
 }
 
+// A menu entry's enabled, visible and checked states on its action.
+void SyncMenuAction(const controls::MenuItem& item, QAction* action) {
+  action->setEnabled(item.IsUsable());
+  action->setVisible(item.IsShown());
+  action->setCheckable(item.checked() || action->isCheckable());
+  action->setChecked(item.checked());
+}
+
 bool IsUserFocusReason(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
          reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -485,11 +493,7 @@ void FormView::BuildMenus() {
     if (item->container().empty()) add(item, menu_bar_);
   }
   for (auto& [item, action] : menu_actions_) {
-    auto* model = static_cast<const controls::MenuItem*>(item);
-    action->setEnabled(model->IsUsable());
-    action->setVisible(model->IsShown());
-    action->setCheckable(model->checked() || action->isCheckable());
-    action->setChecked(model->checked());
+    SyncMenuAction(static_cast<const controls::MenuItem&>(*item), action);
   }
   menu_bar_->adjustSize();
   menu_bar_->show();
@@ -524,11 +528,7 @@ void FormView::OnControlProperty(Control& control, std::string_view property) {
     if (property == prop::kCaption) {
       BuildMenus();
     } else if (it != menu_actions_.end()) {
-      auto& item = static_cast<controls::MenuItem&>(control);
-      it->second->setEnabled(item.IsUsable());
-      it->second->setVisible(item.IsShown());
-      it->second->setCheckable(item.checked() || it->second->isCheckable());
-      it->second->setChecked(item.checked());
+      SyncMenuAction(static_cast<const controls::MenuItem&>(control), it->second);
     }
     return;
   }

@@ -44,9 +44,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (format.type == CellType::kCheckBox) return {};
-      if (format.type == CellType::kButton && grid_.Value(col, row).empty()) {
-        return Q(format.button_text);
-      }
+      // The grid's own text: a button cell without a value shows its button text.
       return Q(grid_.Text(col, row));
     case Qt::EditRole:
       return Q(grid_.Value(col, row));

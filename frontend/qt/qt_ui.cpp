@@ -13,12 +13,18 @@
 #include "controls/form.h"
 #include "frontend/qt/form_view.h"
 #include "frontend/qt/qt_text.h"
+#include "platform/text.h"
 
 namespace pelmora::frontend {
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
+
+QWidget* QtUi::DialogParent() const {
+  if (FormView* top = TopWindow()) return top;
+  return main_window_;
+}
 
 QtUi::~QtUi() {
   while (busy_depth_ > 0) SetBusyCursor(false);
@@ -29,7 +35,7 @@ MsgAnswer QtUi::MessageBox(std::string_view text, std::string_view title, MsgIco
   messages_.push_back({std::string(text), std::string(title), icon, buttons});
   if (answer_message) return answer_message(messages_.back());
 
-  QWidget* parent = TopWindow() != nullptr ? static_cast<QWidget*>(TopWindow()) : main_window_;
+  QWidget* parent = DialogParent();
   QMessageBox box(parent);
   box.setWindowTitle(Q(title));
   box.setText(Q(text));
@@ -87,7 +93,7 @@ MsgAnswer QtUi::MessageBox(std::string_view text, std::string_view title, MsgIco
 
 void QtUi::RunModal(controls::Form& form) {
   if (!form.IsOpen()) return;
-  QWidget* parent = TopWindow() != nullptr ? static_cast<QWidget*>(TopWindow()) : main_window_;
+  QWidget* parent = DialogParent();
   FormView view(form, this, parent);
   stack_.push_back(&view);
   // While the window is up, the cursor is the arrow even if the caller was busy.
@@ -138,39 +144,26 @@ std::optional<std::string> QtUi::ComputerName() {
 uint32_t QtUi::ProcessId() { return static_cast<uint32_t>(QCoreApplication::applicationPid()); }
 
 std::string QtUi::QtNameFilter(std::string_view filter) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= filter.size()) {
-    const size_t bar = filter.find('|', start);
-    parts.emplace_back(filter.substr(start, bar == std::string_view::npos ? bar : bar - start));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
+  const std::vector<std::string> parts = platform::Split(filter, "|");
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::string patterns = parts[i + 1];
-    for (char& c : patterns) {
-      if (c == ';') c = ' ';
-    }
     if (!out.empty()) out += ";;";
-    out += parts[i] + " (" + patterns + ")";
+    out += parts[i] + " (" + platform::Replace(parts[i + 1], ";", " ") + ")";
   }
   if (out.empty() && !filter.empty()) out = std::string(filter);
   return out;
 }
 
 std::optional<std::string> QtUi::PickOpenFile(std::string_view title, std::string_view filter) {
-  QWidget* parent = TopWindow() != nullptr ? static_cast<QWidget*>(TopWindow()) : main_window_;
   const QString file =
-      QFileDialog::getOpenFileName(parent, Q(title), QString(), Q(QtNameFilter(filter)));
+      QFileDialog::getOpenFileName(DialogParent(), Q(title), QString(), Q(QtNameFilter(filter)));
   if (file.isEmpty()) return std::nullopt;
   return S(file);
 }
 
 std::optional<std::string> QtUi::PickSaveFile(std::string_view title,
                                               std::string_view suggested_name) {
-  QWidget* parent = TopWindow() != nullptr ? static_cast<QWidget*>(TopWindow()) : main_window_;
-  const QString file = QFileDialog::getSaveFileName(parent, Q(title), Q(suggested_name));
+  const QString file = QFileDialog::getSaveFileName(DialogParent(), Q(title), Q(suggested_name));
   if (file.isEmpty()) return std::nullopt;
   return S(file);
 }

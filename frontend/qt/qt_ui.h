@@ -60,6 +60,9 @@ class QtUi : public platform::UiHost {
   static std::string QtNameFilter(std::string_view filter);
 
  private:
+  // What a dialog opens over: the top modal window, else the main window (may be null).
+  QWidget* DialogParent() const;
+
   QWidget* main_window_;
   std::vector<FormView*> stack_;
   std::vector<ShownMessage> messages_;

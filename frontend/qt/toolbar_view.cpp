@@ -8,54 +8,49 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/text_util.h"
 #include "frontend/qt/qt_text.h"
 
 namespace pelmora::frontend {
 
 namespace {
 
-std::string Lower(std::string_view key) {
-  std::string out(key);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+// The style's standard image of the first row with a word found in a tool's key (lower
+// case); the order matters: "uncheck" before "check".
+struct ToolImage {
+  std::string_view words[2];
+  QStyle::StandardPixmap pixmap;
+};
+constexpr ToolImage kToolImages[] = {
+    {{"new", "add"}, QStyle::SP_FileIcon},
+    {{"save"}, QStyle::SP_DialogSaveButton},
+    {{"exit", "close"}, QStyle::SP_DialogCloseButton},
+    {{"del"}, QStyle::SP_TrashIcon},
+    {{"uncheck", "adcheck"}, QStyle::SP_DialogCancelButton},
+    {{"check"}, QStyle::SP_DialogApplyButton},
+    {{"first"}, QStyle::SP_MediaSkipBackward},
+    {{"prev"}, QStyle::SP_MediaSeekBackward},
+    {{"next"}, QStyle::SP_MediaSeekForward},
+    {{"last"}, QStyle::SP_MediaSkipForward},
+    {{"voucher", "view"}, QStyle::SP_FileDialogContentsView},
+    {{"print", "preview"}, QStyle::SP_DriveFDIcon},
+    {{"refresh"}, QStyle::SP_BrowserReload},
+    {{"open", "edit"}, QStyle::SP_DirOpenIcon},
+};
 
 // An image for a tool, from the style's standard icons, chosen by the tool's key.
 QIcon IconFor(std::string_view key) {
-  const std::string k = Lower(key);
-  QStyle* style = QApplication::style();
-  auto has = [&](std::string_view word) { return k.find(word) != std::string::npos; };
+  const std::string k = controls::text::AsciiLower(key);
   QStyle::StandardPixmap pixmap = QStyle::SP_FileDialogDetailedView;
-  if (has("new") || has("add")) {
-    pixmap = QStyle::SP_FileIcon;
-  } else if (has("save")) {
-    pixmap = QStyle::SP_DialogSaveButton;
-  } else if (has("exit") || has("close")) {
-    pixmap = QStyle::SP_DialogCloseButton;
-  } else if (has("del")) {
-    pixmap = QStyle::SP_TrashIcon;
-  } else if (has("uncheck") || has("adcheck")) {
-    pixmap = QStyle::SP_DialogCancelButton;
-  } else if (has("check")) {
-    pixmap = QStyle::SP_DialogApplyButton;
-  } else if (has("first")) {
-    pixmap = QStyle::SP_MediaSkipBackward;
-  } else if (has("prev") || has("previous")) {
-    pixmap = QStyle::SP_MediaSeekBackward;
-  } else if (has("next")) {
-    pixmap = QStyle::SP_MediaSeekForward;
-  } else if (has("last")) {
-    pixmap = QStyle::SP_MediaSkipForward;
-  } else if (has("voucher") || has("view")) {
-    pixmap = QStyle::SP_FileDialogContentsView;
-  } else if (has("print") || has("preview")) {
-    pixmap = QStyle::SP_DriveFDIcon;
-  } else if (has("refresh")) {
-    pixmap = QStyle::SP_BrowserReload;
-  } else if (has("open") || has("edit")) {
-    pixmap = QStyle::SP_DirOpenIcon;
+  for (const ToolImage& row : kToolImages) {
+    if (std::any_of(std::begin(row.words), std::end(row.words), [&](std::string_view word) {
+          return !word.empty() && k.find(word) != std::string::npos;
+        })) {
+      pixmap = row.pixmap;
+      break;
+    }
   }
+  QStyle* style = QApplication::style();
   // Some standard images come only in a small size; scaled up, every tool of a band shows an
   // image of the same size, and the captions under them stay on one line.
   const QIcon base = style->standardIcon(pixmap);
@@ -89,7 +84,7 @@ ToolbarView::~ToolbarView() {
 }
 
 QAction* ToolbarView::ActionFor(std::string_view key) const {
-  auto it = actions_.find(Lower(key));
+  auto it = actions_.find(controls::text::AsciiLower(key));
   return it == actions_.end() ? nullptr : it->second;
 }
 
@@ -108,7 +103,7 @@ void ToolbarView::Rebuild() {
       if (before_click) before_click();
       toolbar_.ClickTool(key);
     });
-    actions_[Lower(key)] = action;
+    actions_[controls::text::AsciiLower(key)] = action;
   }
   for (const auto& band : toolbar_.bands()) {
     auto* bar = new QToolBar(this);

@@ -28,27 +28,11 @@ void BillWindow::MarkChanged() {
 }
 
 BillWindow::GuardScope::GuardScope(BillWindow& window, Guard guard)
-    : window_(window), guard_(guard) {
-  switch (guard_) {
-    case Guard::kLoading:
-      ++window_.loading_depth_;
-      break;
-    case Guard::kClearing:
-      ++window_.clearing_depth_;
-      break;
-  }
+    : depth_(guard == Guard::kLoading ? window.loading_depth_ : window.clearing_depth_) {
+  ++depth_;
 }
 
-BillWindow::GuardScope::~GuardScope() {
-  switch (guard_) {
-    case Guard::kLoading:
-      --window_.loading_depth_;
-      break;
-    case Guard::kClearing:
-      --window_.clearing_depth_;
-      break;
-  }
-}
+BillWindow::GuardScope::~GuardScope() { --depth_; }
 
 void BillWindow::TrackChanges(controls::Control& control) {
   using controls::ControlKind;

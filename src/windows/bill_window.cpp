@@ -2,6 +2,8 @@
 // (see bill_window.h).
 #include "windows/bill_window.h"
 
+#include <functional>
+
 #include "controls/grid.h"
 #include "controls/simple_controls.h"
 #include "controls/text_controls.h"
@@ -26,61 +28,38 @@ void BillWindow::MarkChanged() {
 }
 
 BillWindow::GuardScope::GuardScope(BillWindow& window, Guard guard)
-    : window_(window), guard_(guard) {
-  switch (guard_) {
-    case Guard::kLoading:
-      ++window_.loading_depth_;
-      break;
-    case Guard::kClearing:
-      ++window_.clearing_depth_;
-      break;
-  }
+    : depth_(guard == Guard::kLoading ? window.loading_depth_ : window.clearing_depth_) {
+  ++depth_;
 }
 
-BillWindow::GuardScope::~GuardScope() {
-  switch (guard_) {
-    case Guard::kLoading:
-      --window_.loading_depth_;
-      break;
-    case Guard::kClearing:
-      --window_.clearing_depth_;
-      break;
-  }
-}
+BillWindow::GuardScope::~GuardScope() { --depth_; }
 
 void BillWindow::TrackChanges(controls::Control& control) {
   using controls::ControlKind;
+  // The event's own handler runs first, then the change is noted.
+  auto mark_after = [this](std::function<void()>& event) {
+    event = [this, previous = event] {
+      if (previous) previous();
+      MarkChanged();
+    };
+  };
   switch (control.kind()) {
     case ControlKind::kTextBox:
     case ControlKind::kNumberBox:
     case ControlKind::kDatePicker:
-    case ControlKind::kLabel: {
-      auto previous = control.events().change;
-      control.events().change = [this, previous] {
-        if (previous) previous();
-        MarkChanged();
-      };
+    case ControlKind::kLabel:
+      mark_after(control.events().change);
       break;
-    }
     case ControlKind::kComboBox:
     case ControlKind::kCheckBox:
-    case ControlKind::kOptionButton: {
-      auto previous = control.events().click;
-      control.events().click = [this, previous] {
-        if (previous) previous();
-        MarkChanged();
-      };
+    case ControlKind::kOptionButton:
+      mark_after(control.events().click);
       // An editable combo is also typed into.
       if (control.kind() == ControlKind::kComboBox &&
           static_cast<controls::ComboBox&>(control).IsEditable()) {
-        auto previous_change = control.events().change;
-        control.events().change = [this, previous_change] {
-          if (previous_change) previous_change();
-          MarkChanged();
-        };
+        mark_after(control.events().change);
       }
       break;
-    }
     case ControlKind::kGrid: {
       auto& grid = static_cast<controls::Grid&>(control);
       auto previous = grid.grid_events().change;

@@ -73,8 +73,7 @@ class BillWindow : public controls::Form {
     GuardScope& operator=(const GuardScope&) = delete;
 
    private:
-    BillWindow& window_;
-    Guard guard_;
+    int& depth_;  // the window's depth of this guard
   };
 
   // Makes `control` report its changes to MarkChanged: text boxes, number boxes, date

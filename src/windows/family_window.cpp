@@ -62,30 +62,27 @@ controls::StatusBar* FamilyWindow::status_bar() const {
   return dynamic_cast<controls::StatusBar*>(Find(kStatusBarName));
 }
 
-bool FamilyWindow::ToolEnabled(std::string_view key) const {
+controls::Tool* FamilyWindow::FindTool(std::string_view key) const {
   controls::Toolbar* bar = toolbar();
-  controls::Tool* tool = bar != nullptr ? bar->FindTool(key) : nullptr;
+  return bar != nullptr ? bar->FindTool(key) : nullptr;
+}
+
+bool FamilyWindow::ToolEnabled(std::string_view key) const {
+  controls::Tool* tool = FindTool(key);
   return tool != nullptr && tool->enabled();
 }
 
 bool FamilyWindow::ToolChecked(std::string_view key) const {
-  controls::Toolbar* bar = toolbar();
-  controls::Tool* tool = bar != nullptr ? bar->FindTool(key) : nullptr;
+  controls::Tool* tool = FindTool(key);
   return tool != nullptr && tool->checked();
 }
 
 void FamilyWindow::SetToolEnabled(std::string_view key, bool enabled) {
-  controls::Toolbar* bar = toolbar();
-  if (controls::Tool* tool = bar != nullptr ? bar->FindTool(key) : nullptr) {
-    tool->SetEnabled(enabled);
-  }
+  if (controls::Tool* tool = FindTool(key)) tool->SetEnabled(enabled);
 }
 
 void FamilyWindow::SetToolChecked(std::string_view key, bool checked) {
-  controls::Toolbar* bar = toolbar();
-  if (controls::Tool* tool = bar != nullptr ? bar->FindTool(key) : nullptr) {
-    tool->SetChecked(checked);
-  }
+  if (controls::Tool* tool = FindTool(key)) tool->SetChecked(checked);
 }
 
 controls::Toolbar& FamilyWindow::PrepareToolbar(bool large_buttons) {
@@ -251,9 +248,8 @@ void FamilyWindow::SendKeyToFocused(int key) {
 }
 
 void FamilyWindow::ClickToolIfEnabled(std::string_view key) {
-  controls::Toolbar* bar = toolbar();
-  controls::Tool* tool = bar != nullptr ? bar->FindTool(key) : nullptr;
-  if (tool != nullptr && tool->enabled()) bar->ClickTool(tool->key());
+  controls::Tool* tool = FindTool(key);
+  if (tool != nullptr && tool->enabled()) toolbar()->ClickTool(tool->key());
 }
 
 // ---- close request ----
@@ -425,10 +421,7 @@ void FamilyWindow::OnReferenceGotFocus(ReferenceField& field) {
   }
   services_.Ui().SelectAllText(*field.field);
   AttachNameList(field, item_class);
-  if (hot_trace_ && ActiveControl() == field.field) {
-    SendKeyDown(field.field, controls::kKeyF8, 0);
-    if (ActiveControl() == field.field) SendKeyUp(field.field, controls::kKeyF8, 0);
-  }
+  if (hot_trace_ && ActiveControl() == field.field) SendKeyToFocused(controls::kKeyF8);
 }
 
 void FamilyWindow::OnReferenceLostFocus(ReferenceField& field) {

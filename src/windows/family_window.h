@@ -201,6 +201,8 @@ class FamilyWindow : public BillWindow {
   virtual void OnWindowClosed() {}
 
  private:
+  // The tool `key` of the window's toolbar; nullptr when there is no toolbar or no such tool.
+  controls::Tool* FindTool(std::string_view key) const;
   void HandleFormKey(int key, int shift);
   void RunKeyAction(KeyAction action);
   void RunToolCommand(ToolCommand command, std::string_view key);

@@ -2,6 +2,8 @@
 // request (see invoice_family_window.h).
 #include "windows/invoice_family_window.h"
 
+#include <array>
+
 #include "support/attachments.h"
 
 namespace pelmora::windows {
@@ -11,6 +13,16 @@ namespace {
 std::string SwitchReport(std::string_view what, bool on) {
   return std::string(what) + (on ? "已经打开" : "已经关闭");
 }
+
+// The grids whose column widths are kept, each under its own key prefix.
+struct WidthGrid {
+  const char* grid;
+  const char* prefix;
+};
+constexpr std::array<WidthGrid, 2> kWidthGrids = {{
+    {kPlanGridName, kGatherColPrefix},
+    {kDetailGridName, kDetailColPrefix},
+}};
 
 }  // namespace
 
@@ -48,11 +60,10 @@ void InvoiceFamilyWindow::ReadOptionsAtOpening() {
   platform::SettingsStore& store = services_.Host().Registry();
   ApplyOptions(ReadInvoiceOptions(store, arp));
   const std::string section = ColumnWidthSection();
-  if (auto* plan = dynamic_cast<controls::Grid*>(Find(kPlanGridName))) {
-    ReadColumnWidths(store, section, kGatherColPrefix, *plan);
-  }
-  if (auto* detail = dynamic_cast<controls::Grid*>(Find(kDetailGridName))) {
-    ReadColumnWidths(store, section, kDetailColPrefix, *detail);
+  for (const WidthGrid& kept : kWidthGrids) {
+    if (auto* grid = dynamic_cast<controls::Grid*>(Find(kept.grid))) {
+      ReadColumnWidths(store, section, kept.prefix, *grid);
+    }
   }
 }
 
@@ -69,11 +80,10 @@ void InvoiceFamilyWindow::SaveOptions() {
   platform::SettingsStore& store = services_.Host().Registry();
   SaveInvoiceOptions(store, arp, options());
   const std::string section = ColumnWidthSection();
-  if (auto* plan = dynamic_cast<controls::Grid*>(Find(kPlanGridName))) {
-    SaveColumnWidths(store, section, kGatherColPrefix, *plan);
-  }
-  if (auto* detail = dynamic_cast<controls::Grid*>(Find(kDetailGridName))) {
-    SaveColumnWidths(store, section, kDetailColPrefix, *detail);
+  for (const WidthGrid& kept : kWidthGrids) {
+    if (auto* grid = dynamic_cast<controls::Grid*>(Find(kept.grid))) {
+      SaveColumnWidths(store, section, kept.prefix, *grid);
+    }
   }
 }
 

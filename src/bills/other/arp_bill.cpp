@@ -139,29 +139,22 @@ void ARPBill::BindEvents() {
   };
   customer_ = &AddReferenceField(std::move(customer));
 
-  windows::ReferenceField department = reference("FDepartment", "lblDepartment");
-  department.item_class = [] { return services::kItemClassDepartment; };
-  department.lookup = [this] {
-    support::PickItem(services_, *department_->field, services::kItemClassDepartment, false, true,
-                      department_->number_holder);
+  // Department and employee: a fixed item class, looked up and resolved in it.
+  auto fixed_class = [this, &reference](std::string_view field, std::string_view label,
+                                        int32_t item_class, windows::ReferenceField*& stored) {
+    windows::ReferenceField description = reference(field, label);
+    description.item_class = [item_class] { return item_class; };
+    description.lookup = [this, &stored, item_class] {
+      support::PickItem(services_, *stored->field, item_class, false, true, stored->number_holder);
+    };
+    description.resolve = [this, &stored, item_class] {
+      support::ResolveItemByNumber(services_, *stored->field, item_class, false, true,
+                                   stored->number_holder, false);
+    };
+    stored = &AddReferenceField(std::move(description));
   };
-  department.resolve = [this] {
-    support::ResolveItemByNumber(services_, *department_->field, services::kItemClassDepartment,
-                                 false, true, department_->number_holder, false);
-  };
-  department_ = &AddReferenceField(std::move(department));
-
-  windows::ReferenceField employee = reference("FEmployee", "lblEmployee");
-  employee.item_class = [] { return services::kItemClassEmployee; };
-  employee.lookup = [this] {
-    support::PickItem(services_, *employee_->field, services::kItemClassEmployee, false, true,
-                      employee_->number_holder);
-  };
-  employee.resolve = [this] {
-    support::ResolveItemByNumber(services_, *employee_->field, services::kItemClassEmployee, false,
-                                 true, employee_->number_holder, false);
-  };
-  employee_ = &AddReferenceField(std::move(employee));
+  fixed_class("FDepartment", "lblDepartment", services::kItemClassDepartment, department_);
+  fixed_class("FEmployee", "lblEmployee", services::kItemClassEmployee, employee_);
 
   windows::ReferenceField account = reference("FAccount", "lblAccount");
   account.lookup = [this] { LookupAccount(); };
@@ -393,10 +386,7 @@ void ARPBill::FillFromRow(const platform::Recordset& row) {
     UpdateMenu(false, locked, false);
     if (IntOf(row, "FSource") == 4) UpdateMenu(false, locked, true);
   });
-  step([&] {
-    exchange_adjustment_ = IsExchangeAdjustmentType(IntOf(row, "FBillType"));
-    amount_label_->SetCaption(exchange_adjustment_ ? kAdjustmentCaption : kAmountCaption);
-  });
+  step([&] { SetExchangeAdjustment(IsExchangeAdjustmentType(IntOf(row, "FBillType"))); });
 }
 
 // ---- item classes, currencies, bill types ----
@@ -447,15 +437,17 @@ void ARPBill::OnBillTypeClick() {
   // rate and amount shown stay as they are.
   if (loading() || clearing()) return;
   MarkChanged();
-  if (platform::Trim(bill_type_->text()) == kAdjustmentTypeName) {
-    exchange_adjustment_ = true;
-    amount_label_->SetCaption(kAdjustmentCaption);
+  SetExchangeAdjustment(platform::Trim(bill_type_->text()) == kAdjustmentTypeName);
+  if (exchange_adjustment_) {
     currency_->SetListIndex(-1);
-  } else {
-    exchange_adjustment_ = false;
-    amount_label_->SetCaption(kAmountCaption);
-    if (currency_->ListCount() > 0) currency_->SetListIndex(0);
+  } else if (currency_->ListCount() > 0) {
+    currency_->SetListIndex(0);
   }
+}
+
+void ARPBill::SetExchangeAdjustment(bool on) {
+  exchange_adjustment_ = on;
+  amount_label_->SetCaption(on ? kAdjustmentCaption : kAmountCaption);
 }
 
 // ---- customer defaults and lookups ----

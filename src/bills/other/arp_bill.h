@@ -136,6 +136,8 @@ class ARPBill : public windows::BillFamilyWindow {
   void ApplyItemClass(int32_t item_class, const platform::Recordset* row);
   void ApplyCurrency();
   void OnBillTypeClick();
+  // An exchange adjustment bill holds a local amount only; the amount's caption says which.
+  void SetExchangeAdjustment(bool on);
   void OnItemClassClick();
   void ApplyCustomerDefaults();
   void LookupCustomer();

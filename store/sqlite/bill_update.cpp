@@ -32,20 +32,6 @@ constexpr char kInvoiceSource[] = "lgsarBill.RPInvoice";
 constexpr int kContactInvoice = 1;
 constexpr int kContactOtherBill = 3;
 
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm parts;
-  localtime_r(&now, &parts);
-  return Date::FromYmd(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday).ToIso();
-}
-
-// Local amount of a foreign amount: x rate for "*", / rate otherwise, rounded to the local
-// currency's places (halves away from zero, as RoundAmount).
-Currency ToLocal(Currency amount_for, double rate, const std::string& op, int scale) {
-  double local = op == "*" ? amount_for.ToDouble() * rate : amount_for.ToDouble() / rate;
-  return Currency::FromDouble(local).Round(scale);
-}
-
 // A profile value that is a plain positive number ("2024", "3"); 0 for anything else.
 int PlainNumber(const std::string& text) {
   if (text.empty() || text.size() > 5) return 0;
@@ -130,7 +116,7 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
       }
       // An exchange adjustment carries only the local amount.
       const Currency amount = amount_for == Currency() ? in.Money("FAmount").Round(scale)
-                                                       : ToLocal(amount_for, rate, op, scale);
+                                                       : LocalAmount(amount_for, rate, op, scale);
       const Currency plan_target = amount_for == Currency() ? amount : amount_for;
       if (plan_target == Currency()) Fail(kUpdateSource, text_of + " has no amount");
       if (!item_usable) {
@@ -177,8 +163,9 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
         if (i + 1 == rows.size()) {
           rows[i].amount = amount - local_sum;
         } else {
-          rows[i].amount = amount_for == Currency() ? rows[i].amount_for
-                                                    : ToLocal(rows[i].amount_for, rate, op, scale);
+          rows[i].amount = amount_for == Currency()
+                               ? rows[i].amount_for
+                               : LocalAmount(rows[i].amount_for, rate, op, scale);
           local_sum += rows[i].amount;
         }
       }
@@ -449,7 +436,7 @@ class RPAuditImpl : public services::RPAudit {
         ledger_->Run(std::string("UPDATE ") + target.table +
                          " SET FStatus = FStatus | 1, FChecker = ?, FCheckDate = ? WHERE " +
                          target.key + " = ?",
-                     {user_id, Today(), bill_id});
+                     {user_id, platform::SystemClock().Today().ToIso(), bill_id});
       } else {
         if (!(status & 1)) Fail(kAuditSource, what + " is not checked");
         if (status & 2) {

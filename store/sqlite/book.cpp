@@ -2,10 +2,10 @@
 // registered as VouchMaker.VoucherDeal until the suite's maker window replaces it.
 #include "store/sqlite/book.h"
 
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "services/voucher.h"
@@ -17,13 +17,6 @@ namespace {
 
 constexpr char kVoucherSource[] = "Pelmora.VoucherBook";
 constexpr char kAttachSource[] = "LGCAccessoryMgr.cAccessoryMgr";
-
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm parts;
-  localtime_r(&now, &parts);
-  return platform::Date::FromYmd(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday).ToIso();
-}
 
 struct Source {
   const char* table;
@@ -269,7 +262,7 @@ int32_t AttachmentStore::Add(int32_t screen_id, int32_t bill_id, const std::stri
                      "FAddedBy, FAddedOn) VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(1, screen_id).Bind(2, bill_id).BindText(3, file_name);
     insert.BindInt64(4, static_cast<int64_t>(bytes.size())).BindBlob(5, bytes);
-    insert.Bind(6, user_id).BindText(7, Today()).Run();
+    insert.Bind(6, user_id).BindText(7, platform::SystemClock().Today().ToIso()).Run();
     return static_cast<int32_t>(ledger_->db().LastInsertId());
   });
 }

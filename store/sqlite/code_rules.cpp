@@ -91,16 +91,17 @@ std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view sou
 void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   WithSource(source, [&] {
     Rule rule = LoadRule(ledger, rule_id, source);
+    const std::vector<int64_t> back = GivenBack(ledger, rule_id);
     bool used_back = false;
-    for (int64_t back : GivenBack(ledger, rule_id)) {
-      if (Taken(ledger, rule, back)) {
+    for (int64_t number : back) {
+      if (Taken(ledger, rule, number)) {
         ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
-                   {rule_id, static_cast<long long>(back)});
+                   {rule_id, static_cast<long long>(number)});
         used_back = true;
       }
     }
     if (used_back) return;
-    std::vector<int64_t> back = GivenBack(ledger, rule_id);
+    // Nothing was removed above, so the list read first is still the ledger's.
     if (!back.empty()) {
       ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
                  {rule_id, static_cast<long long>(back.front())});

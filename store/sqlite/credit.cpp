@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dictionary.h"
 #include "platform/text.h"
 #include "platform/vector.h"
@@ -127,10 +128,8 @@ class CreditEvaluator {
            "The bill's currency " + std::to_string(bill.currency_id) + " does not exist");
     }
     double rate = bill.rate > 0 ? bill.rate : currency->Field("FExchangeRate").ToDouble();
-    double value = currency->Field("FOperator").ToString() == "*"
-                       ? bill.amount_for.ToDouble() * rate
-                       : bill.amount_for.ToDouble() / rate;
-    return Currency::FromDouble(value).Round(ledger_.LocalScale());
+    return LocalAmount(bill.amount_for, rate, currency->Field("FOperator").ToString(),
+                       ledger_.LocalScale());
   }
 
   void Party(int item_class, int32_t item_id, const std::string& column, Currency local,
@@ -176,8 +175,7 @@ class CreditEvaluator {
         " = ? AND p.FRemainAmount > 0 UNION ALL SELECT i.FNumber, p.FDate, p.FRemainAmount FROM "
         "t_rp_invoice_plan p JOIN t_rp_invoice i ON i.FInvoiceID = p.FInvoiceID WHERE i.FRP = 1 "
         "AND i." +
-        (item_class == 1 ? std::string("FCustomer") : std::string("FEmployee")) +
-        " = ? AND p.FRemainAmount > 0 ORDER BY 2";
+        column + " = ? AND p.FRemainAmount > 0 ORDER BY 2";
     Statement due(ledger_.db(), plans);
     due.Bind(1, item_id).Bind(2, item_id);
     while (due.Step()) {
@@ -211,8 +209,7 @@ class CreditEvaluator {
                   "SELECT coalesce(sum(e.FQuantity), 0) FROM t_rp_invoice_entry e JOIN "
                   "t_rp_invoice i ON i.FInvoiceID = e.FInvoiceID JOIN t_rp_contact c ON "
                   "c.FType = 1 AND c.FBillID = i.FInvoiceID WHERE i.FRP = 1 AND i." +
-                      (item_class == 1 ? std::string("FCustomer") : std::string("FEmployee")) +
-                      " = ? AND e.FProductID = ? AND c.FRemainAmount > 0",
+                      column + " = ? AND e.FProductID = ? AND c.FRemainAmount > 0",
                   {item_id, line.product}, 0)
               .ToDouble();
       double total = open_qty + line.quantity;
@@ -309,7 +306,8 @@ class CreditManagerImpl : public services::CreditManager {
     bill.employee = employee_id;
     bill.currency_id = currency_id;
     bill.rate = 0;
-    bill.date = rp_date.type() == platform::VarType::kDate ? rp_date.ToDate() : TodayDate();
+    bill.date = rp_date.type() == platform::VarType::kDate ? rp_date.ToDate()
+                                                           : platform::SystemClock().Today();
     int amount_col = Column(25), qty_col = Column(12), product_col = Column(2);
     for (int32_t i = 0; i < row_count; ++i) {
       const auto& row = lines[static_cast<size_t>(i)];
@@ -333,13 +331,6 @@ class CreditManagerImpl : public services::CreditManager {
   }
 
  private:
-  static Date TodayDate() {
-    time_t now = time(nullptr);
-    struct tm parts;
-    localtime_r(&now, &parts);
-    return Date::FromYmd(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
-  }
-
   // Index into a line row of face field `face` (the face index maps columns to faces).
   int Column(int face) const {
     for (size_t i = 0; i < faces_.size() && i < services::kCreditFaceCount; ++i) {

@@ -57,6 +57,10 @@ class CalendarImpl : public services::GLSystemProfile {
   LedgerPtr ledger_;
 };
 
+// The currency columns GetCurrency and CurrencySet answer (CurrencyFrom reads them).
+constexpr char kCurrencySelect[] =
+    "SELECT FCurrencyID, FNumber, FName, FExchangeRate, FOperator, FScale FROM t_currency ";
+
 std::shared_ptr<services::GLCurrency> CurrencyFrom(const RecordsetPtr& row) {
   if (row->RecordCount() == 0) return nullptr;
   auto out = std::make_shared<services::GLCurrency>();
@@ -104,19 +108,15 @@ class GLDataImpl : public services::GLData {
 
   std::shared_ptr<services::GLCurrency> GetCurrency(int32_t currency_id) override {
     return WithSource(services::kGLDataClass, [&] {
-      return CurrencyFrom(ledger_->Query(
-          "SELECT FCurrencyID, FNumber, FName, FExchangeRate, FOperator, FScale FROM t_currency "
-          "WHERE FCurrencyID = ?",
-          {currency_id}));
+      return CurrencyFrom(
+          ledger_->Query(std::string(kCurrencySelect) + "WHERE FCurrencyID = ?", {currency_id}));
     });
   }
 
   std::shared_ptr<services::GLCurrency> GetCurrency(const std::string& number) override {
     return WithSource(services::kGLDataClass, [&] {
-      return CurrencyFrom(ledger_->Query(
-          "SELECT FCurrencyID, FNumber, FName, FExchangeRate, FOperator, FScale FROM t_currency "
-          "WHERE FNumber = ?",
-          {number}));
+      return CurrencyFrom(
+          ledger_->Query(std::string(kCurrencySelect) + "WHERE FNumber = ?", {number}));
     });
   }
 
@@ -163,10 +163,7 @@ class GLDataImpl : public services::GLData {
 
   RecordsetPtr CurrencySet() override {
     return WithSource(services::kGLDataClass, [&] {
-      return ledger_->Query(
-          "SELECT FCurrencyID, FNumber, FName, FExchangeRate, FOperator, FScale FROM t_currency "
-          "ORDER BY FOrder, FCurrencyID",
-          {});
+      return ledger_->Query(std::string(kCurrencySelect) + "ORDER BY FOrder, FCurrencyID", {});
     });
   }
 

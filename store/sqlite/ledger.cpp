@@ -16,13 +16,24 @@ void Fail(std::string_view source, std::string description, int32_t number) {
   throw platform::ComError(number, std::string(source), std::move(description));
 }
 
+platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
+                               int scale) {
+  const double local = op == "*" ? amount_for.ToDouble() * rate : amount_for.ToDouble() / rate;
+  return platform::Currency::FromDouble(local).Round(scale);
+}
+
 namespace {
 
-// A current year or period of the profile as a number; text that is none is refused with a
-// description the ledger's keeper can act on.
+// A current year or period of the profile as a number; a missing value, or text that is no
+// number, is refused with a description the ledger's keeper can act on.
 int16_t ProfileNumber(const std::string& text, bool arp, const char* what) {
+  if (text.empty()) {
+    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current ") + what + " for the " +
+                                       (arp ? "receivable" : "payable") +
+                                       " side; open the ledger's start-up settings");
+  }
   platform::Variant value(text);
-  const double number = value.IsNumeric() && !text.empty() ? value.ToDouble() : 0.5;
+  const double number = value.IsNumeric() ? value.ToDouble() : 0.5;
   if (number < 1 || number > 32767 || number != std::floor(number)) {
     Fail("LGCPubAR.LedgerSession", std::string("The ledger's current ") + what + " of the " +
                                        (arp ? "receivable" : "payable") + " side reads \"" + text +
@@ -108,22 +119,11 @@ void Ledger::SetOption(std::string_view key, std::string_view value) {
 }
 
 int16_t Ledger::CurrentYear(bool arp) {
-  std::string text = Profile(arp ? "AR" : "AP", "CurrentYear", "");
-  if (text.empty()) {
-    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current year for the ") +
-                                       (arp ? "receivable" : "payable") +
-                                       " side; open the ledger's start-up settings");
-  }
-  return ProfileNumber(text, arp, "year");
+  return ProfileNumber(Profile(arp ? "AR" : "AP", "CurrentYear", ""), arp, "year");
 }
 
 int16_t Ledger::CurrentPeriod(bool arp) {
-  std::string text = Profile(arp ? "AR" : "AP", "CurrentPeriod", "");
-  if (text.empty()) {
-    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current period for the ") +
-                                       (arp ? "receivable" : "payable") +
-                                       " side; open the ledger's start-up settings");
-  }
+  const std::string text = Profile(arp ? "AR" : "AP", "CurrentPeriod", "");
   int16_t period = ProfileNumber(text, arp, "period");
   if (period < 1 || period > 12) {
     Fail("LGCPubAR.LedgerSession", std::string("The ledger's current period of the ") +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/com_error.h"
+#include "platform/currency.h"
 #include "platform/recordset.h"
 #include "platform/variant.h"
 #include "store/sqlite/database.h"
@@ -27,6 +28,11 @@ inline constexpr int32_t kErrLedgerRule = -2147220991;  // 0x80040201
 // Raises ComError `number` from `source` (the component, e.g. "lgsarBill.NewBillUpdate").
 [[noreturn]] void Fail(std::string_view source, std::string description,
                        int32_t number = kErrLedgerRule);
+
+// Local amount of a foreign amount: x rate when the currency's operator is "*", / rate
+// otherwise, rounded to the local currency's `scale` places (halves away from zero).
+platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
+                               int scale);
 
 // Runs `action`; a ComError raised by the storage layer (source "Pelmora.Ledger") is raised
 // again with `source` naming the component, number and description kept.

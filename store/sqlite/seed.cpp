@@ -10,7 +10,7 @@
 // vouchered and written-off ones in the period before.
 #include "store/sqlite/seed.h"
 
-#include <ctime>
+#include "platform/clock.h"
 
 namespace pelmora::store {
 
@@ -362,13 +362,6 @@ UPDATE t_rp_receive SET
   FPeriod = (SELECT FPeriod FROM t_period p WHERE t_rp_receive.FFincDate BETWEEN p.FStartDate AND p.FEndDate);
 )SQL";
 
-platform::Date LocalToday() {
-  time_t now = time(nullptr);
-  struct tm parts;
-  localtime_r(&now, &parts);
-  return platform::Date::FromYmd(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
-}
-
 }  // namespace
 
 void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today) {
@@ -396,7 +389,7 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
 }
 
 void SeedLedger(Ledger& ledger, HashStrength strength) {
-  SeedDemoLedger(ledger, strength, LocalToday());
+  SeedDemoLedger(ledger, strength, platform::SystemClock().Today());
 }
 
 }  // namespace pelmora::store

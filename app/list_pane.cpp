@@ -13,6 +13,7 @@
 #include "platform/com_error.h"
 #include "platform/dictionary.h"
 #include "platform/format.h"
+#include "support/audit.h"
 
 namespace pelmora::app {
 
@@ -102,10 +103,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   const platform::Variant value = Value(index.row(), field);
   if (value.IsNull() || value.IsEmpty()) return {};
   if (field == "FImport") return value.ToInt32() != 0 ? QString("是") : QString();
-  // The ledger names an unchecked bill's checker "NONE" (or "Users"); the list shows nobody.
-  if (field == "FCheckerName" && (value.ToString() == "NONE" || value.ToString() == "Users")) {
-    return {};
-  }
+  if (field == "FCheckerName") return Q(support::ShownCheckerName(value.ToString()));
   if (IsMoney(field)) return Q(platform::Format(value, "#,##0.00"));
   return Q(value.ToString());
 }

@@ -144,4 +144,8 @@ platform::Variant RoundAmount(const platform::Variant& value, int16_t decimals) 
   return RoundDecimalText(text, decimals);
 }
 
+std::string ShownCheckerName(const std::string& name) {
+  return name == "NONE" || name == "Users" ? std::string() : name;
+}
+
 }  // namespace pelmora::support

@@ -27,6 +27,10 @@ inline constexpr int16_t kReceiptBill = 7;  // receipt/payment bills and refunds
 bool AuditBill(services::Services& services, bool arp, std::string_view kind, int32_t bill_id,
                bool uncheck);
 
+// The checker name a window or list shows for the stored `name`: the ledger names the checker
+// of an unchecked bill "NONE" (or "Users"), which is shown as nobody ("").
+std::string ShownCheckerName(const std::string& name);
+
 // "#,##0.00;-#,##0.00; ": two decimals with thousands separators, a leading minus, and zero
 // shown as a blank.
 const std::string& AmountFormat();

@@ -15,6 +15,7 @@
 #include "services/lgsar_system.h"
 #include "session/network_task.h"
 #include "session/session_context.h"
+#include "support/audit.h"
 #include "support/busy.h"
 #include "support/lookups.h"
 #include "support/numbering.h"
@@ -341,10 +342,7 @@ void ARPBill::FillFromRow(const platform::Recordset& row) {
     SetReferenceItem(*account_, IntOf(row, "FAccountID"), "", TextOf(row, "FAccountName"));
   });
   step([&] { explanation_->SetText(TextOf(row, "FExplanation")); });
-  step([&] {
-    const std::string name = TextOf(row, "FCheckerName");
-    checker_->SetText(name == "NONE" || name == "Users" ? "" : name);
-  });
+  step([&] { checker_->SetText(support::ShownCheckerName(TextOf(row, "FCheckerName"))); });
   step([&] { preparer_->SetText(TextOf(row, "FPreparerName")); });
   step([&] { date_->SetValue(row.Field("FDate").ToDate()); });
   step([&] { fin_date_->SetValue(row.Field("FfincDate").ToDate()); });

@@ -103,7 +103,7 @@ void ListFilter::AppendRefresh(const ListDef& list, std::string_view show_filter
                                         ? IdBetween(text, "or(a.fimport=0anda.finvoiceid>=", ")")
                                         : IdBetween(text, "orr.fbillid>=", "");
   if (!id) {
-    throw platform::ComError(5, "pelmora-ledger",
+    throw platform::ComError(platform::err::kInvalidCall, "pelmora-ledger",
                              "The refresh filter \"" + std::string(show_filter) +
                                  "\" is not one this list knows; the list keeps its filter");
   }

@@ -62,20 +62,26 @@ constexpr LayoutRow kLayout[] = {
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw platform::ComError(53, kSource, "The file \"" + path + "\" cannot be read");
+  if (!in)
+    throw platform::ComError(platform::err::kFileNotFound, kSource,
+                             "The file \"" + path + "\" cannot be read");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-  if (in.bad()) throw platform::ComError(57, kSource, "Reading \"" + path + "\" failed");
+  if (in.bad())
+    throw platform::ComError(platform::err::kDeviceIo, kSource, "Reading \"" + path + "\" failed");
   return bytes;
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw platform::ComError(75, kSource, "The file \"" + path + "\" cannot be written");
+  if (!out)
+    throw platform::ComError(platform::err::kPathFileAccess, kSource,
+                             "The file \"" + path + "\" cannot be written");
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw platform::ComError(57, kSource, "Writing \"" + path + "\" failed");
+  if (!out)
+    throw platform::ComError(platform::err::kDeviceIo, kSource, "Writing \"" + path + "\" failed");
 }
 
 }  // namespace
@@ -193,12 +199,15 @@ void AttachmentForm::RemoveFile() {
 
 void SuiteAccessoryMgr::DisplayIDs(int32_t screen_id, int32_t bill_id, int16_t mode) {
   if (bill_id == 0)
-    throw platform::ComError(5, kSource, "Save the bill before attaching files to it");
+    throw platform::ComError(platform::err::kInvalidCall, kSource,
+                             "Save the bill before attaching files to it");
   if (mode != services::kAttachViewOnly && mode != services::kAttachMayChange) {
-    throw platform::ComError(5, kSource, "Access mode " + std::to_string(mode) + " is unknown");
+    throw platform::ComError(platform::err::kInvalidCall, kSource,
+                             "Access mode " + std::to_string(mode) + " is unknown");
   }
   if (!context_->books().attachments) {
-    throw platform::ComError(429, kSource, "This ledger keeps no attachments");
+    throw platform::ComError(platform::err::kCannotCreateObject, kSource,
+                             "This ledger keeps no attachments");
   }
   AttachmentForm form(*context_, screen_id, bill_id, mode);
   form.Load();

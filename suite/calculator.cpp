@@ -53,7 +53,8 @@ constexpr controls::LayoutRow kDisplay[] = {
 }  // namespace
 
 platform::Currency DivideCurrency(platform::Currency a, platform::Currency b) {
-  if (b.raw() == 0) throw platform::ComError(11, kSource, "Division by zero");
+  if (b.raw() == 0)
+    throw platform::ComError(platform::err::kDivisionByZero, kSource, "Division by zero");
   // raw(q) = raw(a) * scale / raw(b), in 128 bits, rounded half to even.
   const __int128 numerator = static_cast<__int128>(a.raw()) * platform::Currency::kScale;
   const __int128 denominator = b.raw();
@@ -69,7 +70,7 @@ platform::Currency DivideCurrency(platform::Currency a, platform::Currency b) {
   }
   if (quotient > std::numeric_limits<int64_t>::max() ||
       quotient < std::numeric_limits<int64_t>::min()) {
-    throw platform::ComError(6, kSource, "Overflow");
+    throw platform::ComError(platform::err::kOverflow, kSource, "Overflow");
   }
   return platform::Currency::FromRaw(static_cast<int64_t>(quotient));
 }
@@ -208,7 +209,7 @@ bool CalculatorForm::Apply() {
         break;
     }
   } catch (const platform::ComError& error) {
-    const bool by_zero = error.number() == 11;
+    const bool by_zero = error.number() == platform::err::kDivisionByZero;
     ui_.MessageBox(by_zero ? kDivideByZeroText : kOutOfRangeText, kSuitePromptTitle,
                    platform::MsgIcon::kExclamation, platform::MsgButtons::kOk);
     if (by_zero) {

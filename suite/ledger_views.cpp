@@ -173,19 +173,20 @@ void SuiteGLView::FillSettTypeList(controls::ComboBox& list) {
 }
 
 platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr&) {
-  throw platform::ComError(445, kARViewSource,
+  throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
                            "The contract import list is opened by the invoice window");
 }
 
 platform::VectorPtr SuiteARView::LookUpARBillForRP(bool, int32_t, int32_t, std::optional<bool>) {
-  throw platform::ComError(445, kARViewSource,
+  throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
                            "The settlement bill list is opened by the receipt window");
 }
 
 platform::DictionaryPtr SuiteARView::Lookup(int16_t kind, bool arp, int32_t CustomerID) {
   if (kind != kContractLookupKind) {
     throw platform::ComError(
-        5, kARViewSource, "Look-up kind " + std::to_string(kind) + " is not a list of this view");
+        platform::err::kInvalidCall, kARViewSource,
+        "Look-up kind " + std::to_string(kind) + " is not a list of this view");
   }
   std::string sql =
       "select FContractID, FContractNo, FCustomer, FDepartment, FEmployee, FCurrencyID, "

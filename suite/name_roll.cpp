@@ -40,11 +40,12 @@ bool IsListKey(int key_code) {
 
 void SuiteNameRoll::Attach(controls::TextBox& field, int16_t list_kind) {
   if (list_kind != services::kNameListItems && list_kind != services::kNameListCurrency) {
-    throw platform::ComError(5, kSource,
+    throw platform::ComError(platform::err::kInvalidCall, kSource,
                              "List kind " + std::to_string(list_kind) + " is not a name list");
   }
   if (field.form() == nullptr) {
-    throw platform::ComError(5, kSource, "The field '" + field.FullName() + "' is on no window");
+    throw platform::ComError(platform::err::kInvalidCall, kSource,
+                             "The field '" + field.FullName() + "' is on no window");
   }
   Detach();
   HookWindowKeys(*field.form());

@@ -146,11 +146,12 @@ void VoucherForm::Confirm() {
 void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32_t VoucherID,
                                      bool) {
   if (!context_->books().vouchers) {
-    throw platform::ComError(429, kViewerSource, "This ledger keeps no voucher book");
+    throw platform::ComError(platform::err::kCannotCreateObject, kViewerSource,
+                             "This ledger keeps no voucher book");
   }
   auto rows = context_->books().vouchers->Read(VoucherID);
   if (rows->RecordCount() == 0) {
-    throw platform::ComError(5, kViewerSource,
+    throw platform::ComError(platform::err::kInvalidCall, kViewerSource,
                              "The voucher " + std::to_string(VoucherID) + " does not exist");
   }
   VoucherDraft draft;
@@ -176,7 +177,8 @@ void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32
 
 VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
   if (!context_->books().vouchers) {
-    throw platform::ComError(429, kMakerSource, "This ledger keeps no voucher book");
+    throw platform::ComError(platform::err::kCannotCreateObject, kMakerSource,
+                             "This ledger keeps no voucher book");
   }
   // The ledger's own proposal, so the window shows exactly what confirming stores; its
   // refusals are raised again under the maker's name.
@@ -184,7 +186,7 @@ VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bi
   try {
     rows = context_->books().vouchers->Propose(arp, source_kind, bill_id);
   } catch (const platform::ComError& error) {
-    throw platform::ComError(5, kMakerSource, error.description());
+    throw platform::ComError(platform::err::kInvalidCall, kMakerSource, error.description());
   }
   VoucherDraft draft;
   if (rows->RecordCount() == 0) return draft;

@@ -28,7 +28,8 @@ class DemoShareProps : public services::ShareProps {
       return "SubID=ar;UserID=1;UserName=demo;DBMS Name=SQLite;ConnectString={Data Source=demo};";
     }
     if (name == "AcctType") return "QY";
-    throw platform::ComError(5, "PropBoard.ShareProps", "No property " + name);
+    throw platform::ComError(platform::err::kInvalidCall, "PropBoard.ShareProps",
+                             "No property " + name);
   }
 };
 

@@ -18,8 +18,6 @@ namespace pelmora::platform {
 
 namespace {
 
-constexpr int32_t kPathFileAccessError = 75;
-
 std::string_view Trim(std::string_view text) {
   size_t begin = text.find_first_not_of(" \t\r");
   if (begin == std::string_view::npos) return {};
@@ -141,7 +139,7 @@ void IniFile::Save() const {
   std::string content = out.str();
 
   auto fail = [&](const std::string& why) {
-    Raise(kPathFileAccessError,
+    Raise(err::kPathFileAccess,
           "Path/File access error: cannot write " + path_.string() + " (" + why + ")");
   };
   std::error_code ec;

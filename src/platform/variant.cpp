@@ -15,9 +15,7 @@ namespace pelmora::platform {
 
 namespace {
 
-constexpr int32_t kInvalidUseOfNull = 94;
-
-[[noreturn]] void RaiseNull() { Raise(kInvalidUseOfNull, "Invalid use of Null"); }
+[[noreturn]] void RaiseNull() { Raise(err::kInvalidUseOfNull, "Invalid use of Null"); }
 
 [[noreturn]] void RaiseMismatch(const Variant& value, std::string_view target) {
   std::string shown = value.IsString() ? " \"" + value.ToString() + "\"" : "";

@@ -59,12 +59,12 @@ class NewBillInfo : public platform::Object {
   virtual platform::RecordsetPtr ExeSQL(const std::string& props, const std::string& sql) = 0;
   // The same query with bound values: each "?" in `sql` takes the next of `params`, in
   // order. Whatever a user typed (an item, contract or bill number) travels this way and is
-  // never pasted into the text. A service that cannot bind values raises ComError 438; the
-  // plain form above is used when there is nothing to bind.
+  // never pasted into the text. A service that cannot bind values raises ComError kNoSuchMember;
+  // the plain form above is used when there is nothing to bind.
   virtual platform::RecordsetPtr ExeSQL(const std::string& props, const std::string& sql,
                                         const std::vector<platform::Variant>& params) {
     if (params.empty()) return ExeSQL(props, sql);
-    throw platform::ComError(438, "lgsarBill.NewBillInfo",
+    throw platform::ComError(platform::err::kNoSuchMember, "lgsarBill.NewBillInfo",
                              "This bill information service cannot run a query with bound "
                              "values");
   }

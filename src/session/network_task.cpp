@@ -30,7 +30,7 @@ int32_t RegisterTask(services::Services& services, int32_t system_number,
   const std::string computer = TaskComputerName(services);
   const int32_t handle =
       login->taskexec(system_number, task_code, computer, kRegisterTaskMode, year, period, bill_id);
-  if (handle <= 0) throw platform::ComError(kTaskRefusedError, kTaskSource, "");
+  if (handle <= 0) throw platform::ComError(platform::err::kTaskRefused, kTaskSource, "");
   return handle;
 }
 

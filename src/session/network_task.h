@@ -36,7 +36,6 @@ enum class TaskOp : int {
   kUncheckRefund = 233,
 };
 
-inline constexpr int32_t kTaskRefusedError = 16390;
 inline constexpr char kTaskSource[] = "MNetControl";
 // Mode of a registration: always "register a task".
 inline constexpr int16_t kRegisterTaskMode = 3;

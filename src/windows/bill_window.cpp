@@ -83,7 +83,7 @@ void BillWindow::TrackChanges(std::initializer_list<std::string_view> paths) {
   for (std::string_view path : paths) {
     controls::Control* control = FindPath(path);
     if (control == nullptr) {
-      throw platform::ComError(730, "Pelmora.BillWindow",
+      throw platform::ComError(platform::err::kControlNotFound, "Pelmora.BillWindow",
                                "Window '" + name() + "' has no control '" + std::string(path) +
                                    "' to follow for changes");
     }

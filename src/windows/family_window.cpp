@@ -321,7 +321,7 @@ void FamilyWindow::OnUnload() {
 
 ReferenceField& FamilyWindow::AddReferenceField(ReferenceField description) {
   if (description.field == nullptr) {
-    throw platform::ComError(5, "Pelmora.BillWindow",
+    throw platform::ComError(platform::err::kInvalidCall, "Pelmora.BillWindow",
                              "A reference field of window '" + name() + "' names no text box");
   }
   reference_fields_.push_back(std::make_unique<ReferenceField>(std::move(description)));

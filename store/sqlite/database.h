@@ -44,9 +44,10 @@ namespace pelmora::store {
 // Source of errors raised by the layer itself.
 inline constexpr char kStoreSource[] = "Pelmora.Ledger";
 
-// Error numbers of the ledger file (the duplicate-key number is the one the windows know).
-inline constexpr int32_t kErrDatabase = -2147467259;  // 0x80004005, a failed statement
-inline constexpr int32_t kErrInjected = -2147467260;  // a test's injected failure
+// Error numbers of the ledger file (the duplicate-key number is the one the windows know);
+// the numbers themselves are named in platform/com_error.h.
+inline constexpr int32_t kErrDatabase = platform::err::kDatabaseFailed;
+inline constexpr int32_t kErrInjected = platform::err::kInjectedFailure;
 
 class Database;
 

@@ -23,7 +23,7 @@
 namespace pelmora::store {
 
 // A refusal by a ledger rule (a checked bill cannot be deleted, a right is missing, ...).
-inline constexpr int32_t kErrLedgerRule = -2147220991;  // 0x80040201
+inline constexpr int32_t kErrLedgerRule = platform::err::kLedgerRule;
 
 // Raises ComError `number` from `source` (the component, e.g. "lgsarBill.NewBillUpdate").
 [[noreturn]] void Fail(std::string_view source, std::string description,

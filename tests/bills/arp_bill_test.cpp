@@ -486,7 +486,7 @@ TEST(ARPBillNumbers, DuplicateNumberShowsTheDatabaseErrorWithItsDecimalNumber) {
     const std::string& text = w.ui.boxes()[0].text;
     EXPECT_EQ(text.rfind("错误内容:单据号码重复\n错误细节:", 0), 0u) << text;
     EXPECT_NE(text.find("QT-0001"), std::string::npos) << text;
-    const std::string tail = "\n错误号:-2147217900";
+    const std::string tail = "\n错误号:" + std::to_string(platform::err::kDuplicateKey);
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_TRUE(win.is_new_bill());
     EXPECT_TRUE(win.changed());

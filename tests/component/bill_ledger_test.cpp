@@ -86,7 +86,7 @@ TEST_F(BillOnLedgerTest, CreditCheckWithoutABillIsAnError) {
     bill.CheckCredit(nullptr);
     FAIL() << "no error";
   } catch (const platform::ComError& e) {
-    EXPECT_EQ(e.number(), 424);
+    EXPECT_EQ(e.number(), platform::err::kObjectRequired);
   }
 }
 

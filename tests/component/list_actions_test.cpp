@@ -544,7 +544,7 @@ struct FailureCase {
 class ListFailureTest : public ListActionsTest, public ::testing::WithParamInterface<FailureCase> {
  protected:
   void Arrange(FailurePoint point) {
-    const platform::ComError error(-2147467259, "lgsarBill", "数据库连接已断开");
+    const platform::ComError error(platform::err::kDatabaseFailed, "lgsarBill", "数据库连接已断开");
     switch (point) {
       case FailurePoint::kDeleteRPBill:
         update->log().FailOn("DeleteRPBill", error);

@@ -118,7 +118,7 @@ TEST_P(BadCellTextTest, TextTheTypeCannotTakeRaisesTypeMismatch) {
     grid.SetText(1, 1, c.written);
     FAIL() << "accepted " << c.written;
   } catch (const ComError& e) {
-    EXPECT_EQ(e.number(), 13);
+    EXPECT_EQ(e.number(), err::kTypeMismatch);
     EXPECT_NE(e.description().find("(1, 1)"), std::string::npos) << e.description();
   }
   EXPECT_EQ(grid.Value(1, 1), "");

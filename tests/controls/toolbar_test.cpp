@@ -46,7 +46,7 @@ TEST_F(ToolbarTest, UnknownKeysRaiseElementNotFoundNamingTheKey) {
       act();
       FAIL() << "no error";
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), 35601);
+      EXPECT_EQ(e.number(), err::kElementNotFound);
       EXPECT_NE(e.description().find("'HeXiao'"), std::string::npos) << e.description();
     }
   }
@@ -94,7 +94,7 @@ TEST(StatusBarTest, PanelsAreNumberedFromOne) {
       bar.PanelText(bad);
       FAIL() << bad;
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), 35600);
+      EXPECT_EQ(e.number(), err::kIndexOutOfBounds);
     }
   }
 }

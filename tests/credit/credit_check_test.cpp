@@ -453,8 +453,9 @@ TEST_F(CreditCheckTest, PasswordIsVerifiedByTheServiceNeverAgainstTheFindings) {
 
 TEST_F(CreditCheckTest, VerifierFailureStopsTheSaveWithTheError) {
   service->SetFindings(Findings(kCust | f::kCustomerAmount, 3));
-  service->log().FailOn("VerifyCreditPassword",
-                        ComError(-2147467259, "lgsarbill.checkcredit", "无法读取信用密码"));
+  service->log().FailOn(
+      "VerifyCreditPassword",
+      ComError(platform::err::kDatabaseFailed, "lgsarbill.checkcredit", "无法读取信用密码"));
   w.ui.Answer(MsgAnswer::kYes);
   w.ui.OnWindow([](Form& form) {
     testing::Robot r(form);
@@ -462,7 +463,7 @@ TEST_F(CreditCheckTest, VerifierFailureStopsTheSaveWithTheError) {
     r.Click("cmdOK");
   });
   const ComError error = CatchComError([&] { Check(); });
-  EXPECT_EQ(error.number(), -2147467259);
+  EXPECT_EQ(error.number(), platform::err::kDatabaseFailed);
   EXPECT_EQ(error.description(), "无法读取信用密码");
 }
 

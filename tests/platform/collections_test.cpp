@@ -133,14 +133,14 @@ TEST(ClassRegistryTest, FailingFactoriesRaise429ButComErrorsPassThrough) {
   ClassRegistry registry;
   registry.Register("a.Null", [] { return ObjectPtr(); });
   registry.Register("a.Throws", []() -> ObjectPtr { throw std::runtime_error("no database"); });
-  registry.Register("a.Refuses",
-                    []() -> ObjectPtr { throw ComError(16390, "MNetControl", "busy"); });
+  registry.Register(
+      "a.Refuses", []() -> ObjectPtr { throw ComError(err::kTaskRefused, "MNetControl", "busy"); });
   registry.Register("a.Other", [] { return std::make_shared<OtherService>(); });
   EXPECT_COM_ERROR(registry.Create("a.Null"), err::kCannotCreateObject);
   ComError thrown = testing_support::CatchComError([&] { registry.Create("a.Throws"); });
   EXPECT_EQ(thrown.number(), err::kCannotCreateObject);
   EXPECT_NE(thrown.description().find("no database"), std::string::npos);
-  EXPECT_COM_ERROR(registry.Create("a.Refuses"), 16390);
+  EXPECT_COM_ERROR(registry.Create("a.Refuses"), err::kTaskRefused);
   EXPECT_COM_ERROR(registry.CreateObject<Service>("a.Other"), err::kCannotCreateObject);
 }
 

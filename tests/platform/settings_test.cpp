@@ -108,7 +108,7 @@ TEST_F(SettingsTest, UnwritablePathRaises75) {
   IniFile file(folder_ / "plain" / "a.ini");  // its folder is a file
   file.Set("s", "k", "v");
   ComError error = testing_support::CatchComError([&] { file.Save(); });
-  EXPECT_EQ(error.number(), 75);
+  EXPECT_EQ(error.number(), err::kPathFileAccess);
   EXPECT_NE(error.description().find("a.ini"), std::string::npos);
 }
 

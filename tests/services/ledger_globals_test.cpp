@@ -124,7 +124,7 @@ class ShowErrorTest : public LedgerGlobalsTest,
                       public ::testing::WithParamInterface<ShowErrorCase> {};
 
 TEST_P(ShowErrorTest, CriticalBoxWithDescriptionAndExtraLine) {
-  ComError error(-2147217900, "lgsarBill.RPInvoice", "违反唯一约束");
+  ComError error(platform::err::kDuplicateKey, "lgsarBill.RPInvoice", "违反唯一约束");
 
   services_.Public().ShowError(error, GetParam().title, GetParam().extra);
 

@@ -37,7 +37,7 @@ TEST(CallLog, QueueIsUsedInOrderThenTheStandingAnswer) {
   CallLog log;
   log.SetAnswer("taskexec", 9);
   log.QueueAnswer("taskexec", 1);
-  log.QueueError("taskexec", ComError(16390, "login", "任务冲突"));
+  log.QueueError("taskexec", ComError(platform::err::kTaskRefused, "login", "任务冲突"));
   log.QueueAnswer("taskexec", 0);
 
   EXPECT_EQ(log.Record("taskexec", {}).ToInt32(), 1);
@@ -45,7 +45,7 @@ TEST(CallLog, QueueIsUsedInOrderThenTheStandingAnswer) {
     log.Record("taskexec", {});
     FAIL() << "the queued error was not raised";
   } catch (const ComError& e) {
-    EXPECT_EQ(e.number(), 16390);
+    EXPECT_EQ(e.number(), platform::err::kTaskRefused);
     EXPECT_EQ(e.description(), "任务冲突");
   }
   EXPECT_EQ(log.Record("taskexec", {}).ToInt32(), 0);
@@ -57,7 +57,7 @@ TEST(CallLog, QueueIsUsedInOrderThenTheStandingAnswer) {
 TEST(CallLog, StandingErrorRaisesOnEveryCallUntilStopped) {
   CallLog log;
   log.SetAnswer("Delete", true);
-  log.FailOn("Delete", ComError(-2147217900, "db", "duplicate"));
+  log.FailOn("Delete", ComError(platform::err::kDuplicateKey, "db", "duplicate"));
 
   EXPECT_THROW(log.Record("Delete", {}), ComError);
   EXPECT_THROW(log.Record("Delete", {}), ComError);

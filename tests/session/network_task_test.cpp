@@ -39,13 +39,13 @@ TEST_F(NetworkTaskTest, WorkOnABillSendsTheBillIdSeventh) {
 }
 
 TEST_F(NetworkTaskTest, ZeroOrNegativeHandleIsARefusal) {
-  for (int32_t answer : {0, -1, -16390}) {
+  for (int32_t answer : {0, -1, -platform::err::kTaskRefused}) {
     w.login->SetHandle(answer);
     try {
       RegisterTask(w.services, 5, "AR0202", 2024, 3, 9);
       FAIL() << "handle " << answer << " must be refused";
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), 16390);
+      EXPECT_EQ(e.number(), platform::err::kTaskRefused);
       EXPECT_EQ(e.source(), "MNetControl");
       EXPECT_EQ(e.description(), "") << "the task control's own words are all the user sees";
     }

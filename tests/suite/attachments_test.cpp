@@ -158,8 +158,9 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadIsToldAndNothingIsStored) {
 
 TEST_F(AttachmentTest, AnUnsavedBillOrAnUnknownModeIsRefusedWithoutAWindow) {
   auto manager = world.Create<services::AccessoryMgr>(services::kAccessoryMgrClass);
-  EXPECT_COM_ERROR(manager->DisplayIDs(kScreen, 0, services::kAttachMayChange), 5);
-  EXPECT_COM_ERROR(manager->DisplayIDs(kScreen, kBill, 3), 5);
+  EXPECT_COM_ERROR(manager->DisplayIDs(kScreen, 0, services::kAttachMayChange),
+                   platform::err::kInvalidCall);
+  EXPECT_COM_ERROR(manager->DisplayIDs(kScreen, kBill, 3), platform::err::kInvalidCall);
   EXPECT_TRUE(world.ui.windows_shown().empty());
 }
 

@@ -177,9 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DivideCase>& info) { return info.param.name; });
 
 TEST(DivideCurrency, ZeroDivisorAndOverflowRaise) {
-  EXPECT_COM_ERROR(DivideCurrency(Currency::FromInt(1), Currency()), 11);
+  EXPECT_COM_ERROR(DivideCurrency(Currency::FromInt(1), Currency()),
+                   platform::err::kDivisionByZero);
   EXPECT_COM_ERROR(DivideCurrency(Currency::FromInt(900000000000000), Currency::Parse("0.0001")),
-                   6);
+                   platform::err::kOverflow);
 }
 
 TEST(Calculator, AResultBeyondTheRangeIsToldAndCleared) {

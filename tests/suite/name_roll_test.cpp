@@ -210,7 +210,7 @@ TEST_F(NameRollTest, TheNextFieldReusesTheListUnderItself) {
 TEST_F(NameRollTest, ItemClassIsKeptAndUnknownKindsAreRefused) {
   roll->set_ItemClassID(8);
   EXPECT_EQ(roll->ItemClassID(), 8);
-  EXPECT_COM_ERROR(roll->Attach(field, 3), 5);
+  EXPECT_COM_ERROR(roll->Attach(field, 3), platform::err::kInvalidCall);
 }
 
 // A window that, like the bill windows, sees every key first: Enter and the arrows move the

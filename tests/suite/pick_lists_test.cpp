@@ -253,7 +253,7 @@ TEST_F(ContractLookupTest, CancelAnswersNothingAndOtherKindsAreRefused) {
   world.ui.OnWindow([](controls::Form& form) { Robot(form).PressKey(controls::kKeyEscape); });
   auto view = world.Create<services::ARView>(services::kARViewClass);
   EXPECT_EQ(view->Lookup(8, true, 101), nullptr);
-  EXPECT_COM_ERROR(view->Lookup(3, true, 101), 5);
+  EXPECT_COM_ERROR(view->Lookup(3, true, 101), platform::err::kInvalidCall);
   EXPECT_EQ(world.ui.windows_shown().size(), 1u);
 }
 

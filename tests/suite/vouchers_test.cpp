@@ -147,7 +147,8 @@ TEST_F(VoucherTest, ATaxedInvoiceWithoutATaxAccountIsRefusedBeforeAnyWindow) {
   world.fx.ledger->SetOption("FARVoucherNeedAudit", "0");
   world.fx.ledger->SetProfile("AR", "OutputTaxAccount", "");
   EXPECT_COM_ERROR(
-      Maker()->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice), 5);
+      Maker()->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kOpenInvoice),
+      platform::err::kInvalidCall);
   EXPECT_TRUE(world.ui.windows_shown().empty());
 }
 
@@ -173,19 +174,23 @@ TEST_F(VoucherTest, BillsThatCannotHaveAVoucherAreRefusedBeforeAnyWindow) {
   auto maker = Maker();
   // Already made, gone, a kind this maker does not make.
   EXPECT_COM_ERROR(
-      maker->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kVoucherInvoice), 5);
-  EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceOtherBill, 999), 5);
-  EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceReceipt, 1), 5);
+      maker->Show(true, services::kVoucherSourceInvoice, FixtureLedger::kVoucherInvoice),
+      platform::err::kInvalidCall);
+  EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceOtherBill, 999),
+                   platform::err::kInvalidCall);
+  EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceReceipt, 1),
+                   platform::err::kInvalidCall);
   // Not checked while vouchers need checked bills (the fixture's option).
   EXPECT_COM_ERROR(maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kOpenBill),
-                   5);
+                   platform::err::kInvalidCall);
   // A side whose settings name no account.
   world.fx.ledger->SetProfile("AR", "ContactAccount", "9999");
   EXPECT_COM_ERROR(
-      maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kCheckedBill), 5);
+      maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kCheckedBill),
+      platform::err::kInvalidCall);
   EXPECT_TRUE(world.ui.windows_shown().empty());
   auto viewer = world.Create<services::VoucherViewer>(services::kVoucherViewerClass);
-  EXPECT_COM_ERROR(viewer->showvoucher(2, 0, "ARPBill", 12345, true), 5);
+  EXPECT_COM_ERROR(viewer->showvoucher(2, 0, "ARPBill", 12345, true), platform::err::kInvalidCall);
 }
 
 TEST_F(VoucherTest, TheSuitesMakerReplacesTheLedgersWindowlessOne) {

@@ -41,7 +41,7 @@ TEST(BusyEnd, BelowZeroRaisesErrorOneAndTheNextBeginStillShowsTheHourglass) {
     BusyEnd(w.services);
     FAIL() << "ending an idle counter must raise";
   } catch (const platform::ComError& error) {
-    EXPECT_EQ(error.number(), 1);
+    EXPECT_EQ(error.number(), platform::err::kBusyBelowZero);
     EXPECT_EQ(error.description(), "");
   }
   EXPECT_EQ(w.ui.busy_depth(), 0) << "the pointer is left as it was";

@@ -73,8 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
 TEST(NumberingRules, PayableOnlyInvoicesHaveNoReceivableRule) {
-  EXPECT_COM_ERROR(NumberingRuleId(NumberedBill::kAgriculturalInvoice, true), 5);
-  EXPECT_COM_ERROR(NumberingRuleId(NumberedBill::kFreightInvoice, true), 5);
+  EXPECT_COM_ERROR(NumberingRuleId(NumberedBill::kAgriculturalInvoice, true),
+                   platform::err::kInvalidCall);
+  EXPECT_COM_ERROR(NumberingRuleId(NumberedBill::kFreightInvoice, true),
+                   platform::err::kInvalidCall);
 }
 
 TEST(NumberingRules, EveryRuleIdIsUsedOnce) {
@@ -92,7 +94,7 @@ TEST(NumberingRules, ReceiptSubKindsChooseTheirRule) {
   EXPECT_EQ(ReceiptNumbering(0), NumberedBill::kReceipt);
   EXPECT_EQ(ReceiptNumbering(1), NumberedBill::kPrepayment);
   EXPECT_EQ(ReceiptNumbering(-1), NumberedBill::kRefund);
-  EXPECT_COM_ERROR(ReceiptNumbering(2), 5);
+  EXPECT_COM_ERROR(ReceiptNumbering(2), platform::err::kInvalidCall);
 }
 
 // ---- Asking and committing -----------------------------------------------------------------

@@ -713,7 +713,8 @@ TEST_F(BillWindowTest, SaveThenNewFollowsTheSidesLedgerOption) {
 
 TEST_F(BillWindowTest, FailedOpeningShowsTheErrorReleasesTheLockAndCloses) {
   window = std::make_unique<testing::TestBillWindow>(w.services, false);
-  window->open_error = platform::ComError(16390, "MNetControl", "单据正在被其他用户编辑");
+  window->open_error =
+      platform::ComError(platform::err::kTaskRefused, "MNetControl", "单据正在被其他用户编辑");
   w.ui.Answer(MsgAnswer::kOk);
   window->ShowModal(w.ui);
   EXPECT_FALSE(window->IsOpen());

@@ -42,7 +42,7 @@ TEST_F(EditLockTest, RefusedTakeLeavesNothingHeld) {
     lock.Take(true, session::TaskOp::kEditInvoice, 6);
     FAIL() << "a refused task raises";
   } catch (const platform::ComError& error) {
-    EXPECT_EQ(error.number(), 16390);
+    EXPECT_EQ(error.number(), platform::err::kTaskRefused);
   }
   EXPECT_FALSE(lock.held());
 }

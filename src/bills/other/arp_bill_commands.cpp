@@ -37,7 +37,6 @@ namespace tool = windows::tool;
 constexpr char kCheckSavePrompt[] = "数据已经更改,审核之前必须保存,保存否? 选择否将不审核!";
 constexpr char kNotesTransferText[] =
     "该应收单由应收票据转出生成,请在凭证处理-应收票据转出生成凭证!";
-constexpr int32_t kErrorIgnoredByVoucher = 364;
 constexpr int16_t kOtherBillVoucherSource = 4;
 
 }  // namespace
@@ -247,7 +246,7 @@ void ARPBill::DoCheck() {
     ShowCommandError(error, "DoCheck");
     // A refused task leaves the bill without its edit task: the window closes rather than
     // let it be edited unguarded.
-    if (error.number() == session::kTaskRefusedError) {
+    if (error.number() == platform::err::kTaskRefused) {
       edit_lock().Release();
       Close(controls::UnloadMode::kCode);
     }
@@ -275,7 +274,7 @@ void ARPBill::ViewVoucher() {
       maker->Show(arp, kOtherBillVoucherSource, row.Field("FBillID").ToInt32());
     }
   } catch (const platform::ComError& error) {
-    if (error.number() != kErrorIgnoredByVoucher) ShowCommandError(error);
+    if (error.number() != platform::err::kIgnoredByVoucher) ShowCommandError(error);
   }
 }
 

@@ -105,9 +105,15 @@ Decimal DecimalFromText(std::string_view text) {
   }
   long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::string_view rest = text.substr(i + 1);
-    if (!rest.empty() && rest[0] == '+') rest.remove_prefix(1);
-    std::from_chars(rest.data(), rest.data() + rest.size(), exponent);
+    ++i;
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      // Past ten million the value is zero or refused as an overflow either way; clamping
+      // keeps a long exponent ("1E-99999999999999999999") from reading as no exponent.
+      if (exponent < 10000000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (exponent_negative) exponent = -exponent;
   }
   d.point = before_point + exponent;
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
@@ -310,6 +316,11 @@ std::optional<Decimal> NumberOf(const Variant& value) {
     case VarType::kString: {
       std::optional<std::string> plain = NormalizeNumberText(*value.StringIf());
       if (!plain) return std::nullopt;
+      // The host reads number text as a Double: text beyond a double's range is an overflow.
+      // It is refused here, before its exponent could size the digits to lay out.
+      if (!ParseNumber(*plain)) {
+        Raise(err::kOverflow, "Overflow: \"" + *value.StringIf() + "\" is too large to format");
+      }
       return DecimalFromText(*plain);
     }
     case VarType::kNull:

@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                       F("EmptyIsDayZero", Variant(), "yyyy-mm-dd", "1899-12-30")),
     [](const auto& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(NumberText, FormatTest,
+                         ::testing::Values(F("Exponent", "1.5E3", "0", "1500"),
+                                           F("NegativeExponent", "-25e-1", "0.0", "-2.5"),
+                                           F("BelowADoubleIsZero", "5E-400", "0.00", "0.00"),
+                                           F("ExponentBeyondALongIsZero", "1E-99999999999999999999",
+                                             "0.00", "0.00")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatNumberText, NearTheLargestDoubleKeepsEveryDigit) {
+  EXPECT_EQ(Format(Variant("1.5E308"), "0"), "15" + std::string(307, '0'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Null, FormatTest,
                          ::testing::Values(F("NumberPattern", kNull, kAmount, ""),
                                            F("DatePattern", kNull, "yyyy-mm-dd", ""),
@@ -142,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFormatCase{"InfiniteDouble",
                                     [] { return Variant(std::numeric_limits<double>::infinity()); },
                                     "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OverflowCase {
+  const char* name;
+  friend void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+  std::string text;
+};
+
+class FormatOverflowTest : public ::testing::TestWithParam<OverflowCase> {};
+
+// Number text beyond a double's range is refused as the host refuses it, before any digit is
+// laid out: the exponent must not size the text (it once ran out of memory).
+TEST_P(FormatOverflowTest, NumberTextBeyondADoubleRaisesOverflow) {
+  ComError error = testing_support::CatchComError([] { Format(Variant(GetParam().text), "0"); });
+  EXPECT_EQ(error.number(), err::kOverflow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatOverflowTest,
+    ::testing::Values(OverflowCase{"HugeExponent", "58E2404434444"},
+                      OverflowCase{"NegativeHugeExponent", "-58E2404434444"},
+                      OverflowCase{"ExponentBeyondALong", "1E99999999999999999999"},
+                      OverflowCase{"JustPastTheLargestDouble", "1.8E308"},
+                      OverflowCase{"FourHundredDigits", "1" + std::string(400, '0')},
+                      OverflowCase{"GroupedAndBlanks", " 1,000E400 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

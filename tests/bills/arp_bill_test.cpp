@@ -5,13 +5,18 @@
 // exchange adjustments and the voucher texts.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/controls.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "services/code_rule.h"
+#include "services/gl_view.h"
 #include "services/lgsar_system.h"
 #include "testing/recording_doubles.h"
 #include "testing/recording_lookups.h"
@@ -563,6 +568,75 @@ TEST(ARPBillCredit, RefusedCreditCheckLeavesTheWindowUnchanged) {
   EXPECT_EQ(w.bill.Show("ARPBill", true, 0), "");
   EXPECT_EQ(w.BillCount(), 2);
   EXPECT_EQ(NextRuleNumber(w, 23), "000001");
+}
+
+// The ledger's currency service, counting the currency reads of a window.
+class CountingGLData : public services::GLData {
+ public:
+  explicit CountingGLData(std::shared_ptr<services::GLData> ledger) : ledger_(std::move(ledger)) {}
+
+  std::shared_ptr<services::GLItem> GetItem(int32_t item_class, std::optional<int32_t> id,
+                                            std::optional<std::string> number) override {
+    return ledger_->GetItem(item_class, id, std::move(number));
+  }
+  std::shared_ptr<services::GLCurrency> GetCurrency(int32_t currency_id) override {
+    ++currency_reads[currency_id];
+    return ledger_->GetCurrency(currency_id);
+  }
+  std::shared_ptr<services::GLCurrency> GetCurrency(const std::string& number) override {
+    return ledger_->GetCurrency(number);
+  }
+  std::shared_ptr<services::GLUnit> getunit(std::optional<int32_t> group,
+                                            std::optional<int32_t> unit,
+                                            std::optional<std::string> number) override {
+    return ledger_->getunit(group, unit, std::move(number));
+  }
+  std::shared_ptr<services::GLAccount> GetAccount(const std::string& number) override {
+    return ledger_->GetAccount(number);
+  }
+  platform::RecordsetPtr CurrencySet() override {
+    ++set_reads;
+    return ledger_->CurrencySet();
+  }
+  std::shared_ptr<services::GLUnitGroup> GetUnitGroup(int32_t group) override {
+    return ledger_->GetUnitGroup(group);
+  }
+  std::shared_ptr<services::GLSystemProfile> SystemProfile() override {
+    return ledger_->SystemProfile();
+  }
+
+  int set_reads = 0;
+  std::map<int32_t, int> currency_reads;
+
+ private:
+  std::shared_ptr<services::GLData> ledger_;
+};
+
+TEST(ARPBillCommands, TheWindowReadsItsCurrenciesOnceWhileItLives) {
+  ARPBillWorld w;
+  StoreBill(w, "QT-0003");
+  auto counting =
+      std::make_shared<CountingGLData>(w.fx.Create<services::GLData>(services::kGLDataClass));
+  w.fx.registry.RegisterInstance(services::kGLDataClass, counting);
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  rows->MoveFirst();
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    auto& currency = win.Get<controls::ComboBox>("FCurrency");
+    robot.ClickTool("Next");
+    robot.ClickTool("Last");
+    robot.SelectEntry(currency, "美元");
+    robot.SelectEntry(currency, "人民币");
+    robot.SelectEntry(currency, "美元");
+    robot.ClickTool("Refresh");
+    EXPECT_EQ(currency.text(), "人民币") << "the stored bill's currency again";
+    robot.ClickTool("First");
+  });
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, 1, 0, "", options);
+  EXPECT_EQ(counting->set_reads, 1);
+  EXPECT_EQ(counting->currency_reads, (std::map<int32_t, int>{{1, 1}, {2, 1}}));
 }
 
 // ---- view only, voucher ----

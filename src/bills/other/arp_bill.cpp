@@ -111,8 +111,9 @@ int32_t ARPBill::SelectedCurrency() const { return currency_->SelectedItemData()
 
 const ARPBill::CurrencyEntry* ARPBill::SelectedCurrencyEntry() const {
   const int32_t index = currency_->list_index();
-  if (index < 0 || index >= static_cast<int32_t>(currency_table_.size())) return nullptr;
-  return &currency_table_[static_cast<size_t>(index)];
+  const std::vector<CurrencyEntry>& rows = currencies_.rows();
+  if (index < 0 || index >= static_cast<int32_t>(rows.size())) return nullptr;
+  return &rows[static_cast<size_t>(index)];
 }
 
 bool ARPBill::FocusIfPossible(controls::Control& control) {
@@ -261,19 +262,10 @@ void ARPBill::FillBillTypes() {
 }
 
 void ARPBill::FillCurrencies() {
-  platform::RecordsetPtr set = services_.GlData().CurrencySet();
-  if (!set || set->RecordCount() == 0) return;
+  const std::vector<CurrencyEntry>& rows = currencies_.Rows();
+  if (rows.empty()) return;
   currency_->Clear();
-  currency_table_.clear();
-  for (set->MoveFirst(); !set->Eof(); set->MoveNext()) {
-    const int32_t id = IntOf(*set, "FCurrencyID");
-    if (id == 0) continue;
-    currency_->AddItem(TextOf(*set, "FName"), id);
-    CurrencyEntry entry;
-    entry.rate = platform::NullTo(set->Field("FExchangeRate"), Variant(1.0)).ToDouble();
-    entry.op = TextOf(*set, "FOperator");
-    currency_table_.push_back(entry);
-  }
+  for (const CurrencyEntry& row : rows) currency_->AddItem(row.name, row.id);
   services_.Ui().SelectByItemData(*currency_, 1);
   ApplyCurrency();
 }
@@ -422,7 +414,7 @@ void ARPBill::OnItemClassClick() {
 
 void ARPBill::ApplyCurrency() {
   if (currency_->list_index() < 0) return;
-  auto currency = services_.GlData().GetCurrency(SelectedCurrency());
+  auto currency = currencies_.Get(SelectedCurrency());
   if (currency && currency->ScaleX > 0) {
     amount_->SetDecimalPlaces(currency->ScaleX);
     grid_->SetFloatDecimals(kPlanAmountCol, controls::Grid::kAll, currency->ScaleX);

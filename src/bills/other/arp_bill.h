@@ -24,6 +24,7 @@
 #include "platform/dictionary.h"
 #include "platform/recordset.h"
 #include "platform/vector.h"
+#include "support/currency_book.h"
 #include "support/numbering.h"
 #include "windows/bill_family_window.h"
 
@@ -122,10 +123,7 @@ class ARPBill : public windows::BillFamilyWindow {
   void OnWindowClosed() override;
 
  private:
-  struct CurrencyEntry {
-    double rate = 1;
-    std::string op = "*";
-  };
+  using CurrencyEntry = support::CurrencyRow;
 
   // arp_bill.cpp
   void OpenWindow();
@@ -194,7 +192,8 @@ class ARPBill : public windows::BillFamilyWindow {
   // later step (committing the number, reloading) still answers "stored".
   bool saved_in_this_call_ = false;
   support::GeneratedNumber generated_;
-  std::vector<CurrencyEntry> currency_table_;
+  // The currencies, read once while the window lives.
+  support::CurrencyBook currencies_{services_};
   int32_t last_item_class_ = 0;
 };
 

@@ -570,6 +570,25 @@ TEST(ARPBillCredit, RefusedCreditCheckLeavesTheWindowUnchanged) {
   EXPECT_EQ(NextRuleNumber(w, 23), "000001");
 }
 
+TEST(ARPBillCommands, RefreshShowsTheStoredBillAgainAndCloseAsksNothing) {
+  ARPBillWorld w;
+  w.OnBill([&](ARPBill& win, Robot& robot) {
+    robot.Type("FExplanation", "改过");
+    ASSERT_TRUE(win.changed());
+    robot.ClickTool("Refresh");
+    EXPECT_EQ(win.Get<controls::TextBox>("FExplanation").text(), "服务费");
+    EXPECT_FALSE(win.changed()) << "loading the bill again clears the changed flag";
+    // Were the close prompt asked, Yes would store a bill nobody changed.
+    w.ui.Answer(MsgAnswer::kYes);
+    robot.ClickTool("Exit");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+    EXPECT_FALSE(win.IsOpen());
+  });
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kOpenBill);
+  EXPECT_EQ(w.StoredBill(testing::FixtureLedger::kOpenBill, true)->Field("FExplanation").ToString(),
+            "服务费");
+}
+
 // The ledger's currency service, counting the currency reads of a window.
 class CountingGLData : public services::GLData {
  public:

@@ -289,6 +289,8 @@ void ARPBill::LoadBill(bool force) {
         bill_rows_->Find(criteria, 0, true);
       }
       FillFromRow(*bill_rows_);
+      // The window shows the stored bill again: nothing in it is changed (Refresh included).
+      SetChanged(false);
     }
     UpdateNavTools();
   } catch (const platform::ComError& error) {

@@ -182,7 +182,7 @@ class Dialogue {
     const bool term = kind == ListKind::kTerm;
     platform::VectorPtr list = RequireObject<platform::Vector>(
         findings_, key, term ? "bills over their payment term" : "products over their limit");
-    FrmOOS dialog(services_.ui());
+    FrmOOS dialog(services_.ui(), services_.env().settings);
     dialog.OOSItemVect = std::move(list);
     dialog.CaptionHeader =
         "当前" + party +

@@ -1,5 +1,5 @@
 // frmOOS: layout table, filling the grid from the item list, the button sets, the
-// bottom-aligned button panel and the column widths kept in the user's INI file.
+// bottom-aligned button panel and the column widths kept in the user's settings.
 #include "credit/frm_oos.h"
 
 #include <algorithm>
@@ -183,12 +183,8 @@ std::string WidthKey(int32_t col) { return std::to_string(col) + "col"; }
 
 }  // namespace
 
-std::filesystem::path FrmOOS::DefaultIniPath() {
-  return platform::UserConfigFolder() / kIniFileName;
-}
-
-FrmOOS::FrmOOS(platform::UiHost& ui, std::filesystem::path ini_path)
-    : controls::Form("frmOOS"), ui_(ui), ini_path_(std::move(ini_path)) {
+FrmOOS::FrmOOS(platform::UiHost& ui, platform::SettingsStore& settings)
+    : controls::Form("frmOOS"), ui_(ui), settings_(settings) {
   SetCaption(kDesignCaption);
   Move(0, 0, kFormWidth, kFormHeight);
   BuildLayout(kLayout);
@@ -397,11 +393,10 @@ void FrmOOS::OnUnload() {
 }
 
 void FrmOOS::LoadColumnWidths() {
-  platform::IniFile ini(ini_path_);
-  ini.Load();
   auto& grid = Get<Grid>("spList");
   for (int32_t c = 1; c <= grid.max_cols(); ++c) {
-    if (std::optional<int32_t> width = ReadWidth(ini.Get(kIniSection, WidthKey(c), ""))) {
+    if (std::optional<int32_t> width =
+            ReadWidth(settings_.GetSetting(kSettingsApp, kSettingsSection, WidthKey(c), ""))) {
       grid.SetColWidth(c, *width);
     }
   }
@@ -412,12 +407,10 @@ void FrmOOS::SaveColumnWidths() {
   auto& grid = Get<Grid>("spList");
   if (!widths_loaded_ || grid.max_cols() == 0) return;
   try {
-    platform::IniFile ini(ini_path_);
-    ini.Load();
     for (int32_t c = 1; c <= grid.max_cols(); ++c) {
-      ini.Set(kIniSection, WidthKey(c), std::to_string(grid.ColWidth(c)));
+      settings_.SaveSetting(kSettingsApp, kSettingsSection, WidthKey(c),
+                            std::to_string(grid.ColWidth(c)));
     }
-    ini.Save();
   } catch (const ComError&) {
     // The widths are a convenience: a folder that cannot be written must not turn the
     // user's answer into a failed save. The next opening falls back to the defaults.

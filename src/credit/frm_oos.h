@@ -12,17 +12,17 @@
 // The grid has (items - 1) rows: row 1 the titles, row 2 empty, row r >= 3 the values of
 // item r + 1, each in the column its field maps to.
 //
-// Column widths (twips) are kept per user in "RIRSystem.INI" in the user's configuration
-// folder, section "frmOOS", key "<column>col"; they are read when the dialog opens and
-// written when it closes.
+// Column widths (twips) are kept per user through the settings store the component was given
+// (application "RIRSystem", section "frmOOS", key "<column>col"); they are read when the
+// dialog opens and written when it closes.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "controls/controls.h"
+#include "platform/settings.h"
 #include "platform/ui_host.h"
 #include "platform/variant.h"
 #include "platform/vector.h"
@@ -42,8 +42,8 @@ inline constexpr int32_t kAnswerCancel = 3;
 class FrmOOS : public controls::Form {
  public:
   static constexpr char kDesignCaption[] = "缺货存货";
-  static constexpr char kIniFileName[] = "RIRSystem.INI";
-  static constexpr char kIniSection[] = "frmOOS";
+  static constexpr char kSettingsApp[] = "RIRSystem";
+  static constexpr char kSettingsSection[] = "frmOOS";
   static constexpr int32_t kDefaultColWidth = 1000;
   // Saved widths outside 1..kMaxSavedColWidth are taken as unreadable.
   static constexpr int32_t kMaxSavedColWidth = 100000;
@@ -51,10 +51,8 @@ class FrmOOS : public controls::Form {
   static constexpr int32_t kMinLayoutWidth = 7005;
   static constexpr int32_t kMinLayoutHeight = 5385;
 
-  // "RIRSystem.INI" in the user's configuration folder.
-  static std::filesystem::path DefaultIniPath();
-
-  explicit FrmOOS(platform::UiHost& ui, std::filesystem::path ini_path = DefaultIniPath());
+  // `settings` keeps the column widths; it must outlive the dialog.
+  FrmOOS(platform::UiHost& ui, platform::SettingsStore& settings);
 
   // ---- set before showing ----
   platform::VectorPtr OOSItemVect;
@@ -74,7 +72,6 @@ class FrmOOS : public controls::Form {
   bool IsAmountColumn(int32_t col) const;
   // Whether closing left the hourglass on for the caller to reset.
   bool busy_cursor_left() const { return busy_cursor_left_; }
-  const std::filesystem::path& ini_path() const { return ini_path_; }
 
  private:
   void OnLoad();
@@ -88,7 +85,7 @@ class FrmOOS : public controls::Form {
   void SaveColumnWidths();
 
   platform::UiHost& ui_;
-  std::filesystem::path ini_path_;
+  platform::SettingsStore& settings_;
   std::vector<platform::Variant> column_settings_;
   std::vector<bool> amount_columns_;
   // Twips the button panel gave up because footer texts are empty.

@@ -429,6 +429,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "职员信用期限预警提示", "E-TERM"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
+TEST_F(CreditCheckTest, ShortageListKeepsItsColumnWidthsInTheComponentsSettings) {
+  w.world.settings.SaveSetting("RIRSystem", "frmOOS", "1col", "1800");
+  service->SetFindings(Findings(kCust | f::kCustomerQuantity, kModeWarn));
+  w.ui.OnWindow([](Form& form) {
+    auto& grid = form.Get<controls::Grid>("spList");
+    EXPECT_EQ(grid.ColWidth(1), 1800);
+    grid.UserSetColWidth(1, 2100);
+    testing::Robot(form).Click("cmdYes");
+  });
+  EXPECT_FALSE(Check());
+  EXPECT_EQ(w.world.settings.GetSetting("RIRSystem", "frmOOS", "1col", ""), "2100");
+}
+
 TEST_F(CreditCheckTest, PasswordIsVerifiedByTheServiceNeverAgainstTheFindings) {
   service->SetFindings(Findings(kCust | f::kCustomerAmount, 3));
   w.ui.Answer(MsgAnswer::kYes);

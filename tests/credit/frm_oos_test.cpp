@@ -1,11 +1,12 @@
 // The shortage list dialog: the grid built from the item list, the button sets and their
 // answers, the bottom panel and the layout on resize, and the column widths kept in the
-// user's INI file.
+// settings store the component was given.
 #include "credit/frm_oos.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ using test_support::ShortageList;
 class FrmOOSTest : public ::testing::Test {
  protected:
   std::unique_ptr<FrmOOS> Make(platform::VectorPtr list, int32_t show_type = kShowYesNo) {
-    auto dialog = std::make_unique<FrmOOS>(ui);
+    auto dialog = std::make_unique<FrmOOS>(ui, settings);
     dialog->OOSItemVect = std::move(list);
     dialog->CaptionHeader = "当前客户有下列单据超出信用期限：";
     dialog->CaptionFooter1 = "是否继续保存？";
@@ -48,8 +49,14 @@ class FrmOOSTest : public ::testing::Test {
   }
   static Grid& GridOf(Form& f) { return f.Get<Grid>("spList"); }
 
+  // Width of column `col` as the settings keep it, "?" when absent.
+  std::string SavedWidth(int32_t col) {
+    return settings.GetSetting("RIRSystem", "frmOOS", std::to_string(col) + "col", "?");
+  }
+
   test_support::TempConfigFolder config;
   testing::ScriptedUi ui;
+  platform::MemorySettingsStore settings;
 };
 
 TEST_F(FrmOOSTest, GridShowsTitlesAnEmptyRowAndOneRowPerItemInColumnOrder) {
@@ -230,15 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FooterCase{"NoFooterGivesTwoLines", "", "", 2}),
     [](const ::testing::TestParamInfo<FooterCase>& info) { return info.param.name; });
 
-TEST_F(FrmOOSTest, ColumnWidthsAreKeptInTheUsersIniFile) {
+TEST_F(FrmOOSTest, ColumnWidthsAreKeptInTheSettingsStoreItWasGiven) {
   auto first = Make(ProductList({"P"}));
-  EXPECT_EQ(first->ini_path(), config.product_folder() / "RIRSystem.INI");
   Show(*first, [](Form& f) { GridOf(f).UserSetColWidth(2, 2500); });
 
-  platform::IniFile ini(config.product_folder() / "RIRSystem.INI");
-  ini.Load();
-  EXPECT_EQ(ini.Get("frmOOS", "1col", "?"), "1000");
-  EXPECT_EQ(ini.Get("frmOOS", "2col", "?"), "2500");
+  EXPECT_EQ(SavedWidth(1), "1000");
+  EXPECT_EQ(SavedWidth(2), "2500");
+  // Nothing is written beside the store, in the user's configuration folder.
+  EXPECT_FALSE(std::filesystem::exists(config.product_folder()));
 
   auto second = Make(ProductList({"Q"}));
   Show(*second, [](Form& f) {
@@ -248,9 +254,10 @@ TEST_F(FrmOOSTest, ColumnWidthsAreKeptInTheUsersIniFile) {
 }
 
 TEST_F(FrmOOSTest, UnreadableSavedWidthsLeaveTheDefault) {
-  std::filesystem::create_directories(config.product_folder());
-  std::ofstream(config.product_folder() / "RIRSystem.INI")
-      << "[frmOOS]\n1col=abc\n2col=-5\n3col=0\n4col=1500.5\n5col=1800\n";
+  const std::vector<std::string> saved = {"abc", "-5", "0", "1500.5", "1800"};
+  for (size_t col = 1; col <= saved.size(); ++col) {
+    settings.SaveSetting("RIRSystem", "frmOOS", std::to_string(col) + "col", saved[col - 1]);
+  }
   auto list =
       ShortageList(Dict({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}}), Dict({}), Dict({}));
   auto dialog = Make(list);
@@ -261,9 +268,10 @@ TEST_F(FrmOOSTest, UnreadableSavedWidthsLeaveTheDefault) {
 }
 
 TEST_F(FrmOOSTest, AFolderThatCannotBeWrittenDoesNotChangeTheAnswer) {
-  // The configuration "folder" is a plain file: the widths cannot be saved.
+  // The settings' folder is a plain file: the widths cannot be saved.
   std::ofstream(config.product_folder().parent_path() / "blocked") << "x";
-  FrmOOS dialog(ui, config.product_folder().parent_path() / "blocked" / "RIRSystem.INI");
+  platform::IniSettingsStore blocked(config.product_folder().parent_path() / "blocked");
+  FrmOOS dialog(ui, blocked);
   dialog.OOSItemVect = ProductList({"P"});
   EXPECT_EQ(Show(dialog, [](Form& f) { testing::Robot(f).Click("cmdYes"); }), kAnswerYes);
 }

@@ -20,6 +20,7 @@ namespace pelmora::platform {
 namespace err {
 inline constexpr int32_t kBusyBelowZero = 1;
 inline constexpr int32_t kOverflow = 6;
+inline constexpr int32_t kDivisionByZero = 11;
 inline constexpr int32_t kSubscriptOutOfRange = 9;
 inline constexpr int32_t kTypeMismatch = 13;
 inline constexpr int32_t kInvalidCall = 5;

@@ -117,10 +117,15 @@ TEST_P(ARPBillMoney, WindowLedgerAndVoucherAgreeToTheCent) {
   w.fx.ledger->SetOption("FAPVoucherNeedAudit", "0");
   store::VoucherBook book(w.fx.ledger);
   const int32_t voucher = book.Make(false, services::kVoucherSourceOtherBill, saved_id, 1);
-  EXPECT_EQ(w.fx.ledger
-                ->Scalar("SELECT sum(FDebit) FROM t_voucher_entry WHERE FVoucherID = ?", {voucher})
-                .ToCurrency(),
-            local);
+  auto entries = w.fx.ledger->Query(
+      "SELECT FDebit, FCredit FROM t_voucher_entry WHERE FVoucherID = ?", {voucher});
+  Currency debit, credit;
+  for (entries->MoveFirst(); !entries->Eof(); entries->MoveNext()) {
+    debit += entries->Field("FDebit").ToCurrency();
+    credit += entries->Field("FCredit").ToCurrency();
+  }
+  EXPECT_EQ(debit, local) << "the voucher debits " << debit.ToString();
+  EXPECT_EQ(credit, local) << "the voucher credits " << credit.ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

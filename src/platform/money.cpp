@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "platform/com_error.h"
@@ -40,8 +40,8 @@ Decimal ShortestDecimal(double value) {
   std::array<char, 64> buffer{};
   auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                  std::chars_format::scientific);
-  std::string_view text(buffer.data(), ec == std::errc() ? static_cast<size_t>(end - buffer.data())
-                                                         : 0);
+  std::string_view text(buffer.data(),
+                        ec == std::errc() ? static_cast<size_t>(end - buffer.data()) : 0);
   size_t i = 0;
   if (i < text.size() && text[i] == '-') {
     out.negative = true;
@@ -155,8 +155,7 @@ class Conversion {
       f.den = mantissa_;
       if (shift >= 0) {
         f.num = ScaleUp(f.num, shift);
-      } else if (-shift > kMaxPow10 ||
-                 __builtin_mul_overflow(f.den, Pow10(-shift), &f.den)) {
+      } else if (-shift > kMaxPow10 || __builtin_mul_overflow(f.den, Pow10(-shift), &f.den)) {
         f = Fraction{};  // a rate so large that every amount converts to nothing
       }
     }
@@ -205,8 +204,7 @@ double RoundHalfAway(double value, int decimals) {
       ++kept[static_cast<size_t>(i)];
     }
   }
-  const std::string text =
-      (d.negative ? "-" : "") + kept + "e-" + std::to_string(decimals);
+  const std::string text = (d.negative ? "-" : "") + kept + "e-" + std::to_string(decimals);
   double out = 0;
   std::from_chars(text.data(), text.data() + text.size(), out);
   return out == 0 ? 0.0 : out;  // no negative zero

@@ -134,8 +134,8 @@ platform::Currency ToLocalCurrency(services::Services& services, platform::Curre
 
 std::vector<platform::Currency> SplitLocalCurrency(services::Services& services,
                                                    std::span<const platform::Currency> rows_for,
-                                                   platform::Currency bill_for,
-                                                   std::string_view op, double rate) {
+                                                   platform::Currency bill_for, std::string_view op,
+                                                   double rate) {
   const int decimals = LocalDecimals(services);
   const platform::Currency bill_local = platform::money::LocalAmount(bill_for, rate, op, decimals);
   return platform::money::SplitLocal(rows_for, bill_local, rate, op, decimals);

@@ -80,8 +80,8 @@ platform::Currency ToLocalCurrency(services::Services& services, platform::Curre
 // local amount of `bill_for`; see money::SplitLocal.
 std::vector<platform::Currency> SplitLocalCurrency(services::Services& services,
                                                    std::span<const platform::Currency> rows_for,
-                                                   platform::Currency bill_for,
-                                                   std::string_view op, double rate);
+                                                   platform::Currency bill_for, std::string_view op,
+                                                   double rate);
 
 // The number a window generated for the new bill it is creating, with the rule it came from.
 // It is committed only when the bill is saved still showing exactly that number: a number

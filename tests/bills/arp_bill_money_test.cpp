@@ -32,7 +32,8 @@ class SentBills : public services::NewBillUpdate {
     sent_amount = bill->GetValue("FAmount").ToCurrency();
     sent_plan.clear();
     for (size_t i = 1; i <= plan->Count(); ++i) {
-      sent_plan.push_back(plan->Item(i).As<platform::Dictionary>()->GetValue("FAmount").ToCurrency());
+      sent_plan.push_back(
+          plan->Item(i).As<platform::Dictionary>()->GetValue("FAmount").ToCurrency());
     }
     return ledger_->SaveRPBill(props, bill, plan, result);
   }
@@ -134,8 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 1.01 × 2.3213 = 2.344513, below the half.
         MoneyCase{"ProductJustBelowTheHalf", "美元", "2.3213", "1.01", {}, "2.34", {"2.34"}},
         MoneyCase{"ProductOnTheHalf", "美元", "2.5", "1.01", {}, "2.53", {"2.53"}},
-        MoneyCase{"LargeAmountKeepsEveryDigit", "美元", "202.9926", "52838.30", {},
-                  "10725783.90", {"10725783.90"}},
+        MoneyCase{"LargeAmountKeepsEveryDigit",
+                  "美元",
+                  "202.9926",
+                  "52838.30",
+                  {},
+                  "10725783.90",
+                  {"10725783.90"}},
         // 10 ÷ 60 over ten rows of 1: seven rows of 0.02 and three of 0.01, none negative.
         MoneyCase{"DividedOverTenRows",
                   "日元",

@@ -80,8 +80,7 @@ TEST_P(RoundHalfAwayTest, RoundsTheShortestDecimalText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoundHalfAwayTest,
-    ::testing::Values(RoundCase{"BelowHalf", 2.344513, 2, 2.34},
-                      RoundCase{"Half", 2.345, 2, 2.35},
+    ::testing::Values(RoundCase{"BelowHalf", 2.344513, 2, 2.34}, RoundCase{"Half", 2.345, 2, 2.35},
                       RoundCase{"BinaryHalfIsTheTypedHalf", 1.005, 2, 1.01},
                       RoundCase{"AboveHalf", 2.34567, 2, 2.35},
                       RoundCase{"CarryIntoANewDigit", 999.995, 2, 1000.0},
@@ -140,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "10",
                   60,
                   "/",
-                  {"0.02", "0.02", "0.02", "0.02", "0.02", "0.02", "0.02", "0.01", "0.01",
-                   "0.01"}},
+                  {"0.02", "0.02", "0.02", "0.02", "0.02", "0.02", "0.02", "0.01", "0.01", "0.01"}},
         SplitCase{"LargestRemainderTakesTheCent",
                   {"0.33", "0.34", "0.33"},
                   "1",
@@ -152,12 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NegativeBill", {"-1", "-1", "-1"}, "-3", 3, "/", {"-0.33", "-0.33", "-0.34"}},
         SplitCase{"SingleRowIsTheBill", {"52838.30"}, "52838.30", 202.99261, "*", {"10725784.42"}},
         // A plan that does not add up to the bill: the last row takes the difference.
-        SplitCase{"MismatchedPlanPutsTheRestOnTheLastRow",
-                  {"1", "1"},
-                  "5",
-                  1,
-                  "*",
-                  {"1", "4"}}),
+        SplitCase{"MismatchedPlanPutsTheRestOnTheLastRow", {"1", "1"}, "5", 1, "*", {"1", "4"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 }  // namespace

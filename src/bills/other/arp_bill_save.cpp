@@ -124,9 +124,8 @@ platform::VectorPtr ARPBill::GetPlan(const std::string& op, double rate) {
   // amounts are local already.
   const Currency entered = Currency::FromDouble(amount_->value());
   const std::vector<Currency> local =
-      exchange_adjustment_
-          ? support::SplitLocalCurrency(services_, rows_for, entered, "*", 1)
-          : support::SplitLocalCurrency(services_, rows_for, entered, op, rate);
+      exchange_adjustment_ ? support::SplitLocalCurrency(services_, rows_for, entered, "*", 1)
+                           : support::SplitLocalCurrency(services_, rows_for, entered, op, rate);
   auto plan = platform::Vector::Create();
   for (size_t i = 0; i < rows.size(); ++i) {
     auto row = platform::Dictionary::Create();

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/money.h"
+
 namespace pelmora::controls::text {
 
 namespace {
@@ -139,11 +141,7 @@ std::string FormatFixed(double value, int32_t decimals, bool thousands) {
 }
 
 double RoundHalfAway(double value, int32_t decimals) {
-  if (!std::isfinite(value)) return value;
-  std::string s = FormatFixed(value, decimals, false);
-  double out = 0;
-  std::from_chars(s.data(), s.data() + s.size(), out);
-  return out;
+  return platform::money::RoundHalfAway(value, decimals);
 }
 
 std::string FormatShortest(double value) {

@@ -1,5 +1,6 @@
 #include "support/audit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/conversions.h"
 #include "platform/dictionary.h"
 #include "platform/format.h"
+#include "platform/money.h"
 #include "services/lgsar_bill.h"
 #include "session/network_task.h"
 #include "session/session_context.h"
@@ -44,48 +46,6 @@ const AuditKind* FindAuditKind(std::string_view kind) {
     if (platform::FoldKey(k.text) == folded) return &k;
   }
   return nullptr;
-}
-
-// Rounds the decimal text of a number to `decimals` places, halves away from zero.
-double RoundDecimalText(const std::string& text, int decimals) {
-  // Split "-123.4567" into sign, integer digits and fraction digits.
-  std::string_view t = text;
-  bool negative = false;
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  const size_t point = t.find('.');
-  std::string digits(t.substr(0, point));
-  std::string fraction = point == std::string_view::npos ? "" : std::string(t.substr(point + 1));
-  if (fraction.size() <= static_cast<size_t>(decimals)) return std::strtod(text.c_str(), nullptr);
-  const bool round_up = fraction[decimals] >= '5';
-  fraction.resize(decimals);
-  std::string kept = digits + fraction;  // all digits kept, as one integer
-  if (kept.empty()) kept = "0";
-  if (round_up) {
-    int i = static_cast<int>(kept.size()) - 1;
-    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-    if (i < 0) {
-      kept.insert(kept.begin(), '1');
-    } else {
-      ++kept[i];
-    }
-  }
-  std::string result = negative ? "-" : "";
-  result += kept.substr(0, kept.size() - decimals);
-  if (result.empty() || result == "-") result += '0';
-  if (decimals > 0) result += "." + kept.substr(kept.size() - decimals);
-  return std::strtod(result.c_str(), nullptr);
-}
-
-// The plain decimal text of a double (no exponent), shortest that reads back the same.
-std::string PlainText(double value) {
-  std::array<char, 400> buffer;
-  auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  if (ec != std::errc()) return "0";
-  return std::string(buffer.data(), end);
 }
 
 }  // namespace
@@ -131,17 +91,9 @@ const std::string& AmountFormat() {
 
 platform::Variant RoundAmount(const platform::Variant& value, int16_t decimals) {
   if (value.IsNull()) return 0.0;
-  if (decimals < 0) decimals = 0;
   const double number = value.ToDouble();
   if (!std::isfinite(number) || std::fabs(number) > 922337203685478.0) return 0.0;
-  if (number == 0) return 0.0;
-  std::string text = PlainText(number);
-  const size_t point = text.find('.');
-  if (point != std::string::npos && text.size() - point - 1 > static_cast<size_t>(decimals) + 2) {
-    const std::string pattern = "#0." + std::string(decimals + 1, '0') + "1";
-    text = platform::Format(platform::Variant(number), pattern);
-  }
-  return RoundDecimalText(text, decimals);
+  return platform::money::RoundHalfAway(number, std::max<int16_t>(decimals, 0));
 }
 
 std::string ShownCheckerName(const std::string& name) {

@@ -37,11 +37,11 @@ const std::string& AmountFormat();
 
 // Rounds `value` to `decimals` places the way the ledger recomputes amounts and rates.
 //  - Null, and a value whose magnitude read from its text exceeds 922337203685478, give 0.
-//  - A value with more than decimals + 2 digits after the point is first cut to
-//    decimals + 1 places and given a trailing 1 (2.34567 -> 2.3461), so a 5 at the place
-//    after the last kept decimal counts as above the half.
-//  - The result is rounded on its decimal text, halves away from zero (1.005 -> 1.01), the
-//    way a bookkeeper rounds, never on the binary value (which holds 1.00499999...).
+//  - The value is rounded once, on its shortest decimal text, halves away from zero
+//    (1.005 -> 1.01, 2.345 -> 2.35, 2.344513 -> 2.34), the way a bookkeeper rounds, never on
+//    the binary value (which holds 1.00499999...): the money rule of platform/money.h. A
+//    trailing 5 that binary storage turned into 4999... thus still rounds up, and a value
+//    below the half is never lifted above it by a first cut.
 // Answers a Double. Text that is not a number raises ComError 13.
 platform::Variant RoundAmount(const platform::Variant& value, int16_t decimals);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com_error.h"
+#include "platform/money.h"
 #include "services/code_rule.h"
 #include "services/gl_view.h"
 #include "session/session_context.h"
@@ -107,15 +108,37 @@ platform::Date CurrentPeriodStart(services::Services& services, bool arp) {
   return services.GlProfile().GLGetPeriodDate(year, period);
 }
 
-platform::Variant RoundToLocalCurrency(services::Services& services,
-                                       const platform::Variant& amount) {
+namespace {
+
+int LocalDecimals(services::Services& services) {
   auto local = services.GlData().GetCurrency(kLocalCurrencyId);
   if (!local) {
     throw platform::ComError(platform::err::kObjectRequired, kSource,
                              "The ledger has no local currency (currency 1), so local amounts "
                              "cannot be rounded");
   }
-  return RoundAmount(amount, local->ScaleX);
+  return local->ScaleX;
+}
+
+}  // namespace
+
+platform::Variant RoundToLocalCurrency(services::Services& services,
+                                       const platform::Variant& amount) {
+  return RoundAmount(amount, static_cast<int16_t>(LocalDecimals(services)));
+}
+
+platform::Currency ToLocalCurrency(services::Services& services, platform::Currency amount_for,
+                                   std::string_view op, double rate) {
+  return platform::money::LocalAmount(amount_for, rate, op, LocalDecimals(services));
+}
+
+std::vector<platform::Currency> SplitLocalCurrency(services::Services& services,
+                                                   std::span<const platform::Currency> rows_for,
+                                                   platform::Currency bill_for, std::string_view op,
+                                                   double rate) {
+  const int decimals = LocalDecimals(services);
+  const platform::Currency bill_local = platform::money::LocalAmount(bill_for, rate, op, decimals);
+  return platform::money::SplitLocal(rows_for, bill_local, rate, op, decimals);
 }
 
 const std::string& GeneratedNumber::Generate(services::Services& services, int32_t rule_id) {

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/variant.h"
 #include "services/services.h"
@@ -67,6 +69,19 @@ platform::Date CurrentPeriodStart(services::Services& services, bool arp);
 // (currency 1); a Double. A ledger without currency 1 raises ComError 424 saying so.
 platform::Variant RoundToLocalCurrency(services::Services& services,
                                        const platform::Variant& amount);
+
+// The local amount of `amount_for` in a currency with operator `op` ("*" multiplies by
+// `rate`, anything else divides) by the one money rule, rounded once to the local currency's
+// decimals. Same errors as RoundToLocalCurrency; a zero rate that divides raises ComError 11.
+platform::Currency ToLocalCurrency(services::Services& services, platform::Currency amount_for,
+                                   std::string_view op, double rate);
+
+// Local amounts of plan rows (`rows_for` in the bill's currency) that add up exactly to the
+// local amount of `bill_for`; see money::SplitLocal.
+std::vector<platform::Currency> SplitLocalCurrency(services::Services& services,
+                                                   std::span<const platform::Currency> rows_for,
+                                                   platform::Currency bill_for, std::string_view op,
+                                                   double rate);
 
 // The number a window generated for the new bill it is creating, with the rule it came from.
 // It is committed only when the bill is saved still showing exactly that number: a number

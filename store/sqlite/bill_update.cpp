@@ -8,8 +8,10 @@
 //   1 invoice, 3 other bill, 5 refund, 6 receipt or payment, 16 prepayment.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/money.h"
 #include "platform/text.h"
 #include "services/lgsar_bill.h"
 #include "store/sqlite/code_rules.h"
@@ -157,17 +159,16 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
                                 " but the bill's amount is " + plan_target.ToString() +
                                 "; make the plan equal to the amount");
       }
-      // Local plan amounts; the last row takes the rounding difference so they add up.
-      Currency local_sum;
-      for (size_t i = 0; i < rows.size(); ++i) {
-        if (i + 1 == rows.size()) {
-          rows[i].amount = amount - local_sum;
-        } else {
-          rows[i].amount = amount_for == Currency()
-                               ? rows[i].amount_for
-                               : LocalAmount(rows[i].amount_for, rate, op, scale);
-          local_sum += rows[i].amount;
-        }
+      // Local plan amounts by the money rule, adding up to the bill's local amount. An
+      // exchange adjustment's plan amounts are local already.
+      {
+        std::vector<Currency> rows_for;
+        for (const PlanRow& row : rows) rows_for.push_back(row.amount_for);
+        const std::vector<Currency> local =
+            amount_for == Currency()
+                ? platform::money::SplitLocal(rows_for, amount, 1, "*", scale)
+                : platform::money::SplitLocal(rows_for, amount, rate, op, scale);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].amount = local[i];
       }
       Date rp_date = rows.front().date;
       for (const PlanRow& row : rows) rp_date = std::min(rp_date, row.date);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/money.h"
 #include "store/sqlite/schema.h"
 
 namespace pelmora::store {
@@ -18,8 +19,7 @@ void Fail(std::string_view source, std::string description, int32_t number) {
 
 platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
                                int scale) {
-  const double local = op == "*" ? amount_for.ToDouble() * rate : amount_for.ToDouble() / rate;
-  return platform::Currency::FromDouble(local).Round(scale);
+  return platform::money::LocalAmount(amount_for, rate, op, scale);
 }
 
 namespace {

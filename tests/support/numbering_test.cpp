@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundCase{"TwoDecimalsWithTrailingFive", 2, 2.34567, 2.35},
                       RoundCase{"TwoDecimalsShortValue", 2, 10.004, 10.0},
                       RoundCase{"NoDecimals", 0, 1234.5, 1235.0},
-                      RoundCase{"ThreeDecimalsNegativeTrailingFive", 3, -7.123456, -7.124},
+                      RoundCase{"ThreeDecimalsNegativeBelowTheHalfStays", 3, -7.123456, -7.123},
+                      RoundCase{"ThreeDecimalsNegativeHalfRoundsAway", 3, -7.1235, -7.124},
                       RoundCase{"NullIsZero", 2, platform::kNull, 0.0},
                       RoundCase{"CurrencyAmount", 2, platform::Currency::Parse("19.995"), 20.0}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return info.param.name; });

@@ -31,14 +31,16 @@ TEST_P(RoundAmountTest, RoundsAsTheLedgerDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoundAmountTest,
     ::testing::Values(
-        RoundCase{"LongFractionGetsTrailingOneThenRoundsUp", 2.34567, 2, 2.35},
+        RoundCase{"LongFractionAboveTheHalfRoundsUp", 2.34567, 2, 2.35},
         RoundCase{"HalfAtLastPlaceRoundsAwayFromZero", 2.345, 2, 2.35},
         RoundCase{"BookkeepersHalfIsNotTheBinaryValue", 1.005, 2, 1.01},
         RoundCase{"NegativeHalfRoundsAwayFromZero", -1.005, 2, -1.01},
         RoundCase{"TwoExtraDigitsGoStraightToRounding", 2.3449, 2, 2.34},
         RoundCase{"FiveDigitsBelowHalfStayDown", 2.34449, 2, 2.34},
-        // The cut to decimals + 1 places happens first, so 2.34451 -> 2.3451 -> 2.35.
-        RoundCase{"CutBeforeRoundingLiftsANearHalf", 2.34451, 2, 2.35},
+        // Rounded once: a value below the half is never lifted above it by a first cut
+        // (2.344513 is not 2.345 and then 2.35).
+        RoundCase{"JustBelowTheHalfStaysDown", 2.34451, 2, 2.34},
+        RoundCase{"LongFractionBelowTheHalfStaysDown", 2.344513, 2, 2.34},
         RoundCase{"CarryRunsThroughNines", 9.995, 2, 10.0}, RoundCase{"NoDecimals", 2.5, 0, 3.0},
         RoundCase{"FourDecimals", 1.23456789, 4, 1.2346},
         RoundCase{"ArithmeticNoiseDoesNotMatter", 0.1 + 0.2, 2, 0.3},

@@ -156,7 +156,14 @@ class ARPBill : public windows::BillFamilyWindow {
   void OnPlanGridLeft();
   void OnAmountLeft();
   platform::Currency PlanAmount(int32_t row) const;
-  platform::Currency LocalAmount(platform::Currency amount_for, const std::string& op, double rate);
+  struct PlanRow {
+    int32_t row = 0;
+    platform::Date date;
+    platform::Currency amount_for;
+  };
+  // The valid plan rows in row order, as ValidatePlanRow(row, warn) run on every row in turn
+  // would find them (duplicate dates emptied the same way), reading each row once.
+  std::vector<PlanRow> ReadPlanRows(bool warn);
   platform::DictionaryPtr BuildRecord();
   platform::DictionaryPtr BuildCreditBill(const platform::Dictionary& record) const;
   bool StoreBill(bool reload);

@@ -3,14 +3,18 @@
 // The plan splits the bill's amount over due dates. A plan row is valid when its date cell
 // holds a date, its amount is not 0 and no other valid row has the same date; the valid rows
 // must add up to the bill's amount. Amounts are summed as Currency (four decimals, exact);
-// local amounts are the foreign amount times or divided by the rate, rounded to the local
-// currency's places (RoundToLocalCurrency).
+// local amounts follow the one money rule (platform/money.h) at the local currency's places,
+// and the plan's local amounts are split so that they add up to the bill's.
 //
 // The bill record keys, in the order of building: FRP, FBillType, FDate, FfincDate,
 // FNumber, FItemClassID, FCustomer, FDepartment, FEmployee (each only with a value),
 // FAccountID, FContractID, FContractNo, FRPDate, FCurrencyID, FExchangeRate, FAmountFor,
 // FAmount, FInterestRate, FExplanation, FBillID and, for a new bill, FPreparer.
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "bills/other/arp_bill.h"
 #include "credit/credit_check.h"
@@ -43,6 +47,45 @@ Currency ARPBill::PlanAmount(int32_t row) const {
   return Currency::FromDouble(grid_->Number(kPlanAmountCol, row));
 }
 
+std::vector<ARPBill::PlanRow> ARPBill::ReadPlanRows(bool warn) {
+  // Each row's cells are read once. A row that holds a date and an amount is a candidate;
+  // `holders` keeps, per date, the candidate rows that still hold it, so the duplicate rule
+  // below costs a lookup instead of a scan of the grid.
+  const int32_t rows = grid_->max_rows();
+  std::vector<std::optional<PlanRow>> candidates(static_cast<size_t>(rows) + 1);
+  std::map<int32_t, std::set<int32_t>> holders;
+  for (int32_t r = 1; r <= rows; ++r) {
+    const std::optional<Date> date = grid_->CellDate(kPlanDateCol, r);
+    if (!date) continue;
+    const Currency amount = PlanAmount(r);
+    if (amount == Currency()) continue;
+    candidates[static_cast<size_t>(r)] = PlanRow{r, *date, amount};
+    holders[date->serial()].insert(r);
+  }
+  // In row order, as ValidatePlanRow would run on each: a row whose date another candidate
+  // still holds empties the first such other row's date (which then holds nothing) and is not
+  // valid this time; the rows that are left keep their dates.
+  std::vector<PlanRow> valid;
+  for (int32_t r = 1; r <= rows; ++r) {
+    const std::optional<PlanRow>& row = candidates[static_cast<size_t>(r)];
+    if (!row) continue;
+    std::set<int32_t>& same_date = holders[row->date.serial()];
+    if (!same_date.contains(r)) continue;
+    if (same_date.size() > 1) {
+      const int32_t other = *same_date.begin() != r ? *same_date.begin() : *++same_date.begin();
+      if (warn) services_.Public().ShowMessage(ARPBillTextsFor(arp).duplicate_date);
+      grid_->SetText(kPlanDateCol, other, "");
+      same_date.erase(other);
+      continue;
+    }
+    valid.push_back(*row);
+  }
+  if (!valid.empty() && valid.back().row == grid_->max_rows()) {
+    grid_->SetMaxRows(grid_->max_rows() + 1);
+  }
+  return valid;
+}
+
 bool ARPBill::ValidatePlanRow(int32_t row, bool warn) {
   const std::optional<Date> date = grid_->CellDate(kPlanDateCol, row);
   if (!date || PlanAmount(row) == Currency()) return false;
@@ -62,37 +105,35 @@ bool ARPBill::ValidatePlanRow(int32_t row, bool warn) {
 
 Currency ARPBill::PlanTotal(bool warn) {
   Currency total;
-  for (int32_t i = 1; i <= grid_->max_rows(); ++i) {
-    if (ValidatePlanRow(i, warn)) total += PlanAmount(i);
-  }
+  for (const PlanRow& row : ReadPlanRows(warn)) total += row.amount_for;
   return total;
 }
 
 Date ARPBill::EarliestPlanDate() {
   Date earliest = NoPlanDate();
-  for (int32_t i = 1; i <= grid_->max_rows(); ++i) {
-    if (ValidatePlanRow(i, true)) earliest = std::min(earliest, *grid_->CellDate(kPlanDateCol, i));
-  }
+  for (const PlanRow& row : ReadPlanRows(true)) earliest = std::min(earliest, row.date);
   return earliest;
 }
 
-Currency ARPBill::LocalAmount(Currency amount_for, const std::string& op, double rate) {
-  const double local = op == "*" ? amount_for.ToDouble() * rate : amount_for.ToDouble() / rate;
-  return support::RoundToLocalCurrency(services_, Variant(local)).ToCurrency();
-}
-
 platform::VectorPtr ARPBill::GetPlan(const std::string& op, double rate) {
+  const std::vector<PlanRow> rows = ReadPlanRows(true);
+  std::vector<Currency> rows_for;
+  rows_for.reserve(rows.size());
+  for (const PlanRow& row : rows) rows_for.push_back(row.amount_for);
+  // The plan's local amounts add up to the bill's own local amount. An exchange adjustment's
+  // amounts are local already.
+  const Currency entered = Currency::FromDouble(amount_->value());
+  const std::vector<Currency> local =
+      exchange_adjustment_ ? support::SplitLocalCurrency(services_, rows_for, entered, "*", 1)
+                           : support::SplitLocalCurrency(services_, rows_for, entered, op, rate);
   auto plan = platform::Vector::Create();
-  for (int32_t i = 1; i <= grid_->max_rows(); ++i) {
-    if (!ValidatePlanRow(i, true)) continue;
-    const Currency amount_for = PlanAmount(i);
-    const Currency amount = LocalAmount(amount_for, op, rate);
+  for (size_t i = 0; i < rows.size(); ++i) {
     auto row = platform::Dictionary::Create();
-    row->SetValue("FDate", grid_->CellDate(kPlanDateCol, i)->ToIso());
-    row->SetValue("FAmountFor", amount_for);
-    row->SetValue("FRemainAmountFor", amount_for);
-    row->SetValue("FAmount", amount);
-    row->SetValue("FRemainAmount", amount);
+    row->SetValue("FDate", rows[i].date.ToIso());
+    row->SetValue("FAmountFor", rows[i].amount_for);
+    row->SetValue("FRemainAmountFor", rows[i].amount_for);
+    row->SetValue("FAmount", local[i]);
+    row->SetValue("FRemainAmount", local[i]);
     plan->Add(row);
   }
   return plan;
@@ -214,7 +255,7 @@ platform::DictionaryPtr ARPBill::BuildRecord() {
                    support::RoundToLocalCurrency(services_, Variant(entered)).ToCurrency());
   } else {
     bill->SetValue("FAmountFor", entered);
-    bill->SetValue("FAmount", LocalAmount(entered, op, rate));
+    bill->SetValue("FAmount", support::ToLocalCurrency(services_, entered, op, rate));
   }
   bill->SetValue("FInterestRate", rate_->value());
   bill->SetValue("FExplanation", explanation_->text());

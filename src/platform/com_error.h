@@ -25,7 +25,6 @@ namespace err {
 inline constexpr int32_t kBusyBelowZero = 1;
 inline constexpr int32_t kInvalidCall = 5;  // invalid procedure call or argument
 inline constexpr int32_t kOverflow = 6;
-inline constexpr int32_t kDivisionByZero = 11;
 inline constexpr int32_t kSubscriptOutOfRange = 9;
 inline constexpr int32_t kDivisionByZero = 11;
 inline constexpr int32_t kTypeMismatch = 13;

@@ -173,19 +173,17 @@ void SuiteGLView::FillSettTypeList(controls::ComboBox& list) {
 }
 
 platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr&) {
-  throw platform::ComError(445, kARViewSource,
-                           "The contract import list is opened by the invoice window");
+  throw platform::ComError(445, kARViewSource, "合同引入列表只能从发票窗口打开");
 }
 
 platform::VectorPtr SuiteARView::LookUpARBillForRP(bool, int32_t, int32_t, std::optional<bool>) {
-  throw platform::ComError(445, kARViewSource,
-                           "The settlement bill list is opened by the receipt window");
+  throw platform::ComError(445, kARViewSource, "结算单据列表只能从收款单窗口打开");
 }
 
 platform::DictionaryPtr SuiteARView::Lookup(int16_t kind, bool arp, int32_t CustomerID) {
   if (kind != kContractLookupKind) {
-    throw platform::ComError(
-        5, kARViewSource, "Look-up kind " + std::to_string(kind) + " is not a list of this view");
+    throw platform::ComError(5, kARViewSource,
+                             "查询类型 " + std::to_string(kind) + " 不是本视图的列表");
   }
   std::string sql =
       "select FContractID, FContractNo, FCustomer, FDepartment, FEmployee, FCurrencyID, "

@@ -104,8 +104,8 @@ void ListFilter::AppendRefresh(const ListDef& list, std::string_view show_filter
                                         : IdBetween(text, "orr.fbillid>=", "");
   if (!id) {
     throw platform::ComError(platform::err::kInvalidCall, "pelmora-ledger",
-                             "The refresh filter \"" + std::string(show_filter) +
-                                 "\" is not one this list knows; the list keeps its filter");
+                             "单据窗口返回的刷新条件“" + std::string(show_filter) +
+                                 "”不是本列表能识别的，列表保留原来的条件");
   }
   if (std::find(refresh_from_ids.begin(), refresh_from_ids.end(), *id) == refresh_from_ids.end()) {
     refresh_from_ids.push_back(*id);

@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "platform/com_error.h"
 #include "platform/dictionary.h"
 #include "platform/format.h"
+#include "session/network_task.h"
 #include "support/audit.h"
 
 namespace pelmora::app {
@@ -48,10 +50,40 @@ class TableListGrid : public component::ListGrid {
 
 bool IsMoney(std::string_view field) { return field == "FAmountFor" || field == "FAmount"; }
 
-// New bills and Refresh act on the list; every other command on its selected row.
-bool NeedsRow(ListCommand command) {
-  return command != ListCommand::kNew && command != ListCommand::kNewTax &&
-         command != ListCommand::kRefresh;
+bool NeedsRow(ListCommand command) { return CommandDef(command).needs_row; }
+
+// Whether the list has `command`: the list actions only on the lists they act on, the VAT
+// invoice only on invoice lists.
+bool ListHas(const ListDef& list, ListCommand command) {
+  switch (command) {
+    case ListCommand::kNewTax:
+      return list.table == ListTable::kInvoices;
+    case ListCommand::kCheck:
+    case ListCommand::kUncheck:
+    case ListCommand::kDelete:
+    case ListCommand::kVoucher:
+      return list.list_id != 0;
+    case ListCommand::kNew:
+    case ListCommand::kOpen:
+    case ListCommand::kRefresh:
+      return true;
+  }
+  return false;
+}
+
+// Why the ledger refused a list action: its own words, else what the error number means.
+std::string ReasonOf(const platform::ComError& e) {
+  if (!e.description().empty()) return e.description();
+  // A refused task: another workstation is working on the bill.
+  if (e.number() == session::kTaskRefusedError) return "该单据正在被其他工作站使用，请稍后再试!";
+  return "错误 " + std::to_string(e.number());
+}
+
+// "新增 (Ins, Ctrl+N)": the caption with the keys, as the tooltip and status tip say it.
+QString WithKeys(const ListCommandDef& def, const QList<QKeySequence>& keys) {
+  QStringList names;
+  for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
+  return Q(def.caption) + " (" + names.join(", ") + ")";
 }
 
 }  // namespace
@@ -127,23 +159,19 @@ ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
       status_(new QLabel(this)) {
   setObjectName(Q(list.key));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  AddAction(ListCommand::kNew, "新增");
-  if (list_.table == ListTable::kInvoices) AddAction(ListCommand::kNewTax, "新增专用发票");
-  AddAction(ListCommand::kOpen, "修改");
-  if (list_.list_id != 0) {
-    AddAction(ListCommand::kCheck, "审核");
-    AddAction(ListCommand::kUncheck, "反审核");
-    AddAction(ListCommand::kDelete, "删除");
-    AddAction(ListCommand::kVoucher, "查看凭证");
+  for (const ListCommandDef& def : ListCommands()) {
+    if (ListHas(list_, def.command)) AddAction(def.command);
   }
-  AddAction(ListCommand::kRefresh, "刷新");
 
   auto* filter_row = new QHBoxLayout;
-  filter_row->addWidget(new QLabel("单据号包含:", this));
+  auto* filter_label = new QLabel("单据号包含(&S):", this);
+  filter_label->setBuddy(number_filter_);
+  filter_row->addWidget(filter_label);
   number_filter_->setObjectName("numberFilter");
   number_filter_->setMaxLength(40);
   filter_row->addWidget(number_filter_, 1);
-  auto* search = new QPushButton("查询", this);
+  auto* search = new QPushButton("查询(&Q)", this);
+  search->setAutoDefault(false);
   filter_row->addWidget(search);
   connect(search, &QPushButton::clicked, this, [this] {
     filter_.number_contains = S(number_filter_->text().trimmed());
@@ -152,14 +180,23 @@ ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
   connect(number_filter_, &QLineEdit::returnPressed, search, &QPushButton::click);
 
   table_->setModel(model_);
+  table_->setObjectName("bills");
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Right-click shows every command of the list.
+  table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  table_->addActions(QList<QAction*>(ordered_actions_.begin(), ordered_actions_.end()));
   connect(table_, &QTableView::doubleClicked, this, [this] { Run(ListCommand::kOpen); });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { UpdateActions(); });
+  // The toolbar takes no focus (its commands have keys); Tab goes from the search to the
+  // table.
+  setTabOrder(number_filter_, search);
+  setTabOrder(search, table_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -172,11 +209,23 @@ ListPane::ListPane(LedgerHost& host, const ListDef& list, QWidget* parent)
   Refresh();
 }
 
-void ListPane::AddAction(ListCommand command, const QString& text) {
-  QAction* action = toolbar_->addAction(text);
-  action->setObjectName(text);
+void ListPane::AddAction(ListCommand command) {
+  const ListCommandDef& def = CommandDef(command);
+  QAction* action = toolbar_->addAction(Q(def.caption));
+  action->setObjectName(Q(def.caption));
+  action->setIconText(Q(def.caption));
+  action->setText(Q(def.menu_text));
+  const QList<QKeySequence> keys =
+      QKeySequence::listFromString(Q(def.keys), QKeySequence::PortableText);
+  action->setShortcuts(keys);
+  // Table keys work where the table has the focus: the action is added to the table below.
+  action->setShortcutContext(def.scope == KeyScope::kTable ? Qt::WidgetShortcut
+                                                           : Qt::WindowShortcut);
+  action->setToolTip(WithKeys(def, keys));
+  action->setStatusTip(WithKeys(def, keys));
   connect(action, &QAction::triggered, this, [this, command] { Run(command); });
   actions_[command] = action;
+  ordered_actions_.push_back(action);
 }
 
 QAction* ListPane::action(ListCommand command) const {
@@ -189,13 +238,20 @@ void ListPane::UpdateActions() {
   for (auto& [command, action] : actions_) action->setEnabled(!NeedsRow(command) || has_row);
 }
 
+void ListPane::FocusNumberFilter() {
+  number_filter_->setFocus(Qt::ShortcutFocusReason);
+  number_filter_->selectAll();
+}
+
 void ListPane::Refresh() {
   const int32_t selected = table_->currentIndex().isValid()
                                ? model_->Value(table_->currentIndex().row(), "FInterID").ToInt32()
                                : 0;
   try {
     model_->SetRecordset(host_.Query(BuildListQuery(list_, filter_)));
-    status_->setText(QString("共 %1 张单据").arg(model_->rowCount()));
+    QString status = QString("共 %1 张单据").arg(model_->rowCount());
+    if (!refusal_.isEmpty()) status += "    " + refusal_;
+    status_->setText(status);
   } catch (const platform::ComError& e) {
     model_->SetRecordset(nullptr);
     status_->setText(Q(e.description()));
@@ -219,6 +275,7 @@ bool ListPane::SelectBill(int32_t id) {
 
 void ListPane::Run(ListCommand command) {
   if (NeedsRow(command) && !table_->currentIndex().isValid()) return;
+  refusal_.clear();
   try {
     switch (command) {
       case ListCommand::kNew:
@@ -227,16 +284,16 @@ void ListPane::Run(ListCommand command) {
         ShowBill(command == ListCommand::kOpen ? 1 : command == ListCommand::kNewTax ? 2 : 0);
         break;
       case ListCommand::kCheck:
-        RunListAction(list_.check_tool);
+        RunListAction(command, list_.check_tool);
         break;
       case ListCommand::kUncheck:
-        RunListAction(list_.uncheck_tool);
+        RunListAction(command, list_.uncheck_tool);
         break;
       case ListCommand::kDelete:
-        RunListAction(list_.delete_tool);
+        RunListAction(command, list_.delete_tool);
         break;
       case ListCommand::kVoucher:
-        RunListAction(list_.voucher_tool);
+        RunListAction(command, list_.voucher_tool);
         break;
       case ListCommand::kRefresh:
         break;
@@ -275,16 +332,34 @@ void ListPane::ShowBill(int32_t mode) {
   filter_.AppendRefresh(list_, answer);
 }
 
-void ListPane::RunListAction(std::string_view tool) {
+void ListPane::RunListAction(ListCommand command, std::string_view tool) {
   host_.LoginFor(list_.arp);
   auto dict = platform::Dictionary::Create();
   dict->SetValue("m_ListID", list_.list_id);
   dict->SetValue("ToolName", std::string(tool));
   dict->SetValue("mrs", platform::Variant(model_->recordset()));
   dict->SetValue("Ldg", platform::Variant(std::make_shared<TableListGrid>(table_)));
-  // The list actions themselves; Bill::Z7ListInPut hands its Dictionary to the same function.
-  last_answer_ = component::Z7ListInPut(host_.bill().services(), dict);
-  status_->setText(*last_answer_ == 0 ? QString("完成") : QString("未执行"));
+  const QString caption = Q(CommandDef(command).caption);
+  const size_t messages_before = host_.ui().messages().size();
+  try {
+    // The list actions themselves, as Bill::Z7ListInPut runs them, but with the ledger's
+    // reason when it refuses (Z7ListInPut answers only -1 then, and nothing is shown).
+    last_answer_ = component::RunListButton(host_.bill().services(), dict);
+  } catch (const platform::ComError& e) {
+    last_answer_ = -1;
+    const std::string reason = ReasonOf(e);
+    refusal_ = caption + "未执行：" + Q(reason);
+    host_.ui().MessageBox(reason, "系统提示", platform::MsgIcon::kExclamation,
+                          platform::MsgButtons::kOk);
+    return;
+  }
+  // A refusal the list action told itself (a checked bill cannot be deleted, ...): the
+  // status line keeps what it said.
+  if (*last_answer_ != 0) {
+    refusal_ = caption + "未执行";
+    const auto& messages = host_.ui().messages();
+    if (messages.size() > messages_before) refusal_ += "：" + Q(messages.back().text);
+  }
 }
 
 }  // namespace pelmora::app

@@ -1,10 +1,15 @@
 // ListPane: one ledger list of the main window. It shows the list's bills from the ledger
 // (a table over the query's Recordset, which is also the "mrs" the list actions read), a
 // number filter, and the toolbar: New (Bill::Show mode 0), Open (mode 1 with the list's rows
-// as rec, and bImport for an invoice), Check, Uncheck, Delete and View voucher (through
-// Bill::Z7ListInPut with "m_ListID", "ToolName", "mrs" and "Ldg", whose selection counts
-// rows from 3), Refresh. The filter Show answers is appended to the list's filter and the
-// list is read again after every action.
+// as rec, and bImport for an invoice), Check, Uncheck, Delete and View voucher (through the
+// list actions with "m_ListID", "ToolName", "mrs" and "Ldg", whose selection counts rows
+// from 3), Refresh. The filter Show answers is appended to the list's filter and the list is
+// read again after every action.
+//
+// The keys are a desktop ledger's (see list_commands.cpp): Enter or a double click opens
+// the selected bill, Del deletes it (both in the table only), Ins or Ctrl+N makes a new one,
+// F5 reads the list again; the table's context menu holds every command. A refused action
+// tells why, in a message and on the list's status line, which keeps it after the refresh.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -15,8 +20,10 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/ledger_lists.h"
+#include "app/list_commands.h"
 #include "platform/recordset.h"
 
 namespace pelmora::app {
@@ -47,9 +54,6 @@ class RecordsetModel : public QAbstractTableModel {
   platform::RecordsetPtr rs_;
 };
 
-// The tools of a list, by what they do; the key is the name the tool has on screen.
-enum class ListCommand { kNew, kNewTax, kOpen, kCheck, kUncheck, kDelete, kVoucher, kRefresh };
-
 class ListPane : public QWidget {
  public:
   ListPane(LedgerHost& host, const ListDef& list, QWidget* parent = nullptr);
@@ -58,8 +62,15 @@ class ListPane : public QWidget {
   const ListFilter& filter() const { return filter_; }
   QTableView* table() const { return table_; }
   RecordsetModel* model() const { return model_; }
+  // The action of `command`; nullptr when this list has no such command.
   QAction* action(ListCommand command) const;
+  // This list's actions in toolbar order (the main window's menu shows them).
+  const std::vector<QAction*>& actions_in_order() const { return ordered_actions_; }
   QLineEdit* number_filter() const { return number_filter_; }
+  // The list's status line: the number of bills, and why the last action was refused.
+  QString status_text() const { return status_->text(); }
+  // Puts the keys into the number filter with its text selected.
+  void FocusNumberFilter();
 
   // Reads the list from the ledger again, keeping the selected row where it can.
   void Refresh();
@@ -71,10 +82,10 @@ class ListPane : public QWidget {
   std::optional<int16_t> last_answer() const { return last_answer_; }
 
  private:
-  void AddAction(ListCommand command, const QString& text);
+  void AddAction(ListCommand command);
   void UpdateActions();
   void ShowBill(int32_t mode);
-  void RunListAction(std::string_view tool);
+  void RunListAction(ListCommand command, std::string_view tool);
 
   LedgerHost& host_;
   const ListDef& list_;
@@ -85,7 +96,10 @@ class ListPane : public QWidget {
   RecordsetModel* model_;
   QLabel* status_;
   std::map<ListCommand, QAction*> actions_;
+  std::vector<QAction*> ordered_actions_;
   std::optional<int16_t> last_answer_;
+  // Why the last action was not carried out; empty when it was, or before any.
+  QString refusal_;
 };
 
 }  // namespace pelmora::app

@@ -11,6 +11,7 @@
 #include "app/host.h"
 #include "app/main_window.h"
 #include "app/screenshots.h"
+#include "frontend/qt/translations.h"
 #include "platform/com_error.h"
 
 namespace {
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("pelmora-ledger");
+  if (!pelmora::frontend::InstallQtChinese(app)) {
+    std::cerr << "pelmora-ledger: Qt's Chinese translations are not installed (Debian package "
+                 "qt6-translations-l10n, see scripts/setup): message-box buttons and file "
+                 "dialogs stay in English.\n";
+  }
   try {
     pelmora::app::HostOptions options;
     options.ledger_path = ledger;

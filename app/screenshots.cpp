@@ -14,11 +14,7 @@
 
 namespace pelmora::app {
 
-namespace {
-
-// The widget as drawn, under a strip with its window title (the offscreen platform draws no
-// window frame, and the title is part of what a window shows).
-std::filesystem::path Save(QWidget& widget, const std::filesystem::path& file) {
+std::filesystem::path SaveScreenshot(QWidget& widget, const std::filesystem::path& file) {
   QCoreApplication::processEvents();
   const QPixmap client = widget.grab();
   const int strip = 24;
@@ -30,13 +26,12 @@ std::filesystem::path Save(QWidget& widget, const std::filesystem::path& file) {
                    widget.windowTitle());
   painter.drawPixmap(0, strip, client);
   painter.end();
+  if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
   if (!shot.save(frontend::Q(file.string()), "PNG")) {
     std::cerr << "pelmora-ledger: could not write " << file << "\n";
   }
   return file;
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow& window,
                                                    const std::filesystem::path& dir) {
@@ -61,7 +56,7 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
   };
   std::string current;
   ui.on_window_shown = [&](frontend::FormView& view) {
-    files.push_back(Save(view, dir / (current + ".png")));
+    files.push_back(SaveScreenshot(view, dir / (current + ".png")));
     if (!view.form().Close(controls::UnloadMode::kControlMenu)) {
       view.form().Close(controls::UnloadMode::kCode);
     }
@@ -71,7 +66,8 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
   window.show();
   for (ListPane* pane : window.panes()) {
     window.ShowList(pane->list().key);
-    files.push_back(Save(window, dir / ("list-" + std::string(pane->list().key) + ".png")));
+    files.push_back(
+        SaveScreenshot(window, dir / ("list-" + std::string(pane->list().key) + ".png")));
     current = "new-" + std::string(pane->list().key);
     pane->Run(ListCommand::kNew);
     if (pane->action(ListCommand::kNewTax) != nullptr) {

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace pelmora::app {
 
 class LedgerHost;
 class MainWindow;
+
+// Writes `widget` as drawn into the PNG `file`, under a strip with its window title (the
+// offscreen platform draws no window frame, and the title is part of what a window shows);
+// answers `file`.
+std::filesystem::path SaveScreenshot(QWidget& widget, const std::filesystem::path& file);
 
 // Writes the PNG files into `dir` (created when missing); answers their paths in order.
 std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow& window,

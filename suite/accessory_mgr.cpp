@@ -63,25 +63,23 @@ constexpr LayoutRow kLayout[] = {
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    throw platform::ComError(platform::err::kFileNotFound, kSource,
-                             "The file \"" + path + "\" cannot be read");
+    throw platform::ComError(platform::err::kFileNotFound, kSource, "文件“" + path + "”无法读取");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   if (in.bad())
-    throw platform::ComError(platform::err::kDeviceIo, kSource, "Reading \"" + path + "\" failed");
+    throw platform::ComError(platform::err::kDeviceIo, kSource, "读取文件“" + path + "”失败");
   return bytes;
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out)
-    throw platform::ComError(platform::err::kPathFileAccess, kSource,
-                             "The file \"" + path + "\" cannot be written");
+    throw platform::ComError(platform::err::kPathFileAccess, kSource, "文件“" + path + "”无法写入");
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out)
-    throw platform::ComError(platform::err::kDeviceIo, kSource, "Writing \"" + path + "\" failed");
+    throw platform::ComError(platform::err::kDeviceIo, kSource, "写入文件“" + path + "”失败");
 }
 
 }  // namespace
@@ -100,7 +98,10 @@ AttachmentForm::AttachmentForm(SuiteContext& context, int32_t screen_id, int32_t
   grid.SetText(1, 0, "文件名");
   grid.SetText(2, 0, "大小（字节）");
   grid.SetText(3, 0, "添加日期");
-  grid.SetColWidth(1, 3600);
+  // The columns and the narrow line numbers fit the grid beside its scroll bar, so the date
+  // column is not cut at the grid's edge.
+  grid.SetColWidth(0, 300);
+  grid.SetColWidth(1, 3100);
   grid.SetColWidth(2, 1400);
   grid.SetColWidth(3, 1400);
   grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
@@ -199,15 +200,13 @@ void AttachmentForm::RemoveFile() {
 
 void SuiteAccessoryMgr::DisplayIDs(int32_t screen_id, int32_t bill_id, int16_t mode) {
   if (bill_id == 0)
-    throw platform::ComError(platform::err::kInvalidCall, kSource,
-                             "Save the bill before attaching files to it");
+    throw platform::ComError(platform::err::kInvalidCall, kSource, "请先保存单据，再添加附件!");
   if (mode != services::kAttachViewOnly && mode != services::kAttachMayChange) {
     throw platform::ComError(platform::err::kInvalidCall, kSource,
-                             "Access mode " + std::to_string(mode) + " is unknown");
+                             "附件的使用方式 " + std::to_string(mode) + " 无效");
   }
   if (!context_->books().attachments) {
-    throw platform::ComError(platform::err::kCannotCreateObject, kSource,
-                             "This ledger keeps no attachments");
+    throw platform::ComError(platform::err::kCannotCreateObject, kSource, "本账套不保存附件");
   }
   AttachmentForm form(*context_, screen_id, bill_id, mode);
   form.Load();

@@ -174,19 +174,18 @@ void SuiteGLView::FillSettTypeList(controls::ComboBox& list) {
 
 platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr&) {
   throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
-                           "The contract import list is opened by the invoice window");
+                           "合同引入列表只能从发票窗口打开");
 }
 
 platform::VectorPtr SuiteARView::LookUpARBillForRP(bool, int32_t, int32_t, std::optional<bool>) {
   throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
-                           "The settlement bill list is opened by the receipt window");
+                           "结算单据列表只能从收款单窗口打开");
 }
 
 platform::DictionaryPtr SuiteARView::Lookup(int16_t kind, bool arp, int32_t CustomerID) {
   if (kind != kContractLookupKind) {
-    throw platform::ComError(
-        platform::err::kInvalidCall, kARViewSource,
-        "Look-up kind " + std::to_string(kind) + " is not a list of this view");
+    throw platform::ComError(platform::err::kInvalidCall, kARViewSource,
+                             "查询类型 " + std::to_string(kind) + " 不是本视图的列表");
   }
   std::string sql =
       "select FContractID, FContractNo, FCustomer, FDepartment, FEmployee, FCurrencyID, "

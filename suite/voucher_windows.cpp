@@ -22,7 +22,7 @@ constexpr LayoutRow kLayout[] = {
     {.kind = ControlKind::kLabel,
      .name = "lblTitle",
      .caption = "记账凭证",
-     .left = 3300,
+     .left = 3570,
      .top = 120,
      .width = 1800,
      .height = 375},
@@ -40,7 +40,7 @@ constexpr LayoutRow kLayout[] = {
      .height = 255},
     {.kind = ControlKind::kLabel,
      .name = "lblNumber",
-     .left = 5880,
+     .left = 6300,
      .top = 600,
      .width = 2400,
      .height = 255},
@@ -48,14 +48,14 @@ constexpr LayoutRow kLayout[] = {
      .name = "spEntries",
      .left = 120,
      .top = 960,
-     .width = 8160,
+     .width = 8700,
      .height = 3000,
      .tab_index = 0,
      .max_cols = 5},
     {.kind = ControlKind::kButton,
      .name = "cmdOK",
      .caption = "确定",
-     .left = 5820,
+     .left = 6360,
      .top = 4140,
      .width = 1095,
      .height = 375,
@@ -64,7 +64,7 @@ constexpr LayoutRow kLayout[] = {
     {.kind = ControlKind::kButton,
      .name = "cmdCancel",
      .caption = "取消",
-     .left = 7185,
+     .left = 7725,
      .top = 4140,
      .width = 1095,
      .height = 375,
@@ -79,7 +79,14 @@ std::string VoucherAmountText(platform::Currency amount) {
   const int64_t abs = raw < 0 ? -raw : raw;
   const int64_t units = abs / platform::Currency::kScale;
   const int64_t cents = (abs % platform::Currency::kScale) / 100;
-  std::string text = (raw < 0 ? "-" : "") + std::to_string(units) + ".";
+  // Thousands grouped, as amounts are shown everywhere in the ledger.
+  const std::string digits = std::to_string(units);
+  std::string text = raw < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  text += '.';
   if (cents < 10) text += '0';
   return text + std::to_string(cents);
 }
@@ -87,7 +94,7 @@ std::string VoucherAmountText(platform::Currency amount) {
 VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
     : controls::Form(purpose == Purpose::kView ? "frmVoucherView" : "frmVoucherMake") {
   SetCaption(purpose == Purpose::kView ? "查看凭证" : "生成凭证");
-  Move(0, 0, 8520, 5000);
+  Move(0, 0, 8940, 5000);
   BuildLayout(kLayout);
   Get("lblDate").SetCaption("日期：" + draft.date.ToIso());
   Get("lblPeriod")
@@ -98,7 +105,10 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
                                    : "凭证号：（保存后生成）");
   auto& grid = Get<controls::Grid>("spEntries");
   const char* headers[] = {"摘要", "科目代码", "科目名称", "借方金额", "贷方金额"};
-  const int32_t widths[] = {2400, 1200, 1800, 1300, 1300};
+  // The columns and the narrow line numbers fit the grid beside its scroll bar, so no
+  // header is cut; an amount column holds "99,999,999.99".
+  const int32_t widths[] = {2200, 1100, 1700, 1500, 1500};
+  grid.SetColWidth(0, 300);
   for (int32_t col = 1; col <= 5; ++col) {
     grid.SetText(col, 0, headers[col - 1]);
     grid.SetColWidth(col, widths[col - 1]);
@@ -146,13 +156,12 @@ void VoucherForm::Confirm() {
 void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32_t VoucherID,
                                      bool) {
   if (!context_->books().vouchers) {
-    throw platform::ComError(platform::err::kCannotCreateObject, kViewerSource,
-                             "This ledger keeps no voucher book");
+    throw platform::ComError(platform::err::kCannotCreateObject, kViewerSource, "本账套没有凭证簿");
   }
   auto rows = context_->books().vouchers->Read(VoucherID);
   if (rows->RecordCount() == 0) {
     throw platform::ComError(platform::err::kInvalidCall, kViewerSource,
-                             "The voucher " + std::to_string(VoucherID) + " does not exist");
+                             "凭证 " + std::to_string(VoucherID) + " 不存在");
   }
   VoucherDraft draft;
   rows->MoveFirst();
@@ -177,8 +186,7 @@ void SuiteVoucherViewer::showvoucher(int16_t, int16_t, const std::string&, int32
 
 VoucherDraft SuiteVoucherDeal::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
   if (!context_->books().vouchers) {
-    throw platform::ComError(platform::err::kCannotCreateObject, kMakerSource,
-                             "This ledger keeps no voucher book");
+    throw platform::ComError(platform::err::kCannotCreateObject, kMakerSource, "本账套没有凭证簿");
   }
   // The ledger's own proposal, so the window shows exactly what confirming stores; its
   // refusals are raised again under the maker's name.

@@ -5,7 +5,8 @@
 //
 // Both show one VoucherForm: date, period and number over a grid of entries (explanation,
 // account number, account name, debit, credit) with a total row. Amounts are local
-// currency, platform::Currency, shown with two decimals; an empty side shows nothing.
+// currency, platform::Currency, shown with two decimals and thousands grouped; an empty
+// side shows nothing.
 //
 // The proposal is the ledger's own (VoucherLedger::Propose): the window shows the entries
 // the voucher book stores on confirming, tax split out of invoices; the date is the bill's
@@ -40,7 +41,7 @@ struct VoucherDraft {
   std::vector<VoucherLine> lines;
 };
 
-// "1234.50": two decimals, no separators, halves away from zero; "" for 0.
+// "1,234.50": two decimals, thousands grouped, halves away from zero; "" for 0.
 std::string VoucherAmountText(platform::Currency amount);
 
 class VoucherForm : public controls::Form {

@@ -75,6 +75,8 @@ MsgAnswer QtUi::MessageBox(std::string_view text, std::string_view title, MsgIco
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int answer = box.exec();
   if (busy) QApplication::restoreOverrideCursor();
+  // The window beneath gets the keys back, as after a window of the product's (see RunModal).
+  if (parent != nullptr && parent->isVisible()) parent->activateWindow();
   switch (answer) {
     case QMessageBox::Yes:
       return MsgAnswer::kYes;

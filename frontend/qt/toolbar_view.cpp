@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <variant>
 
 #include "controls/text_util.h"
 #include "frontend/qt/qt_text.h"
@@ -15,13 +17,19 @@ namespace pelmora::frontend {
 
 namespace {
 
-// The style's standard image of the first row with a word found in a tool's key (lower
-// case); the order matters: "uncheck" before "check".
+// Images the style has none of, drawn: a printer, and a page under a magnifying glass.
+enum class DrawnImage { kPrinter, kPreview };
+
+// The image of the first row with a word found in a tool's key (lower case): one of the
+// style's standard images, or a drawn one. The order matters: "preview" before "print",
+// "prev" and "view", "uncheck" before "check".
 struct ToolImage {
   std::string_view words[2];
-  QStyle::StandardPixmap pixmap;
+  std::variant<QStyle::StandardPixmap, DrawnImage> image;
 };
-constexpr ToolImage kToolImages[] = {
+const ToolImage kToolImages[] = {
+    {{"preview"}, DrawnImage::kPreview},
+    {{"print"}, DrawnImage::kPrinter},
     {{"new", "add"}, QStyle::SP_FileIcon},
     {{"save"}, QStyle::SP_DialogSaveButton},
     {{"exit", "close"}, QStyle::SP_DialogCloseButton},
@@ -33,28 +41,72 @@ constexpr ToolImage kToolImages[] = {
     {{"next"}, QStyle::SP_MediaSeekForward},
     {{"last"}, QStyle::SP_MediaSkipForward},
     {{"voucher", "view"}, QStyle::SP_FileDialogContentsView},
-    {{"print", "preview"}, QStyle::SP_DriveFDIcon},
     {{"refresh"}, QStyle::SP_BrowserReload},
     {{"open", "edit"}, QStyle::SP_DirOpenIcon},
 };
 
-// An image for a tool, from the style's standard icons, chosen by the tool's key.
+QPixmap Drawn(DrawnImage image, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  const QPen outline(QColor(60, 60, 60), std::max(1.0, s / 16));
+  painter.setPen(outline);
+  switch (image) {
+    case DrawnImage::kPrinter:
+      // Paper going in, the body, the printed sheet coming out.
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRectF(0.28 * s, 0.06 * s, 0.44 * s, 0.36 * s));
+      painter.setBrush(QColor(110, 120, 135));
+      painter.drawRoundedRect(QRectF(0.06 * s, 0.36 * s, 0.88 * s, 0.38 * s), s / 12, s / 12);
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRectF(0.24 * s, 0.6 * s, 0.52 * s, 0.34 * s));
+      painter.drawLine(QPointF(0.32 * s, 0.72 * s), QPointF(0.68 * s, 0.72 * s));
+      painter.drawLine(QPointF(0.32 * s, 0.83 * s), QPointF(0.6 * s, 0.83 * s));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(60, 190, 80));
+      painter.drawEllipse(QPointF(0.82 * s, 0.47 * s), s / 16, s / 16);
+      break;
+    case DrawnImage::kPreview:
+      // A page with lines of text, a magnifying glass over it.
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRectF(0.1 * s, 0.06 * s, 0.56 * s, 0.8 * s));
+      for (const qreal y : {0.22, 0.34, 0.46}) {
+        painter.drawLine(QPointF(0.2 * s, y * s), QPointF(0.56 * s, y * s));
+      }
+      painter.setPen(QPen(QColor(40, 40, 40), std::max(1.5, s / 10), Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(QPointF(0.74 * s, 0.74 * s), QPointF(0.93 * s, 0.93 * s));
+      painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, s / 14)));
+      painter.setBrush(QColor(200, 225, 255, 200));
+      painter.drawEllipse(QPointF(0.6 * s, 0.6 * s), 0.2 * s, 0.2 * s);
+      break;
+  }
+  painter.end();
+  return pixmap;
+}
+
+// An image for a tool, chosen by the tool's key.
 QIcon IconFor(std::string_view key) {
   const std::string k = controls::text::AsciiLower(key);
-  QStyle::StandardPixmap pixmap = QStyle::SP_FileDialogDetailedView;
+  std::variant<QStyle::StandardPixmap, DrawnImage> chosen = QStyle::SP_FileDialogDetailedView;
   for (const ToolImage& row : kToolImages) {
     if (std::any_of(std::begin(row.words), std::end(row.words), [&](std::string_view word) {
           return !word.empty() && k.find(word) != std::string::npos;
         })) {
-      pixmap = row.pixmap;
+      chosen = row.image;
       break;
     }
+  }
+  QIcon icon;
+  if (const auto* drawn = std::get_if<DrawnImage>(&chosen)) {
+    for (const int size : {16, 22, 24, 32}) icon.addPixmap(Drawn(*drawn, size));
+    return icon;
   }
   QStyle* style = QApplication::style();
   // Some standard images come only in a small size; scaled up, every tool of a band shows an
   // image of the same size, and the captions under them stay on one line.
-  const QIcon base = style->standardIcon(pixmap);
-  QIcon icon;
+  const QIcon base = style->standardIcon(std::get<QStyle::StandardPixmap>(chosen));
   for (const int size : {16, 22, 24, 32}) {
     QPixmap image = base.pixmap(size, size);
     if (image.isNull()) continue;

@@ -314,9 +314,13 @@ FixedListGrid::FixedListGrid(int32_t row) {
   selection_ = std::make_shared<Fixed>(row);
 }
 
+int16_t RunListButton(services::Services& services, const platform::DictionaryPtr& objDct) {
+  return Run(services, objDct);
+}
+
 int16_t Z7ListInPut(services::Services& services, const platform::DictionaryPtr& objDct) {
   try {
-    return Run(services, objDct);
+    return RunListButton(services, objDct);
   } catch (const std::exception&) {
     // The host is told the action failed; the action shows no message of its own.
     return -1;

@@ -78,4 +78,10 @@ class FixedListGrid : public ListGrid {
 // task registered by the action is released first. The host's list is not refreshed.
 int16_t Z7ListInPut(services::Services& services, const platform::DictionaryPtr& objDct);
 
+// As Z7ListInPut, but an error of the action is raised to the caller (after the task the
+// action held was released) instead of answering -1: a host that tells the user why its
+// button did nothing (a bill another workstation holds, a checked bill with a voucher) calls
+// this one.
+int16_t RunListButton(services::Services& services, const platform::DictionaryPtr& objDct);
+
 }  // namespace pelmora::component

@@ -5,6 +5,7 @@
 // exchange adjustments and the voucher texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -716,6 +717,70 @@ INSTANTIATE_TEST_SUITE_P(
                           "TransferPayable", false, 2,
                           "该应付单是由应付款转销生成的，请在凭证处理-应付款转销生成凭证!"}),
     [](const ::testing::TestParamInfo<VoucherCase>& info) { return info.param.name; });
+
+// The window opened from the list's rows on the checked bill 2, with a viewer that records
+// what it is asked to show; `script` runs in the window.
+void OnCheckedBillFromTheList(ARPBillWorld& w,
+                              std::shared_ptr<testing::RecordingVoucherViewer>& viewer,
+                              const std::function<void(ARPBill&, Robot&)>& script) {
+  viewer = std::make_shared<testing::RecordingVoucherViewer>();
+  w.fx.registry.RegisterInstance(services::kVoucherViewerClass, viewer);
+  auto rows = w.fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
+                  ->GetRPBill(w.fx.props, true, "r.FYear= 2024");
+  ASSERT_EQ(rows->RecordCount(), 2);
+  rows->MoveFirst();
+  rows->MoveNext();
+  w.OnBill(script);
+  component::ShowOptions options;
+  options.rec = &rows;
+  w.bill.Show("ARPBill", true, 1, testing::FixtureLedger::kCheckedBill, 0, "", options);
+}
+
+int32_t StoredVoucherOf(ARPBillWorld& w, int32_t bill_id) {
+  return w.fx.ledger->Scalar("SELECT FVoucherID FROM t_rp_bill WHERE FBillID = ?", {bill_id})
+      .ToInt32();
+}
+
+TEST(ARPBillVoucherMade, VoucherAgainAfterMakingItShowsTheMadeVoucher) {
+  ARPBillWorld w;
+  std::shared_ptr<testing::RecordingVoucherViewer> viewer;
+  int32_t made = 0;
+  OnCheckedBillFromTheList(w, viewer, [&](ARPBill& win, Robot& robot) {
+    ASSERT_EQ(win.BillID, testing::FixtureLedger::kCheckedBill);
+    // The ledger's maker stores the voucher at once.
+    robot.ClickTool("Voucher");
+    made = StoredVoucherOf(w, win.BillID);
+    ASSERT_GT(made, 0);
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+    // The window read the bill again: it knows its voucher and is still locked.
+    EXPECT_EQ(win.bill_rows()->Field("FVoucherID").ToInt32(), made);
+    EXPECT_TRUE(win.Get("FCustomer").locked());
+    robot.ClickTool("Voucher");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+  });
+  ASSERT_EQ(viewer->log().CountOf("showvoucher"), 1u);
+  EXPECT_EQ(viewer->log().LastCall("showvoucher").args[3].ToInt32(), made);
+}
+
+TEST(ARPBillVoucherMade, RefreshReadsAVoucherMadeElsewhere) {
+  ARPBillWorld w;
+  std::shared_ptr<testing::RecordingVoucherViewer> viewer;
+  int32_t made = 0;
+  OnCheckedBillFromTheList(w, viewer, [&](ARPBill& win, Robot& robot) {
+    // Another workstation makes the voucher while the window shows the bill.
+    w.fx.Create<services::VoucherDeal>(services::kVoucherDealClass)
+        ->Show(true, services::kVoucherSourceOtherBill, win.BillID);
+    made = StoredVoucherOf(w, win.BillID);
+    ASSERT_GT(made, 0);
+    robot.ClickTool("Refresh");
+    EXPECT_EQ(win.bill_rows()->Field("FVoucherID").ToInt32(), made);
+    EXPECT_EQ(win.bill_rows()->RecordCount(), 2) << "the list's rows are kept for stepping";
+    robot.ClickTool("Voucher");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+  });
+  ASSERT_EQ(viewer->log().CountOf("showvoucher"), 1u);
+  EXPECT_EQ(viewer->log().LastCall("showvoucher").args[3].ToInt32(), made);
+}
 
 // ---- lookups, copy, step prompt, save-then-new ----
 

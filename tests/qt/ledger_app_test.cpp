@@ -19,6 +19,7 @@
 #include "frontend/qt/form_view.h"
 #include "frontend/qt/grid_view.h"
 #include "frontend/qt/qt_text.h"
+#include "tests/qt/ledger_app_fixture.h"
 
 namespace pelmora::app {
 namespace {
@@ -27,46 +28,14 @@ using frontend::ShownMessage;
 using platform::MsgAnswer;
 using platform::MsgButtons;
 
-class LedgerAppTest : public ::testing::Test {
+class LedgerAppTest : public LedgerAppFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    HostOptions options;
-    options.ledger_path = std::filesystem::path(frontend::S(dir.path())) / "ledger.db";
-    options.settings_folder = std::filesystem::path(frontend::S(dir.path())) / "config";
-    options.strength = store::HashStrength::kFast;
-    host = std::make_unique<LedgerHost>(options);
-    host->ui().answer_message = [this](const ShownMessage& m) {
-      messages.push_back(m.text);
-      return m.buttons == MsgButtons::kYesNo || m.buttons == MsgButtons::kYesNoCancel
-                 ? answer_yes_no
-                 : MsgAnswer::kOk;
-    };
-    window = std::make_unique<MainWindow>(*host);
-  }
-
   // Other bills of one side in the ledger (the demo company's data is made as of today).
   int32_t OtherBillCount(bool arp) {
     return host->ledger()
         ->Scalar("SELECT count(*) FROM t_rp_bill WHERE FRP = ?", {arp ? 1 : 0}, 0)
         .ToInt32();
   }
-
-  int32_t AllBills() {
-    return host->ledger()->Scalar("SELECT count(*) FROM t_rp_bill", {}, 0).ToInt32();
-  }
-
-  int32_t Status(int32_t bill_id) {
-    return host->ledger()
-        ->Scalar("SELECT FStatus FROM t_rp_bill WHERE FBillID = ?", {bill_id}, 0)
-        .ToInt32();
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<LedgerHost> host;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> messages;
-  MsgAnswer answer_yes_no = MsgAnswer::kYes;
 };
 
 TEST_F(LedgerAppTest, FirstRunCreatesTheDemoLedgerAndTheListsShowItsBills) {

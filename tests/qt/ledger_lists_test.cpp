@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+#include <set>
+
+#include "app/list_commands.h"
+#include "frontend/qt/qt_text.h"
+
 #include "platform/com_error.h"
 
 namespace pelmora::app {
@@ -79,6 +85,21 @@ TEST(ListQueryTest, InvoiceTypesOpenTheirWindowKind) {
   EXPECT_EQ(InvoiceKindOf(4), "InvoiceTax");
   EXPECT_EQ(InvoiceKindOf(5), "InvoiceNL");
   EXPECT_EQ(InvoiceKindOf(8), "InvoiceYF");
+}
+
+// A key given twice would be ambiguous: Qt then runs neither command.
+TEST(ListCommandsTest, EveryCommandHasKeysAndNoTwoShareOne) {
+  std::set<QString> seen;
+  for (const ListCommandDef& def : ListCommands()) {
+    EXPECT_EQ(&CommandDef(def.command), &def);
+    const QList<QKeySequence> keys =
+        QKeySequence::listFromString(frontend::Q(def.keys), QKeySequence::PortableText);
+    EXPECT_FALSE(keys.isEmpty()) << def.caption;
+    for (const QKeySequence& key : keys) {
+      EXPECT_FALSE(key.isEmpty()) << def.caption << ": " << def.keys;
+      EXPECT_TRUE(seen.insert(key.toString()).second) << def.caption << ": " << def.keys;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The Qt tests' program: one QApplication for every test, on the offscreen platform unless
-// the environment names another.
+// the environment names another, with Qt's Chinese translations as the product loads them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFont>
+
+#include "frontend/qt/translations.h"
 
 // Qt, fontconfig and the platform plugin keep caches for the life of the process; they are
 // not leaks of the product.
@@ -15,6 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  pelmora::frontend::InstallQtChinese(app);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -123,9 +123,9 @@ TEST_F(VoucherTest, TheLedgersRefusalIsToldAndTheWindowStaysForCancel) {
 TEST_F(VoucherTest, InvoiceWindowShowsTheLedgersEntriesWithTheTaxSplitOut) {
   // Unchecked invoices get vouchers once the option allows it.
   world.fx.ledger->SetOption("FARVoucherNeedAudit", "0");
-  const std::vector<std::string> expected = {"|1122|应收账款|2260.00|",
-                                             "|6051|其他业务收入||2000.00",
-                                             "|222102|销项税额||260.00", "合计|||2260.00|2260.00"};
+  const std::vector<std::string> expected = {
+      "|1122|应收账款|2,260.00|", "|6051|其他业务收入||2,000.00", "|222102|销项税额||260.00",
+      "合计|||2,260.00|2,260.00"};
   world.ui.OnWindow([&](controls::Form& form) {
     EXPECT_EQ(Entries(form), expected);
     EXPECT_EQ(form.Get("lblDate").caption(), "日期：2024-03-08");
@@ -202,10 +202,18 @@ struct AmountCase {
   std::string text;
 };
 
-TEST(VoucherAmountText, TwoDecimalsHalvesAwayFromZeroAndBlankZero) {
-  const AmountCase cases[] = {
-      {"0", ""},           {"500", "500.00"}, {"0.05", "0.05"},           {"1.005", "1.01"},
-      {"-1.005", "-1.01"}, {"-0.5", "-0.50"}, {"1234567.8", "1234567.80"}};
+TEST(VoucherAmountText, TwoDecimalsHalvesAwayFromZeroThousandsGroupedAndBlankZero) {
+  const AmountCase cases[] = {{"0", ""},
+                              {"500", "500.00"},
+                              {"0.05", "0.05"},
+                              {"1.005", "1.01"},
+                              {"-1.005", "-1.01"},
+                              {"-0.5", "-0.50"},
+                              {"999.995", "1,000.00"},
+                              {"1234567.8", "1,234,567.80"},
+                              {"-1234.5", "-1,234.50"},
+                              {"100000", "100,000.00"},
+                              {"922337203685477.5807", "922,337,203,685,477.58"}};
   for (const AmountCase& c : cases) {
     EXPECT_EQ(VoucherAmountText(Currency::Parse(c.amount)), c.text) << c.amount;
   }

@@ -114,7 +114,12 @@ class ARPBill : public windows::BillFamilyWindow {
 
  protected:
   void OnLoad() override;
-  void RefreshBill() override { LoadBill(false); }
+  // The shown bill is read again from the ledger first: the list's row it came from may be
+  // older than the bill (a voucher made, a check elsewhere).
+  void RefreshBill() override {
+    RereadShownBill();
+    LoadBill(false);
+  }
   void CheckBill() override { DoCheck(); }
   // A new bill keeps the id of the bill shown before it until it is saved; its attachments
   // are those of no bill yet.
@@ -170,6 +175,10 @@ class ARPBill : public windows::BillFamilyWindow {
 
   // arp_bill_commands.cpp
   void TakeEditTask();
+  // Copies the stored bill's header over the bill row shown (the rows stay the list's, for
+  // stepping); true when its status or voucher changed. Nothing when no stored bill is shown
+  // or the ledger no longer has it.
+  bool RereadShownBill();
 
   controls::ComboBox* bill_type_ = nullptr;
   controls::ComboBox* item_class_ = nullptr;

@@ -18,8 +18,12 @@
 // outside this window (FSource 4).
 #include "bills/other/arp_bill.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/text.h"
 #include "services/ledger_options.h"
+#include "services/lgsar_bill.h"
 #include "services/voucher.h"
 #include "session/network_task.h"
 #include "session/rights.h"
@@ -272,10 +276,37 @@ void ARPBill::ViewVoucher() {
     } else {
       auto maker = services_.Create<services::VoucherDeal>(services::kVoucherDealClass);
       maker->Show(arp, kOtherBillVoucherSource, row.Field("FBillID").ToInt32());
+      // The maker marked the bill: the window shows that (and the next 凭证 shows the
+      // voucher).
+      if (RereadShownBill()) FillFromRow(*bill_rows_);
     }
   } catch (const platform::ComError& error) {
     if (error.number() != platform::err::kIgnoredByVoucher) ShowCommandError(error);
   }
+}
+
+bool ARPBill::RereadShownBill() {
+  if (is_new_bill() || BillID <= 0 || !bill_rows_ || bill_rows_->Bof() || bill_rows_->Eof()) {
+    return false;
+  }
+  platform::Recordset& shown = *bill_rows_;
+  if (platform::NullTo(shown.Field("FBillID"), 0).ToInt32() != BillID) return false;
+  auto info = services_.Create<services::NewBillInfo>(services::kNewBillInfoClass);
+  platform::RecordsetPtr stored =
+      info->GetRPBill(Props(), arp, " r.FBillID=" + std::to_string(BillID));
+  if (!stored || stored->RecordCount() == 0) return false;
+  stored->MoveFirst();
+  const auto state = [](const platform::Recordset& row) {
+    const auto number = [&row](std::string_view field) {
+      return row.HasField(field) ? platform::NullTo(row.Field(field), 0).ToInt32() : 0;
+    };
+    return std::pair(number("FStatus"), number("FVoucherID"));
+  };
+  const bool changed = state(shown) != state(*stored);
+  for (const std::string& column : stored->Columns()) {
+    if (shown.HasField(column)) shown.SetField(column, stored->Field(column));
+  }
+  return changed;
 }
 
 }  // namespace pelmora::bills

@@ -99,15 +99,15 @@ AttachmentForm::AttachmentForm(SuiteContext& context, int32_t screen_id, int32_t
   grid.SetColWidth(3, 1400);
   grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
                      controls::CellFormat::StaticText());
-  grid.grid_events().dbl_click = [this](int32_t, int32_t row) {
+  grid.grid_events().dbl_click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) ExportFile();
-  };
-  Get("cmdAdd").events().click = [this] { Guarded([this] { AddFile(); }); };
-  Get("cmdExport").events().click = [this] { Guarded([this] { ExportFile(); }); };
-  Get("cmdRemove").events().click = [this] { Guarded([this] { RemoveFile(); }); };
+  });
+  Get("cmdAdd").events().click.Connect([this] { Guarded([this] { AddFile(); }); });
+  Get("cmdExport").events().click.Connect([this] { Guarded([this] { ExportFile(); }); });
+  Get("cmdRemove").events().click.Connect([this] { Guarded([this] { RemoveFile(); }); });
   auto& close = Get<controls::Button>("cmdClose");
   close.SetCancel(true);
-  close.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  close.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
   Reload();
 }
 

@@ -93,24 +93,24 @@ PickListForm::PickListForm(PickListRequest request)
   grid.SetColWidth(2, 2700);
   grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
                      controls::CellFormat::StaticText());
-  grid.grid_events().click = [this](int32_t, int32_t row) {
+  grid.grid_events().click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) Select(row - 1);
-  };
-  grid.grid_events().dbl_click = [this](int32_t, int32_t row) {
+  });
+  grid.grid_events().dbl_click.Connect([this](int32_t, int32_t row) {
     if (row < 1) return;
     Select(row - 1);
     Pick();
-  };
+  });
   // Enter and the arrows in the grid itself pick and move as in the find box.
-  grid.events().key_down = [this](int& key, int) {
+  grid.events().key_down.Connect([this](int& key, int) {
     if (key == controls::kKeyUp || key == controls::kKeyDown) {
       Select(selected_ + (key == controls::kKeyDown ? 1 : -1));
       key = 0;
     }
-  };
+  });
   auto& find = Get<controls::TextBox>("txtFind");
-  find.events().change = [this] { Refill(); };
-  find.events().key_down = [this](int& key, int) {
+  find.events().change.Connect([this] { Refill(); });
+  find.events().key_down.Connect([this](int& key, int) {
     switch (key) {
       case controls::kKeyDown:
       case controls::kKeyUp:
@@ -125,17 +125,17 @@ PickListForm::PickListForm(PickListRequest request)
       default:
         break;
     }
-  };
+  });
   auto& detail = Get<controls::CheckBox>("chkDetail");
   detail.SetVisible(request_.offers_detail_filter);
-  detail.events().click = [this] { Refill(); };
+  detail.events().click.Connect([this] { Refill(); });
   auto& ok = Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
-  ok.events().click = [this] { Pick(); };
+  ok.events().click.Connect([this] { Pick(); });
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
   cancel.SetCausesValidation(false);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
 
   // The start text narrows the list like typed text; the start entry is selected when shown.
   find.SetText(request_.start_text);
@@ -145,11 +145,11 @@ PickListForm::PickListForm(PickListRequest request)
       if (shown_[i]->id == *request_.start_id) Select(static_cast<int32_t>(i));
     }
   }
-  form_events().load = [this] {
+  form_events().load.Connect([this] {
     auto& box = Get<controls::TextBox>("txtFind");
     SetFocus(box);
     box.SelectAllText();
-  };
+  });
 }
 
 const PickEntry* PickListForm::selected() const {

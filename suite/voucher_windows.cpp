@@ -127,14 +127,14 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
 
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
   if (purpose == Purpose::kView) {
     cancel.SetCaption("关闭");
   } else {
     auto& ok = Get<controls::Button>("cmdOK");
     ok.SetVisible(true);
     ok.SetDefault(true);
-    ok.events().click = [this] { Confirm(); };
+    ok.events().click.Connect([this] { Confirm(); });
   }
 }
 

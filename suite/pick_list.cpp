@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "controls/grid_columns.h"
 #include "platform/text.h"
 
 namespace pelmora::suite {
@@ -62,6 +63,12 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 4},
 };
 
+// Row headers (600) + number + name + a vertical scroll bar fit the grid's 5400 twips.
+constexpr controls::GridColumn kListColumns[] = {
+    {.caption = "代码", .width = 1800, .type = controls::CellType::kStaticText},
+    {.caption = "名称", .width = 2700, .type = controls::CellType::kStaticText},
+};
+
 // The find text as the match compares it: trimmed, letter case folded.
 std::string FoldedFindText(std::string_view find_text) {
   return platform::LCase(platform::Trim(find_text));
@@ -86,13 +93,7 @@ PickListForm::PickListForm(PickListRequest request)
   Move(0, 0, 5760, 5205);
   BuildLayout(kLayout);
   auto& grid = Get<controls::Grid>("spList");
-  grid.SetText(1, 0, "代码");
-  grid.SetText(2, 0, "名称");
-  grid.SetColWidth(1, 1800);
-  // Row headers (600) + number + name + a vertical scroll bar fit the grid's 5400 twips.
-  grid.SetColWidth(2, 2700);
-  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
-                     controls::CellFormat::StaticText());
+  controls::ApplyGridColumns(grid, kListColumns);
   grid.grid_events().click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) Select(row - 1);
   });

@@ -1,6 +1,7 @@
 // The voucher form, the viewer, and the maker showing the ledger's proposal for a bill.
 #include "suite/voucher_windows.h"
 
+#include "controls/grid_columns.h"
 #include "platform/com_error.h"
 
 namespace pelmora::suite {
@@ -71,6 +72,15 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 2},
 };
 
+// The entries are shown, never edited. In column order: kColExplanation ... kColCredit.
+constexpr controls::GridColumn kEntryColumns[] = {
+    {.caption = "摘要", .width = 2400, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "科目代码", .width = 1200, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "科目名称", .width = 1800, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "借方金额", .width = 1300, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "贷方金额", .width = 1300, .type = controls::CellType::kStaticText, .locked = true},
+};
+
 }  // namespace
 
 std::string VoucherAmountText(platform::Currency amount) {
@@ -97,14 +107,7 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
       .SetCaption(draft.number > 0 ? "凭证号：记-" + std::to_string(draft.number)
                                    : "凭证号：（保存后生成）");
   auto& grid = Get<controls::Grid>("spEntries");
-  const char* headers[] = {"摘要", "科目代码", "科目名称", "借方金额", "贷方金额"};
-  const int32_t widths[] = {2400, 1200, 1800, 1300, 1300};
-  for (int32_t col = 1; col <= 5; ++col) {
-    grid.SetText(col, 0, headers[col - 1]);
-    grid.SetColWidth(col, widths[col - 1]);
-  }
-  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
-                     controls::CellFormat::StaticText());
+  controls::ApplyGridColumns(grid, kEntryColumns);
   const int32_t lines = static_cast<int32_t>(draft.lines.size());
   grid.SetMaxRows(lines + 1);
   platform::Currency debit;
@@ -122,8 +125,6 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
   grid.SetText(kColExplanation, lines + 1, "合计");
   grid.SetText(kColDebit, lines + 1, VoucherAmountText(debit));
   grid.SetText(kColCredit, lines + 1, VoucherAmountText(credit));
-  grid.SetBlockLocked(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,
-                      controls::Grid::kAll, true);
 
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);

@@ -221,12 +221,8 @@ void ARPBill::OpenWindow() {
     support::SetItemClassCaption(Get("lblItemClass"));
     support::SetItemCaption(Get("lblCustomer"), false);
 
-    grid_->SetMaxCols(2);
+    controls::ApplyGridColumns(*grid_, ARPBillPlanColumns(texts));
     grid_->SetMaxRows(kPlanMinRows);
-    grid_->SetText(kPlanDateCol, 0, texts.plan_date);
-    grid_->SetText(kPlanAmountCol, 0, texts.plan_amount);
-    grid_->SetCellFormat(kPlanDateCol, controls::Grid::kAll, controls::CellFormat::Date());
-    grid_->SetCellFormat(kPlanAmountCol, controls::Grid::kAll, controls::CellFormat::Float(2));
     rate_->SetValue(0);
     checker_->SetLocked(true);
     preparer_->SetLocked(true);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "controls/grid_columns.h"
 #include "platform/com_error.h"
 
 namespace pelmora::suite {
@@ -60,6 +61,12 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 4},
 };
 
+constexpr controls::GridColumn kFileColumns[] = {
+    {.caption = "文件名", .width = 3100, .type = controls::CellType::kStaticText},
+    {.caption = "大小（字节）", .width = 1400, .type = controls::CellType::kStaticText},
+    {.caption = "添加日期", .width = 1400, .type = controls::CellType::kStaticText},
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
@@ -95,26 +102,19 @@ AttachmentForm::AttachmentForm(SuiteContext& context, int32_t screen_id, int32_t
   Move(0, 0, 8250, 4300);
   BuildLayout(kLayout);
   auto& grid = Get<controls::Grid>("spFiles");
-  grid.SetText(1, 0, "文件名");
-  grid.SetText(2, 0, "大小（字节）");
-  grid.SetText(3, 0, "添加日期");
   // The columns and the narrow line numbers fit the grid beside its scroll bar, so the date
   // column is not cut at the grid's edge.
+  controls::ApplyGridColumns(grid, kFileColumns);
   grid.SetColWidth(0, 300);
-  grid.SetColWidth(1, 3100);
-  grid.SetColWidth(2, 1400);
-  grid.SetColWidth(3, 1400);
-  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
-                     controls::CellFormat::StaticText());
-  grid.grid_events().dbl_click = [this](int32_t, int32_t row) {
+  grid.grid_events().dbl_click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) ExportFile();
-  };
-  Get("cmdAdd").events().click = [this] { Guarded([this] { AddFile(); }); };
-  Get("cmdExport").events().click = [this] { Guarded([this] { ExportFile(); }); };
-  Get("cmdRemove").events().click = [this] { Guarded([this] { RemoveFile(); }); };
+  });
+  Get("cmdAdd").events().click.Connect([this] { Guarded([this] { AddFile(); }); });
+  Get("cmdExport").events().click.Connect([this] { Guarded([this] { ExportFile(); }); });
+  Get("cmdRemove").events().click.Connect([this] { Guarded([this] { RemoveFile(); }); });
   auto& close = Get<controls::Button>("cmdClose");
   close.SetCancel(true);
-  close.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  close.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
   Reload();
 }
 

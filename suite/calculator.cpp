@@ -88,25 +88,25 @@ CalculatorForm::CalculatorForm(platform::UiHost& ui) : controls::Form("frmCalc")
     button.SetTabIndex(tab++);
   }
   for (int digit = 0; digit <= 9; ++digit) {
-    Get("cmdDigit", digit).events().click = [this, digit] { Digit(digit); };
+    Get("cmdDigit", digit).events().click.Connect([this, digit] { Digit(digit); });
   }
-  Get("cmdPoint").events().click = [this] { Point(); };
-  Get("cmdAdd").events().click = [this] { Operator('+'); };
-  Get("cmdSub").events().click = [this] { Operator('-'); };
-  Get("cmdMul").events().click = [this] { Operator('*'); };
-  Get("cmdDiv").events().click = [this] { Operator('/'); };
-  Get("cmdEquals").events().click = [this] { Equals(); };
-  Get("cmdClear").events().click = [this] { ClearAll(); };
-  Get("cmdBack").events().click = [this] { Backspace(); };
+  Get("cmdPoint").events().click.Connect([this] { Point(); });
+  Get("cmdAdd").events().click.Connect([this] { Operator('+'); });
+  Get("cmdSub").events().click.Connect([this] { Operator('-'); });
+  Get("cmdMul").events().click.Connect([this] { Operator('*'); });
+  Get("cmdDiv").events().click.Connect([this] { Operator('/'); });
+  Get("cmdEquals").events().click.Connect([this] { Equals(); });
+  Get("cmdClear").events().click.Connect([this] { ClearAll(); });
+  Get("cmdBack").events().click.Connect([this] { Backspace(); });
   auto& ok = Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
-  ok.events().click = [this] { Confirm(); };
+  ok.events().click.Connect([this] { Confirm(); });
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
   // Typed characters work like the buttons.
   SetKeyPreview(true);
-  events().key_press = [this](int& ascii) {
+  events().key_press.Connect([this](int& ascii) {
     if (ascii >= '0' && ascii <= '9') {
       Digit(ascii - '0');
     } else if (ascii == '.') {
@@ -121,15 +121,15 @@ CalculatorForm::CalculatorForm(platform::UiHost& ui) : controls::Form("frmCalc")
       return;
     }
     ascii = 0;
-  };
+  });
   // Enter confirms wherever the focus is, also on the key pad's last clicked button.
-  events().key_down = [this](int& key, int shift) {
+  events().key_down.Connect([this](int& key, int shift) {
     if (key == controls::kKeyReturn && shift == 0) {
       key = 0;
       Confirm();
     }
-  };
-  form_events().load = [this] { SetFocus(Get("cmdOK")); };
+  });
+  form_events().load.Connect([this] { SetFocus(Get("cmdOK")); });
 }
 
 const std::string& CalculatorForm::display() const {

@@ -58,17 +58,16 @@ void SuiteNameRoll::Attach(controls::TextBox& field, int16_t list_kind) {
 void SuiteNameRoll::HookWindowKeys(controls::Form& form) {
   if (std::find(hooked_.begin(), hooked_.end(), &form) != hooked_.end()) return;
   hooked_.push_back(&form);
-  // The handler outlives neither the window nor, through the weak reference, the list: a
-  // list that is gone lets every key through.
+  // The list takes its keys before the window's own handlers see them (an Enter that picks
+  // an item moves no focus). The handler outlives neither the window nor, through the weak
+  // reference, the list: a list that is gone lets every key through.
   std::weak_ptr<platform::Object> weak = weak_from_this();
   const controls::Form* window = &form;
-  form.events().key_down = [weak, window, window_keys = form.events().key_down](int& key,
-                                                                                int shift) {
+  form.events().key_down.ConnectFirst([weak, window](int& key, int shift) {
     if (auto self = std::static_pointer_cast<SuiteNameRoll>(weak.lock())) {
-      if (self->CaptureKey(*window, key, shift)) return;
+      self->CaptureKey(*window, key, shift);
     }
-    if (window_keys) window_keys(key, shift);
-  };
+  });
 }
 
 bool SuiteNameRoll::CaptureKey(const controls::Form& form, int& key_code, int shift) {
@@ -147,10 +146,12 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
     grid_->SetColWidth(1, 1200);
     grid_->SetColWidth(2, kListWidth - 1200);
     // A click on an offered item takes it, as Enter does; a list that is gone ignores it.
+    // The grid outlives a Detach: the click is connected once per list, not per field.
     std::weak_ptr<platform::Object> weak = weak_from_this();
-    grid_->grid_events().click = [weak](int32_t, int32_t row) {
+    grid_click_.Disconnect();
+    grid_click_ = grid_->grid_events().click.Connect([weak](int32_t, int32_t row) {
       if (auto self = std::static_pointer_cast<SuiteNameRoll>(weak.lock())) self->TakeRow(row);
-    };
+    });
   }
   grid_->SetContainer(field_->container());
   grid_->Move(field_->left(), field_->top() + field_->height(),

@@ -71,6 +71,7 @@ class SuiteNameRoll : public services::NameRoll {
   int16_t list_kind_ = services::kNameListItems;
   int32_t item_class_ = 0;
   std::vector<const controls::Form*> hooked_;      // windows whose keys pass us first
+  controls::Connection grid_click_;                // the list grid's click, to take an item
   std::optional<std::vector<PickEntry>> entries_;  // loaded on first use after Attach
   std::vector<const PickEntry*> offered_;
   std::string last_text_;  // the field text the offer was made for

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "controls/grid_columns.h"
 #include "platform/text.h"
 
 namespace pelmora::suite {
@@ -62,6 +63,12 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 4},
 };
 
+// Row headers (600) + number + name + a vertical scroll bar fit the grid's 5400 twips.
+constexpr controls::GridColumn kListColumns[] = {
+    {.caption = "代码", .width = 1800, .type = controls::CellType::kStaticText},
+    {.caption = "名称", .width = 2700, .type = controls::CellType::kStaticText},
+};
+
 // The find text as the match compares it: trimmed, letter case folded.
 std::string FoldedFindText(std::string_view find_text) {
   return platform::LCase(platform::Trim(find_text));
@@ -86,31 +93,25 @@ PickListForm::PickListForm(PickListRequest request)
   Move(0, 0, 5760, 5205);
   BuildLayout(kLayout);
   auto& grid = Get<controls::Grid>("spList");
-  grid.SetText(1, 0, "代码");
-  grid.SetText(2, 0, "名称");
-  grid.SetColWidth(1, 1800);
-  // Row headers (600) + number + name + a vertical scroll bar fit the grid's 5400 twips.
-  grid.SetColWidth(2, 2700);
-  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
-                     controls::CellFormat::StaticText());
-  grid.grid_events().click = [this](int32_t, int32_t row) {
+  controls::ApplyGridColumns(grid, kListColumns);
+  grid.grid_events().click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) Select(row - 1);
-  };
-  grid.grid_events().dbl_click = [this](int32_t, int32_t row) {
+  });
+  grid.grid_events().dbl_click.Connect([this](int32_t, int32_t row) {
     if (row < 1) return;
     Select(row - 1);
     Pick();
-  };
+  });
   // Enter and the arrows in the grid itself pick and move as in the find box.
-  grid.events().key_down = [this](int& key, int) {
+  grid.events().key_down.Connect([this](int& key, int) {
     if (key == controls::kKeyUp || key == controls::kKeyDown) {
       Select(selected_ + (key == controls::kKeyDown ? 1 : -1));
       key = 0;
     }
-  };
+  });
   auto& find = Get<controls::TextBox>("txtFind");
-  find.events().change = [this] { Refill(); };
-  find.events().key_down = [this](int& key, int) {
+  find.events().change.Connect([this] { Refill(); });
+  find.events().key_down.Connect([this](int& key, int) {
     switch (key) {
       case controls::kKeyDown:
       case controls::kKeyUp:
@@ -125,17 +126,17 @@ PickListForm::PickListForm(PickListRequest request)
       default:
         break;
     }
-  };
+  });
   auto& detail = Get<controls::CheckBox>("chkDetail");
   detail.SetVisible(request_.offers_detail_filter);
-  detail.events().click = [this] { Refill(); };
+  detail.events().click.Connect([this] { Refill(); });
   auto& ok = Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
-  ok.events().click = [this] { Pick(); };
+  ok.events().click.Connect([this] { Pick(); });
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
   cancel.SetCausesValidation(false);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
 
   // The start text narrows the list like typed text; the start entry is selected when shown.
   find.SetText(request_.start_text);
@@ -145,11 +146,11 @@ PickListForm::PickListForm(PickListRequest request)
       if (shown_[i]->id == *request_.start_id) Select(static_cast<int32_t>(i));
     }
   }
-  form_events().load = [this] {
+  form_events().load.Connect([this] {
     auto& box = Get<controls::TextBox>("txtFind");
     SetFocus(box);
     box.SelectAllText();
-  };
+  });
 }
 
 const PickEntry* PickListForm::selected() const {

@@ -1,6 +1,7 @@
 // The voucher form, the viewer, and the maker showing the ledger's proposal for a bill.
 #include "suite/voucher_windows.h"
 
+#include "controls/grid_columns.h"
 #include "platform/com_error.h"
 
 namespace pelmora::suite {
@@ -71,6 +72,15 @@ constexpr LayoutRow kLayout[] = {
      .tab_index = 2},
 };
 
+// The entries are shown, never edited. In column order: kColExplanation ... kColCredit.
+constexpr controls::GridColumn kEntryColumns[] = {
+    {.caption = "摘要", .width = 2200, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "科目代码", .width = 1100, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "科目名称", .width = 1700, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "借方金额", .width = 1500, .type = controls::CellType::kStaticText, .locked = true},
+    {.caption = "贷方金额", .width = 1500, .type = controls::CellType::kStaticText, .locked = true},
+};
+
 }  // namespace
 
 std::string VoucherAmountText(platform::Currency amount) {
@@ -104,17 +114,10 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
       .SetCaption(draft.number > 0 ? "凭证号：记-" + std::to_string(draft.number)
                                    : "凭证号：（保存后生成）");
   auto& grid = Get<controls::Grid>("spEntries");
-  const char* headers[] = {"摘要", "科目代码", "科目名称", "借方金额", "贷方金额"};
   // The columns and the narrow line numbers fit the grid beside its scroll bar, so no
   // header is cut; an amount column holds "99,999,999.99".
-  const int32_t widths[] = {2200, 1100, 1700, 1500, 1500};
+  controls::ApplyGridColumns(grid, kEntryColumns);
   grid.SetColWidth(0, 300);
-  for (int32_t col = 1; col <= 5; ++col) {
-    grid.SetText(col, 0, headers[col - 1]);
-    grid.SetColWidth(col, widths[col - 1]);
-  }
-  grid.SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
-                     controls::CellFormat::StaticText());
   const int32_t lines = static_cast<int32_t>(draft.lines.size());
   grid.SetMaxRows(lines + 1);
   platform::Currency debit;
@@ -132,19 +135,17 @@ VoucherForm::VoucherForm(const VoucherDraft& draft, Purpose purpose)
   grid.SetText(kColExplanation, lines + 1, "合计");
   grid.SetText(kColDebit, lines + 1, VoucherAmountText(debit));
   grid.SetText(kColCredit, lines + 1, VoucherAmountText(credit));
-  grid.SetBlockLocked(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,
-                      controls::Grid::kAll, true);
 
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
   if (purpose == Purpose::kView) {
     cancel.SetCaption("关闭");
   } else {
     auto& ok = Get<controls::Button>("cmdOK");
     ok.SetVisible(true);
     ok.SetDefault(true);
-    ok.events().click = [this] { Confirm(); };
+    ok.events().click.Connect([this] { Confirm(); });
   }
 }
 

@@ -180,24 +180,14 @@ void Control::Notify(std::string_view property) {
   }
 }
 
-void Control::RaiseChange() {
-  if (events_.change) events_.change();
-}
+void Control::RaiseChange() { events_.change.Emit(); }
 
-void Control::RaiseClick() {
-  if (events_.click) events_.click();
-}
+void Control::RaiseClick() { events_.click.Emit(); }
 
-void Control::RaiseDblClick() {
-  if (events_.dbl_click) events_.dbl_click();
-}
+void Control::RaiseDblClick() { events_.dbl_click.Emit(); }
 
-void Control::RaiseGotFocus() {
-  if (events_.got_focus) events_.got_focus();
-}
+void Control::RaiseGotFocus() { events_.got_focus.Emit(); }
 
-void Control::RaiseLostFocus() {
-  if (events_.lost_focus) events_.lost_focus();
-}
+void Control::RaiseLostFocus() { events_.lost_focus.Emit(); }
 
 }  // namespace pelmora::controls

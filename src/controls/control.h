@@ -10,8 +10,9 @@
 //   control already holds raises nothing.
 // - Every property change notifies the observers with the property's name (prop::k...), so a
 //   renderer can follow the model. Notification is skipped cheaply when nobody observes.
-// - Event slots are plain std::function members of ControlEvents; an empty slot is no
-//   handler. KeyDown/KeyUp/KeyPress handlers swallow a key by setting it to 0.
+// - Events are Signals in ControlEvents: any number of handlers, run in the order they were
+//   connected. KeyDown/KeyUp/KeyPress handlers swallow a key by setting it to 0, which ends
+//   the round; a Validate handler that cancels ends it as well.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "controls/signal.h"
 
 namespace pelmora::controls {
 
@@ -97,17 +100,20 @@ struct Caret {
   int32_t text_length = 0;
 };
 
+// Every layer of a window connects its own handlers (see signal.h): they run in the order
+// connected, and a handler that swallows a key or cancels ends the round.
 struct ControlEvents {
-  std::function<void()> change;
-  std::function<void()> click;
-  std::function<void()> dbl_click;
-  std::function<void(int& key, int shift)> key_down;
-  std::function<void(int& key_ascii)> key_press;
-  std::function<void(int& key, int shift)> key_up;
-  std::function<void()> got_focus;
-  std::function<void()> lost_focus;
+  Signal<> change;
+  Signal<> click;
+  Signal<> dbl_click;
+  // A handler swallows the key by setting it to 0, or changes it for the later handlers.
+  Signal<int& /*key*/, int /*shift*/> key_down;
+  Signal<int& /*key_ascii*/> key_press;
+  Signal<int& /*key*/, int /*shift*/> key_up;
+  Signal<> got_focus;
+  Signal<> lost_focus;
   // Runs before the focus leaves the control; cancel = true keeps the focus where it is.
-  std::function<void(bool& cancel)> validate;
+  Signal<bool& /*cancel*/> validate;
 };
 
 class Control;

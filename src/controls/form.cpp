@@ -243,9 +243,9 @@ bool Form::SetFocus(Control& target) {
   }
   Control* previous = active_;
   if (previous != nullptr) {
-    if (target.causes_validation() && previous->events().validate) {
+    if (target.causes_validation() && !previous->events().validate.empty()) {
       bool cancel = false;
-      previous->events().validate(cancel);
+      previous->events().validate.EmitUntil([&cancel] { return cancel; }, cancel);
       if (cancel) return false;
       // The handler moved the focus itself: that move stands.
       if (active_ != previous) return active_ == &target;
@@ -321,26 +321,27 @@ void Form::SetKeyPreview(bool v) {
 
 int Form::SendKeyDown(Control* target, int key, int shift) {
   if (target == nullptr) target = active_ != nullptr ? active_ : this;
-  if ((key_preview_ || target == this) && events().key_down) events().key_down(key, shift);
-  if (key != 0 && target != this && target->events().key_down) {
-    target->events().key_down(key, shift);
-  }
+  auto swallowed = [&key] { return key == 0; };
+  if (key_preview_ || target == this) events().key_down.EmitUntil(swallowed, key, shift);
+  if (key != 0 && target != this) target->events().key_down.EmitUntil(swallowed, key, shift);
   return key;
 }
 
 int Form::SendKeyPress(Control* target, int key_ascii) {
   if (target == nullptr) target = active_ != nullptr ? active_ : this;
-  if ((key_preview_ || target == this) && events().key_press) events().key_press(key_ascii);
-  if (key_ascii != 0 && target != this && target->events().key_press) {
-    target->events().key_press(key_ascii);
+  auto swallowed = [&key_ascii] { return key_ascii == 0; };
+  if (key_preview_ || target == this) events().key_press.EmitUntil(swallowed, key_ascii);
+  if (key_ascii != 0 && target != this) {
+    target->events().key_press.EmitUntil(swallowed, key_ascii);
   }
   return key_ascii;
 }
 
 int Form::SendKeyUp(Control* target, int key, int shift) {
   if (target == nullptr) target = active_ != nullptr ? active_ : this;
-  if ((key_preview_ || target == this) && events().key_up) events().key_up(key, shift);
-  if (key != 0 && target != this && target->events().key_up) target->events().key_up(key, shift);
+  auto swallowed = [&key] { return key == 0; };
+  if (key_preview_ || target == this) events().key_up.EmitUntil(swallowed, key, shift);
+  if (key != 0 && target != this) target->events().key_up.EmitUntil(swallowed, key, shift);
   return key;
 }
 
@@ -349,7 +350,7 @@ void Form::Load() {
   state_ = FormState::kOpen;
   SetVisible(true);
   Notify(prop::kOpen);
-  if (form_events_.load) form_events_.load();
+  form_events_.load.Emit();
 }
 
 bool Form::Close(UnloadMode mode) {
@@ -358,8 +359,9 @@ bool Form::Close(UnloadMode mode) {
   bool cancel = false;
   {
     FlagGuard guard(closing_);
-    if (form_events_.query_unload) form_events_.query_unload(cancel, mode);
-    if (!cancel && form_events_.unload) form_events_.unload(cancel);
+    auto cancelled = [&cancel] { return cancel; };
+    form_events_.query_unload.EmitUntil(cancelled, cancel, mode);
+    if (!cancel) form_events_.unload.EmitUntil(cancelled, cancel);
   }
   if (cancel || state_ != FormState::kOpen) return state_ != FormState::kOpen;
   state_ = FormState::kClosed;
@@ -369,7 +371,7 @@ bool Form::Close(UnloadMode mode) {
 }
 
 void Form::OnGeometryChanged(bool size_changed) {
-  if (size_changed && form_events_.resize) form_events_.resize();
+  if (size_changed) form_events_.resize.Emit();
 }
 
 }  // namespace pelmora::controls

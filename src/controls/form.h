@@ -9,8 +9,9 @@
 // BuildLayout once.
 //
 // Keys: SendKeyDown/SendKeyPress/SendKeyUp deliver a key to a control, the form seeing it
-// first when key_preview is on; any handler may swallow it by setting it to 0, and the
-// functions answer what is left. They are the one path for the renderer and the test robot.
+// first when key_preview is on; any handler may swallow it by setting it to 0 (no later
+// handler, the control's included, sees it then), and the functions answer what is left. They are
+// the one path for the renderer and the test robot.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +38,15 @@ enum class UnloadMode {
 
 enum class FormState { kNotLoaded, kOpen, kClosed };
 
+// Signals like ControlEvents: a handler that cancels ends the round.
 struct FormEvents {
-  std::function<void()> load;
+  Signal<> load;
   // First step of closing; cancel = true keeps the window open.
-  std::function<void(bool& cancel, UnloadMode mode)> query_unload;
+  Signal<bool& /*cancel*/, UnloadMode> query_unload;
   // Second step of closing; cancel = true keeps the window open.
-  std::function<void(bool& cancel)> unload;
+  Signal<bool& /*cancel*/> unload;
   // The window's width or height changed (by the user or by code).
-  std::function<void()> resize;
+  Signal<> resize;
 };
 
 // One row of a window's layout table. Fields that do not apply to a kind are ignored.

@@ -811,7 +811,8 @@ bool Grid::UserMoveTo(int32_t col, int32_t row) {
   if (col == active_col_ && row == active_row_) return true;
   if (edit_mode_) UserLeaveEdit();
   bool cancel = false;
-  if (grid_events_.leave_cell) grid_events_.leave_cell(active_col_, active_row_, col, row, cancel);
+  grid_events_.leave_cell.EmitUntil([&cancel] { return cancel; }, active_col_, active_row_, col,
+                                    row, cancel);
   if (cancel) return false;
   SetActiveCell(col, row);
   return true;
@@ -826,7 +827,7 @@ bool Grid::UserEnterCell(int32_t col, int32_t row) {
   edit_mode_ = true;
   edit_changed_ = false;
   Notify(prop::kEditMode);
-  if (grid_events_.edit_mode) grid_events_.edit_mode(active_col_, active_row_, true, false);
+  grid_events_.edit_mode.Emit(active_col_, active_row_, true, false);
   return edit_mode_;
 }
 
@@ -846,7 +847,7 @@ void Grid::UserEditText(std::string_view text) {
   if (*canonical == Value(col, row)) return;
   StoreCellText(col, row, std::move(*canonical));
   edit_changed_ = true;
-  if (grid_events_.change) grid_events_.change(col, row);
+  grid_events_.change.Emit(col, row);
 }
 
 void Grid::UserLeaveEdit() {
@@ -855,7 +856,7 @@ void Grid::UserLeaveEdit() {
   edit_mode_ = false;
   edit_changed_ = false;
   Notify(prop::kEditMode);
-  if (grid_events_.edit_mode) grid_events_.edit_mode(active_col_, active_row_, false, changed);
+  grid_events_.edit_mode.Emit(active_col_, active_row_, false, changed);
 }
 
 bool Grid::UserTypeCell(int32_t col, int32_t row, std::string_view text) {
@@ -873,27 +874,27 @@ bool Grid::UserTypeCell(int32_t col, int32_t row, std::string_view text) {
 void Grid::UserClickCell(int32_t col, int32_t row) {
   CheckCell(col, row);
   if (col == 0 || row == 0) {
-    if (grid_events_.click) grid_events_.click(col, row);
+    grid_events_.click.Emit(col, row);
     return;
   }
   bool moved = UserMoveTo(col, row);
-  if (grid_events_.click) grid_events_.click(col, row);
+  grid_events_.click.Emit(col, row);
   if (!moved || col != active_col_ || row != active_row_) return;
   bool free = !locked() && !(protect_ && CellLocked(col, row));
   if (!free) return;
   CellType type = CellTypeAt(col, row);
   if (type == CellType::kCheckBox) {
     StoreCellText(col, row, IsChecked(col, row) ? "0" : "1");
-    if (grid_events_.change) grid_events_.change(col, row);
-    if (grid_events_.button_clicked) grid_events_.button_clicked(col, row);
+    grid_events_.change.Emit(col, row);
+    grid_events_.button_clicked.Emit(col, row);
   } else if (type == CellType::kButton) {
-    if (grid_events_.button_clicked) grid_events_.button_clicked(col, row);
+    grid_events_.button_clicked.Emit(col, row);
   }
 }
 
 void Grid::UserDblClickCell(int32_t col, int32_t row) {
   CheckCell(col, row);
-  if (grid_events_.dbl_click) grid_events_.dbl_click(col, row);
+  grid_events_.dbl_click.Emit(col, row);
 }
 
 void Grid::UserSetColWidth(int32_t col, int32_t twips) {
@@ -901,7 +902,7 @@ void Grid::UserSetColWidth(int32_t col, int32_t twips) {
     Fail(err::kInvalidCall, "Grid '" + FullName() + "': a user resizes one column at a time");
   }
   SetColWidth(col, twips);
-  if (grid_events_.col_width_change) grid_events_.col_width_change(col, col);
+  grid_events_.col_width_change.Emit(col, col);
 }
 
 void Grid::UserScrollTo(int32_t left_col, int32_t top_row) {
@@ -911,15 +912,13 @@ void Grid::UserScrollTo(int32_t left_col, int32_t top_row) {
   top_row_ = std::clamp(top_row, 1, std::max(1, max_rows()));
   if (left_col_ == old_left && top_row_ == old_top) return;
   Notify(prop::kTopLeft);
-  if (grid_events_.top_left_change) {
-    grid_events_.top_left_change(old_left, old_top, left_col_, top_row_);
-  }
+  grid_events_.top_left_change.Emit(old_left, old_top, left_col_, top_row_);
 }
 
 void Grid::OnFocusLeaving() {
   if (edit_mode_) UserLeaveEdit();
   bool cancel = false;  // the focus leaves whatever the handler says
-  if (grid_events_.leave_cell) grid_events_.leave_cell(active_col_, active_row_, -1, -1, cancel);
+  grid_events_.leave_cell.Emit(active_col_, active_row_, -1, -1, cancel);
 }
 
 }  // namespace pelmora::controls

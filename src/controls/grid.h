@@ -107,24 +107,28 @@ class GridObserver {
   virtual void ModelReset() {}
 };
 
+// Signals like ControlEvents (see signal.h): every layer connects its own handlers, run in
+// the order connected.
 struct GridEvents {
   // A user edit changed the text of a cell (never raised for writes by code).
-  std::function<void(int32_t col, int32_t row)> change;
-  std::function<void(int32_t col, int32_t row)> click;
-  std::function<void(int32_t col, int32_t row)> dbl_click;
+  Signal<int32_t /*col*/, int32_t /*row*/> change;
+  Signal<int32_t /*col*/, int32_t /*row*/> click;
+  Signal<int32_t /*col*/, int32_t /*row*/> dbl_click;
   // A button or check-box cell was clicked.
-  std::function<void(int32_t col, int32_t row)> button_clicked;
+  Signal<int32_t /*col*/, int32_t /*row*/> button_clicked;
   // entering: true when edit mode starts, false when it ends (change_made then tells whether
   // the user changed the text).
-  std::function<void(int32_t col, int32_t row, bool entering, bool change_made)> edit_mode;
+  Signal<int32_t /*col*/, int32_t /*row*/, bool /*entering*/, bool /*change_made*/> edit_mode;
   // The active cell is about to move from (col, row) to (new_col, new_row); -1, -1 when the
-  // focus leaves the grid. cancel = true keeps it where it is.
-  std::function<void(int32_t col, int32_t row, int32_t new_col, int32_t new_row, bool& cancel)>
+  // focus leaves the grid. cancel = true keeps it where it is and ends the round; when the
+  // focus leaves, cancel has no effect and every handler runs.
+  Signal<int32_t /*col*/, int32_t /*row*/, int32_t /*new_col*/, int32_t /*new_row*/,
+         bool& /*cancel*/>
       leave_cell;
   // The user changed the widths of columns col1..col2.
-  std::function<void(int32_t col1, int32_t col2)> col_width_change;
+  Signal<int32_t /*col1*/, int32_t /*col2*/> col_width_change;
   // The user scrolled: first visible column and row before and after.
-  std::function<void(int32_t old_left, int32_t old_top, int32_t new_left, int32_t new_top)>
+  Signal<int32_t /*old_left*/, int32_t /*old_top*/, int32_t /*new_left*/, int32_t /*new_top*/>
       top_left_change;
 };
 

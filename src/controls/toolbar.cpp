@@ -127,7 +127,7 @@ Tool& Toolbar::AddTool(std::string_view band_name, std::string_view key, std::st
 
 void Toolbar::ClickTool(std::string_view key) {
   Tool& tool = GetTool(key);
-  if (toolbar_events_.tool_click) toolbar_events_.tool_click(tool);
+  toolbar_events_.tool_click.Emit(tool);
 }
 
 int32_t Toolbar::BandsHeightTwips() const {

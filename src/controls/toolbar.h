@@ -83,7 +83,7 @@ class ToolBand {
 };
 
 struct ToolbarEvents {
-  std::function<void(Tool& tool)> tool_click;
+  Signal<Tool& /*tool*/> tool_click;
 };
 
 class Toolbar : public Control {

@@ -190,11 +190,11 @@ FrmOOS::FrmOOS(platform::UiHost& ui, platform::SettingsStore& settings)
   BuildLayout(kLayout);
   for (const ButtonRule& rule : kButtons) {
     const int32_t code = rule.code;
-    Get<controls::Button>(rule.name).events().click = [this, code] { Answer(code); };
+    Get<controls::Button>(rule.name).events().click.Connect([this, code] { Answer(code); });
   }
-  form_events().load = [this] { OnLoad(); };
-  form_events().unload = [this](bool& /*cancel*/) { OnUnload(); };
-  form_events().resize = [this] { Arrange(); };
+  form_events().load.Connect([this] { OnLoad(); });
+  form_events().unload.Connect([this](bool& /*cancel*/) { OnUnload(); });
+  form_events().resize.Connect([this] { Arrange(); });
 }
 
 const Variant& FrmOOS::ColumnSetting(int32_t col) const {

@@ -71,12 +71,12 @@ FrmPW::FrmPW(platform::UiHost& ui, Verifier verify)
   Get<controls::TextBox>("txtPW").SetPasswordChar("*");
   auto& ok = Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
-  ok.events().click = [this] { OnOk(); };
+  ok.events().click.Connect([this] { OnOk(); });
   auto& cancel = Get<controls::Button>("cmdCancel");
   cancel.SetCancel(true);
   cancel.SetCausesValidation(false);
-  cancel.events().click = [this] { Close(controls::UnloadMode::kCode); };
-  form_events().load = [this] { SetFocus(Get("txtPW")); };
+  cancel.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
+  form_events().load.Connect([this] { SetFocus(Get("txtPW")); });
 }
 
 void FrmPW::OnOk() {

@@ -36,19 +36,14 @@ std::string clsFrmResize::KeyOf(const controls::Control& control) {
 
 void clsFrmResize::Detach() {
   if (form_ == nullptr) return;
-  form_->form_events().resize = std::move(previous_resize_);
-  previous_resize_ = nullptr;
+  resize_.Disconnect();
   form_ = nullptr;
 }
 
 void clsFrmResize::InitCtlInfo(controls::Form& form) {
   Detach();
   form_ = &form;
-  previous_resize_ = form.form_events().resize;
-  form.form_events().resize = [this] {
-    if (previous_resize_) previous_resize_();
-    ApplyRecordedGeometry();
-  };
+  resize_ = form.form_events().resize.Connect([this] { ApplyRecordedGeometry(); });
   recorded_.Clear();
   owners_.clear();
   const double width = form.width();

@@ -12,7 +12,6 @@
 // must not outlive the window it is attached to (a window keeps it as a member).
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -26,13 +25,13 @@ inline constexpr double kResizeScale = 1000.0;
 class clsFrmResize {
  public:
   clsFrmResize() = default;
-  // Puts back the window's previous resize handler.
+  // Stops following the window's resizes.
   ~clsFrmResize();
   clsFrmResize(const clsFrmResize&) = delete;
   clsFrmResize& operator=(const clsFrmResize&) = delete;
 
-  // Attaches to `form` (the handler the window had for its resize runs first on every
-  // resize) and records the geometry of all its controls. A window whose client area is
+  // Attaches to `form` (the resize handlers connected before run first on every resize)
+  // and records the geometry of all its controls. A window whose client area is
   // empty (width or height 0) gives no fractions, so nothing is recorded. Never raises.
   void InitCtlInfo(controls::Form& form);
 
@@ -49,7 +48,7 @@ class clsFrmResize {
   void Detach();
 
   controls::Form* form_ = nullptr;
-  std::function<void()> previous_resize_;
+  controls::Connection resize_;
   platform::Dictionary recorded_;
   // The control each entry was recorded from (folded key), so that a control skipped for a
   // taken key, or added later under a recorded key, keeps its own geometry.

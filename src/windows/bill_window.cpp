@@ -2,8 +2,6 @@
 // (see bill_window.h).
 #include "windows/bill_window.h"
 
-#include <functional>
-
 #include "controls/grid.h"
 #include "controls/simple_controls.h"
 #include "controls/text_controls.h"
@@ -13,7 +11,7 @@ namespace pelmora::windows {
 
 BillWindow::BillWindow(services::Services& services, std::string name)
     : controls::Form(std::move(name)), services_(services), edit_lock_(services) {
-  form_events().load = [this] { OnLoad(); };
+  form_events().load.Connect([this] { OnLoad(); });
 }
 
 BillWindow::~BillWindow() = default;
@@ -36,39 +34,28 @@ BillWindow::GuardScope::~GuardScope() { --depth_; }
 
 void BillWindow::TrackChanges(controls::Control& control) {
   using controls::ControlKind;
-  // The event's own handler runs first, then the change is noted.
-  auto mark_after = [this](std::function<void()>& event) {
-    event = [this, previous = event] {
-      if (previous) previous();
-      MarkChanged();
-    };
-  };
+  auto mark = [this] { MarkChanged(); };
   switch (control.kind()) {
     case ControlKind::kTextBox:
     case ControlKind::kNumberBox:
     case ControlKind::kDatePicker:
     case ControlKind::kLabel:
-      mark_after(control.events().change);
+      control.events().change.Connect(mark);
       break;
     case ControlKind::kComboBox:
     case ControlKind::kCheckBox:
     case ControlKind::kOptionButton:
-      mark_after(control.events().click);
+      control.events().click.Connect(mark);
       // An editable combo is also typed into.
       if (control.kind() == ControlKind::kComboBox &&
           static_cast<controls::ComboBox&>(control).IsEditable()) {
-        mark_after(control.events().change);
+        control.events().change.Connect(mark);
       }
       break;
-    case ControlKind::kGrid: {
-      auto& grid = static_cast<controls::Grid&>(control);
-      auto previous = grid.grid_events().change;
-      grid.grid_events().change = [this, previous](int32_t col, int32_t row) {
-        if (previous) previous(col, row);
-        MarkChanged();
-      };
+    case ControlKind::kGrid:
+      static_cast<controls::Grid&>(control).grid_events().change.Connect(
+          [this](int32_t, int32_t) { MarkChanged(); });
       break;
-    }
     case ControlKind::kForm:
     case ControlKind::kButton:
     case ControlKind::kFrame:

@@ -78,8 +78,8 @@ class BillWindow : public controls::Form {
 
   // Makes `control` report its changes to MarkChanged: text boxes, number boxes, date
   // pickers and labels through Change, lists and check boxes through Click, grids through
-  // their cell Change. The handler the control had runs first. Controls of other kinds are
-  // passed over.
+  // their cell Change. The mark runs after the handlers connected before it and before those
+  // connected later. Controls of other kinds are passed over.
   void TrackChanges(controls::Control& control);
   // The same for controls named "name" or "name(index)"; a name the window lacks raises
   // ComError 730.

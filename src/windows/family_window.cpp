@@ -43,11 +43,10 @@ FamilyWindow::FamilyWindow(services::Services& services, std::string name, Windo
                            bool receipt)
     : BillWindow(services, std::move(name)), traits_(FamilyTraitsOf(family)), receipt_(receipt) {
   SetKeyPreview(true);
-  events().key_down = [this](int& key, int shift) { HandleFormKey(key, shift); };
-  form_events().query_unload = [this](bool& cancel, controls::UnloadMode) {
-    OnQueryUnload(cancel);
-  };
-  form_events().unload = [this](bool&) { OnUnload(); };
+  events().key_down.Connect([this](int& key, int shift) { HandleFormKey(key, shift); });
+  form_events().query_unload.Connect(
+      [this](bool& cancel, controls::UnloadMode) { OnQueryUnload(cancel); });
+  form_events().unload.Connect([this](bool&) { OnUnload(); });
 }
 
 FamilyWindow::~FamilyWindow() = default;
@@ -90,7 +89,10 @@ controls::Toolbar& FamilyWindow::PrepareToolbar(bool large_buttons) {
   if (bar == nullptr) bar = &Add<controls::Toolbar>(kToolbarName);
   BuildToolbar(*bar, family(), receipt_);
   bar->Band(ButtonBandOf(family())).SetLargeButtons(large_buttons);
-  bar->toolbar_events().tool_click = [this](controls::Tool& tool) { DispatchTool(tool.key()); };
+  // A window loaded again prepares its toolbar again: the dispatch is connected once.
+  tool_click_.Disconnect();
+  tool_click_ = bar->toolbar_events().tool_click.Connect(
+      [this](controls::Tool& tool) { DispatchTool(tool.key()); });
   if (!docked_) {
     docked_ = true;
     const int32_t band_height = bar->BandsHeightTwips();
@@ -345,31 +347,11 @@ ReferenceField* FamilyWindow::FindReferenceField(const controls::Control* contro
 void FamilyWindow::BindReferenceField(ReferenceField& field) {
   controls::ControlEvents& events = field.field->events();
   ReferenceField* f = &field;
-  auto got_focus = events.got_focus;
-  events.got_focus = [this, f, got_focus] {
-    OnReferenceGotFocus(*f);
-    if (got_focus) got_focus();
-  };
-  auto lost_focus = events.lost_focus;
-  events.lost_focus = [this, f, lost_focus] {
-    OnReferenceLostFocus(*f);
-    if (lost_focus) lost_focus();
-  };
-  auto key_down = events.key_down;
-  events.key_down = [this, f, key_down](int& key, int shift) {
-    OnReferenceKeyDown(*f, key, shift);
-    if (key != 0 && key_down) key_down(key, shift);
-  };
-  auto key_up = events.key_up;
-  events.key_up = [this, f, key_up](int& key, int shift) {
-    OnReferenceKeyUp(*f, key, shift);
-    if (key != 0 && key_up) key_up(key, shift);
-  };
-  auto change = events.change;
-  events.change = [this, f, change] {
-    OnReferenceChange(*f);
-    if (change) change();
-  };
+  events.got_focus.Connect([this, f] { OnReferenceGotFocus(*f); });
+  events.lost_focus.Connect([this, f] { OnReferenceLostFocus(*f); });
+  events.key_down.Connect([this, f](int& key, int shift) { OnReferenceKeyDown(*f, key, shift); });
+  events.key_up.Connect([this, f](int& key, int shift) { OnReferenceKeyUp(*f, key, shift); });
+  events.change.Connect([this, f] { OnReferenceChange(*f); });
 }
 
 std::string FamilyWindow::ReferenceNumber(const ReferenceField& field) const {

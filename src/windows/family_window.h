@@ -5,9 +5,9 @@
 // status line and the toolbar look. BillFamilyWindow and InvoiceFamilyWindow fill in what
 // each family does with a command; the windows fill in the commands.
 //
-// Events the family base owns: the window's KeyDown (key preview is on), QueryUnload and
-// Unload, and the toolbar's tool click. A window does its own work through the hooks below,
-// never by replacing these handlers.
+// Events the family base listens to: the window's KeyDown (key preview is on), QueryUnload
+// and Unload, and the toolbar's tool click. A window does its own work through the hooks
+// below; a handler it connects to these events runs after the base's.
 #pragma once
 
 #include <cstdint>
@@ -107,7 +107,8 @@ class FamilyWindow : public BillWindow {
 
   // ---- reference fields ----
 
-  // Binds the entry protocol to `description.field` (the handlers the field had run after it):
+  // Binds the entry protocol to `description.field`; handlers the window connects to the
+  // field later run after the protocol's (a key the protocol swallows reaches none of them):
   //  - focus gained (field not locked): the number into the field; "Code" enabled; invoice
   //    family: status panel 1 "number-name", panel 2 the prompt; with a chosen class: the
   //    whole text selected, the name list detached, given the class and attached; with the
@@ -222,6 +223,7 @@ class FamilyWindow : public BillWindow {
   bool receipt_;
   bool hot_trace_ = false;
   bool docked_ = false;
+  controls::Connection tool_click_;
   std::shared_ptr<services::NameRoll> name_list_;
   std::vector<std::unique_ptr<ReferenceField>> reference_fields_;
   std::vector<CalculatorTarget> calculator_targets_;

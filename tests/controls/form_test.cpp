@@ -107,11 +107,12 @@ class FormTest : public ::testing::Test {
   void RecordFocusEvents() {
     for (const auto& c : form_.Controls()) {
       Control* ctl = c.get();
-      ctl->events().validate = [this, ctl](bool&) {
-        log_.push_back(ctl->FullName() + ":Validate");
-      };
-      ctl->events().lost_focus = [this, ctl] { log_.push_back(ctl->FullName() + ":LostFocus"); };
-      ctl->events().got_focus = [this, ctl] { log_.push_back(ctl->FullName() + ":GotFocus"); };
+      ctl->events().validate.Connect(
+          [this, ctl](bool&) { log_.push_back(ctl->FullName() + ":Validate"); });
+      ctl->events().lost_focus.Connect(
+          [this, ctl] { log_.push_back(ctl->FullName() + ":LostFocus"); });
+      ctl->events().got_focus.Connect(
+          [this, ctl] { log_.push_back(ctl->FullName() + ":GotFocus"); });
     }
   }
   Form form_{"ARPBill"};
@@ -159,10 +160,11 @@ TEST_F(FormTest, ValidateCancelKeepsTheFocus) {
   RecordFocusEvents();
   Control& number = form_.Get("FNumber");
   form_.SetFocus(number);
-  number.events().validate = [](bool& cancel) { cancel = true; };
+  number.events().validate.Connect([](bool& cancel) { cancel = true; });
   EXPECT_FALSE(form_.SetFocus(form_.Get("txtItem", 0)));
   EXPECT_EQ(form_.ActiveControl(), &number);
-  EXPECT_EQ(log_, std::vector<std::string>{"FNumber:GotFocus"});  // no LostFocus, no GotFocus
+  // The recorder's Validate ran before the one that cancels; no LostFocus, no GotFocus.
+  EXPECT_EQ(log_, (std::vector<std::string>{"FNumber:GotFocus", "FNumber:Validate"}));
 
   // A target that does not cause validation is reached anyway.
   Button& ok = form_.Get<Button>("cmdOK");
@@ -225,11 +227,12 @@ TEST_F(FormTest, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
   form_.SetFocus(number);
   form_.SetKeyPreview(true);
   std::vector<std::string> seen;
-  form_.events().key_down = [&](int& key, int shift) {
+  form_.events().key_down.Connect([&](int& key, int shift) {
     seen.push_back("form:" + std::to_string(key));
     if (key == kKeyS && shift == kCtrlMask) key = 0;
-  };
-  number.events().key_down = [&](int& key, int) { seen.push_back("field:" + std::to_string(key)); };
+  });
+  number.events().key_down.Connect(
+      [&](int& key, int) { seen.push_back("field:" + std::to_string(key)); });
 
   EXPECT_EQ(form_.SendKeyDown(nullptr, kKeyS, kCtrlMask), 0);
   EXPECT_EQ(form_.SendKeyDown(nullptr, kKeyS, 0), kKeyS);
@@ -241,11 +244,11 @@ TEST_F(FormTest, KeyPreviewOffLeavesKeysToTheControl) {
   form_.SetFocus(number);
   int form_keys = 0;
   int field_keys = 0;
-  form_.events().key_down = [&](int& key, int) {
+  form_.events().key_down.Connect([&](int& key, int) {
     ++form_keys;
     key = 0;
-  };
-  number.events().key_down = [&](int&, int) { ++field_keys; };
+  });
+  number.events().key_down.Connect([&](int&, int) { ++field_keys; });
   EXPECT_EQ(form_.SendKeyDown(nullptr, kKeyF7, 0), kKeyF7);
   EXPECT_EQ(form_keys, 0);
   EXPECT_EQ(field_keys, 1);
@@ -270,12 +273,12 @@ TEST(FormLifeTest, CloseAsksQueryUnloadThenUnload) {
   Form form("frmInvoiceAr");
   std::vector<std::string> log;
   bool keep_open = true;
-  form.form_events().load = [&] { log.push_back("Load"); };
-  form.form_events().query_unload = [&](bool& cancel, UnloadMode mode) {
+  form.form_events().load.Connect([&] { log.push_back("Load"); });
+  form.form_events().query_unload.Connect([&](bool& cancel, UnloadMode mode) {
     log.push_back(mode == UnloadMode::kControlMenu ? "QueryUnload:user" : "QueryUnload:code");
     cancel = keep_open;
-  };
-  form.form_events().unload = [&](bool&) { log.push_back("Unload"); };
+  });
+  form.form_events().unload.Connect([&](bool&) { log.push_back("Unload"); });
   form.Load();
   form.Load();  // already open: no second Load
   EXPECT_FALSE(form.Close(UnloadMode::kControlMenu));
@@ -291,7 +294,7 @@ TEST(FormLifeTest, CloseAsksQueryUnloadThenUnload) {
 
 TEST(FormLifeTest, UnloadMayCancelToo) {
   Form form("NewReceiveBill");
-  form.form_events().unload = [](bool& cancel) { cancel = true; };
+  form.form_events().unload.Connect([](bool& cancel) { cancel = true; });
   form.Load();
   EXPECT_FALSE(form.Close());
   EXPECT_EQ(form.state(), FormState::kOpen);
@@ -300,7 +303,7 @@ TEST(FormLifeTest, UnloadMayCancelToo) {
 TEST(FormLifeTest, ResizeFollowsSizeChangesOnly) {
   Form form("ARPBill");
   int resizes = 0;
-  form.form_events().resize = [&] { ++resizes; };
+  form.form_events().resize.Connect([&] { ++resizes; });
   form.Move(0, 0, 9000, 6000);
   form.SetLeft(200);
   form.SetHeight(6500);

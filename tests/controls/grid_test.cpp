@@ -28,16 +28,16 @@ class GridTest : public ::testing::Test {
     grid_.SetMaxCols(4);
     grid_.SetMaxRows(5);
     GridEvents& ev = grid_.grid_events();
-    ev.change = [this](int32_t c, int32_t r) { Log("Change", {c, r}); };
-    ev.edit_mode = [this](int32_t c, int32_t r, bool entering, bool changed) {
+    ev.change.Connect([this](int32_t c, int32_t r) { Log("Change", {c, r}); });
+    ev.edit_mode.Connect([this](int32_t c, int32_t r, bool entering, bool changed) {
       Log(entering ? "Enter" : "Leave", {c, r, changed ? 1 : 0});
-    };
-    ev.leave_cell = [this](int32_t c, int32_t r, int32_t nc, int32_t nr, bool& cancel) {
+    });
+    ev.leave_cell.Connect([this](int32_t c, int32_t r, int32_t nc, int32_t nr, bool& cancel) {
       Log("LeaveCell", {c, r, nc, nr});
       cancel = cancel_moves_;
-    };
-    ev.click = [this](int32_t c, int32_t r) { Log("Click", {c, r}); };
-    ev.button_clicked = [this](int32_t c, int32_t r) { Log("Button", {c, r}); };
+    });
+    ev.click.Connect([this](int32_t c, int32_t r) { Log("Click", {c, r}); });
+    ev.button_clicked.Connect([this](int32_t c, int32_t r) { Log("Button", {c, r}); });
   }
   void Log(const std::string& what, std::initializer_list<int32_t> args) {
     std::string entry;
@@ -152,19 +152,18 @@ TEST_F(GridTest, UserTypingRaisesEnterChangeLeave) {
 
 TEST_F(GridTest, EditModeIsOnWhileEnteringAndOffWhileLeaving) {
   std::vector<bool> modes;
-  grid_.grid_events().edit_mode = [&](int32_t, int32_t, bool, bool) {
-    modes.push_back(grid_.edit_mode());
-  };
-  grid_.grid_events().change = [&](int32_t, int32_t) { modes.push_back(grid_.edit_mode()); };
+  grid_.grid_events().edit_mode.Connect(
+      [&](int32_t, int32_t, bool, bool) { modes.push_back(grid_.edit_mode()); });
+  grid_.grid_events().change.Connect([&](int32_t, int32_t) { modes.push_back(grid_.edit_mode()); });
   grid_.UserTypeCell(1, 1, "x");
   EXPECT_EQ(modes, (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(GridTest, EnterHandlerMayRedirectTheEdit) {
   // An empty row is edited from its first column: the typing lands there.
-  grid_.grid_events().edit_mode = [&](int32_t c, int32_t r, bool entering, bool) {
+  grid_.grid_events().edit_mode.Connect([&](int32_t c, int32_t r, bool entering, bool) {
     if (entering && c >= 3) grid_.SetActiveCell(2, r);
-  };
+  });
   ASSERT_TRUE(grid_.UserTypeCell(4, 2, "P-01"));
   EXPECT_EQ(grid_.Value(2, 2), "P-01");
   EXPECT_EQ(grid_.Value(4, 2), "");
@@ -335,13 +334,13 @@ TEST_F(GridTest, HiddenColumnsCannotBeReached) {
 
 TEST_F(GridTest, UserWidthAndScrollEvents) {
   std::vector<std::string> seen;
-  grid_.grid_events().col_width_change = [&](int32_t c1, int32_t c2) {
+  grid_.grid_events().col_width_change.Connect([&](int32_t c1, int32_t c2) {
     seen.push_back("width " + std::to_string(c1) + "-" + std::to_string(c2));
-  };
-  grid_.grid_events().top_left_change = [&](int32_t ol, int32_t ot, int32_t nl, int32_t nt) {
+  });
+  grid_.grid_events().top_left_change.Connect([&](int32_t ol, int32_t ot, int32_t nl, int32_t nt) {
     seen.push_back("scroll " + std::to_string(ol) + "," + std::to_string(ot) + "->" +
                    std::to_string(nl) + "," + std::to_string(nt));
-  };
+  });
   grid_.SetColWidth(2, 2000);  // code: no event
   grid_.UserSetColWidth(2, 1500);
   grid_.SetLeftCol(2);  // code: no event
@@ -358,15 +357,15 @@ TEST(GridFocusTest, FocusLeavingEndsTheEditAndReportsMinusOne) {
   grid.SetMaxCols(2);
   grid.SetMaxRows(2);
   std::vector<std::string> log;
-  grid.grid_events().edit_mode = [&](int32_t, int32_t, bool entering, bool) {
-    log.push_back(entering ? "enter" : "leave");
-  };
-  grid.grid_events().leave_cell = [&](int32_t c, int32_t r, int32_t nc, int32_t nr, bool& cancel) {
-    log.push_back("LeaveCell " + std::to_string(c) + "," + std::to_string(r) + "->" +
-                  std::to_string(nc) + "," + std::to_string(nr));
-    cancel = true;  // ignored when the focus goes elsewhere
-  };
-  grid.events().lost_focus = [&] { log.push_back("lost"); };
+  grid.grid_events().edit_mode.Connect(
+      [&](int32_t, int32_t, bool entering, bool) { log.push_back(entering ? "enter" : "leave"); });
+  grid.grid_events().leave_cell.Connect(
+      [&](int32_t c, int32_t r, int32_t nc, int32_t nr, bool& cancel) {
+        log.push_back("LeaveCell " + std::to_string(c) + "," + std::to_string(r) + "->" +
+                      std::to_string(nc) + "," + std::to_string(nr));
+        cancel = true;  // ignored when the focus goes elsewhere
+      });
+  grid.events().lost_focus.Connect([&] { log.push_back("lost"); });
   form.SetFocus(grid);
   grid.UserEnterCell(1, 1);
   ASSERT_TRUE(form.SetFocus(field));

@@ -75,7 +75,8 @@ class RobotTest : public ::testing::Test {
     form_.BuildLayout(kLayout);
     toolbar().AddTool("TolBar", "Save", "存盘", "存盘");
     toolbar().AddTool("TolBar", "New", "新增", "新增单据");
-    toolbar().toolbar_events().tool_click = [this](Tool& t) { log_.push_back("tool " + t.key()); };
+    toolbar().toolbar_events().tool_click.Connect(
+        [this](Tool& t) { log_.push_back("tool " + t.key()); });
     auto& currency = form_.Get<ComboBox>("FCurrency");
     currency.AddItem("人民币", 1);
     currency.AddItem("美元", 2);
@@ -103,7 +104,7 @@ TEST_P(RobotRefusalTest, RefusesWhatAPersonCouldNotDo) {
   c.spoil(form_);
   Control& target = form_.Get(c.control);
   int changes = 0;
-  target.events().change = [&] { ++changes; };
+  target.events().change.Connect([&] { ++changes; });
   EXPECT_THROW(robot_.Type(target, "12"), RobotError);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(form_.ActiveControl(), nullptr);
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RobotTest, TypingIsAUserEdit) {
   int changes = 0;
-  number().events().change = [&] { ++changes; };
+  number().events().change.Connect([&] { ++changes; });
   robot_.Type(number(), "AR-000123");
   EXPECT_EQ(number().text(), "AR-00");  // MaxLength 5
   EXPECT_TRUE(number().HasFocus());
@@ -131,7 +132,7 @@ TEST_F(RobotTest, TypingIsAUserEdit) {
 
 TEST_F(RobotTest, TypingFailsLoudlyWhenValidateKeepsTheFocus) {
   robot_.Focus(number());
-  number().events().validate = [](bool& cancel) { cancel = true; };
+  number().events().validate.Connect([](bool& cancel) { cancel = true; });
   EXPECT_FALSE(robot_.Focus("FAmountFor"));
   EXPECT_THROW(robot_.Type("FAmountFor", "10"), RobotError);
   EXPECT_FALSE(robot_.Click(form_.Get("cmdOK")));
@@ -139,18 +140,16 @@ TEST_F(RobotTest, TypingFailsLoudlyWhenValidateKeepsTheFocus) {
 
 TEST_F(RobotTest, KeysGoThroughThePreviewAndSwallowedKeysStop) {
   form_.SetKeyPreview(true);
-  form_.events().key_down = [&](int& key, int shift) {
+  form_.events().key_down.Connect([&](int& key, int shift) {
     if (key == kKeyS && shift == kCtrlMask) {
       toolbar().ClickTool("Save");  // the window's Ctrl+S
       key = 0;
     }
-  };
-  number().events().key_down = [&](int& key, int) {
-    log_.push_back("field down " + std::to_string(key));
-  };
-  number().events().key_press = [&](int& ascii) {
-    log_.push_back("field press " + std::to_string(ascii));
-  };
+  });
+  number().events().key_down.Connect(
+      [&](int& key, int) { log_.push_back("field down " + std::to_string(key)); });
+  number().events().key_press.Connect(
+      [&](int& ascii) { log_.push_back("field press " + std::to_string(ascii)); });
   robot_.Focus(number());
   robot_.PressKey(kKeyS, kCtrlMask);
   robot_.PressKey(kKeyS);  // plain S types a letter
@@ -173,7 +172,7 @@ TEST_F(RobotTest, TabFollowsTheTabOrderAndEnterClicksTheDefaultButton) {
   EXPECT_EQ(form_.ActiveControl()->name(), "FNumber");
   int ok_clicks = 0;
   auto& ok = form_.Get<Button>("cmdOK");
-  ok.events().click = [&] { ++ok_clicks; };
+  ok.events().click.Connect([&] { ++ok_clicks; });
   robot_.PressKey(kKeyReturn);  // no default button yet: the key reaches the field
   ok.SetDefault(true);
   robot_.PressKey(kKeyReturn);
@@ -193,7 +192,7 @@ TEST_F(RobotTest, ToolsMustBeEnabledAndVisible) {
 
 TEST_F(RobotTest, MenuEntriesFollowTheirParentMenu) {
   int clicks = 0;
-  form_.Get("mnuOption").events().click = [&] { ++clicks; };
+  form_.Get("mnuOption").events().click.Connect([&] { ++clicks; });
   robot_.ClickMenu("mnuOption");
   form_.Get("mnuFile").SetEnabled(false);
   EXPECT_THROW(robot_.ClickMenu("mnuOption"), RobotError);
@@ -204,7 +203,7 @@ TEST_F(RobotTest, GridCellsAreTypedAndLockedCellsRefused) {
   grid().SetCellFormat(2, Grid::kAll, CellFormat::Float(2));
   grid().SetCellLocked(3, Grid::kAll, true);
   int changes = 0;
-  grid().grid_events().change = [&](int32_t, int32_t) { ++changes; };
+  grid().grid_events().change.Connect([&](int32_t, int32_t) { ++changes; });
   EXPECT_TRUE(robot_.TypeCell(grid(), 2, 1, "500"));
   EXPECT_EQ(grid().Value(2, 1), "500.00");
   EXPECT_TRUE(grid().HasFocus());
@@ -221,9 +220,9 @@ TEST_F(RobotTest, ArrowsMoveTheActiveCellAroundHiddenColumns) {
   EXPECT_EQ(grid().active_col(), 3);
   robot_.PressKey(kKeyDown);
   EXPECT_EQ(grid().active_row(), 2);
-  grid().events().key_down = [](int& key, int) {
+  grid().events().key_down.Connect([](int& key, int) {
     if (key == kKeyDown) key = 0;  // the window keeps Down for itself
-  };
+  });
   robot_.PressKey(kKeyDown);
   EXPECT_EQ(grid().active_row(), 2);
   robot_.PressKey(kKeyRight);  // already in the last column
@@ -232,7 +231,7 @@ TEST_F(RobotTest, ArrowsMoveTheActiveCellAroundHiddenColumns) {
 
 TEST_F(RobotTest, CloseUsesTheCloseBox) {
   UnloadMode seen = UnloadMode::kCode;
-  form_.form_events().query_unload = [&](bool&, UnloadMode mode) { seen = mode; };
+  form_.form_events().query_unload.Connect([&](bool&, UnloadMode mode) { seen = mode; });
   EXPECT_TRUE(robot_.Close());
   EXPECT_EQ(seen, UnloadMode::kControlMenu);
   EXPECT_THROW(robot_.Close(), RobotError);

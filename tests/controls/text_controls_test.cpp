@@ -17,8 +17,8 @@ struct EventCounter {
   int changes = 0;
   int clicks = 0;
   void Attach(Control& c) {
-    c.events().change = [this] { ++changes; };
-    c.events().click = [this] { ++clicks; };
+    c.events().change.Connect([this] { ++changes; });
+    c.events().click.Connect([this] { ++clicks; });
   }
 };
 
@@ -48,10 +48,10 @@ TEST(TextBoxTest, ChangeHandlerSeesTheNewTextAndCaretAtStart) {
   box.UserSetText("old text");
   std::string seen;
   int32_t caret = -1;
-  box.events().change = [&] {
+  box.events().change.Connect([&] {
     seen = box.text();
     caret = box.sel_start();
-  };
+  });
   box.SetText("货款");
   EXPECT_EQ(seen, "货款");
   EXPECT_EQ(caret, 0);

@@ -18,7 +18,8 @@ class ToolbarTest : public ::testing::Test {
     bar_.AddTool("TolBar", "Save", "存盘", "存盘");
     bar_.AddTool("TolBar", "Code", "代码", "代码");
     bar_.AddTool("View", "Code");
-    bar_.toolbar_events().tool_click = [this](Tool& tool) { clicked_.push_back(tool.key()); };
+    bar_.toolbar_events().tool_click.Connect(
+        [this](Tool& tool) { clicked_.push_back(tool.key()); });
   }
   Toolbar bar_{"ab"};
   std::vector<std::string> clicked_;

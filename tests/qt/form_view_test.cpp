@@ -132,7 +132,7 @@ TEST_F(FormViewTest, PlacesEachControlAtItsTwipsGeometryWithItsTexts) {
 
 TEST_F(FormViewTest, TypingIsTheUsersEditAndRespectsMaxLength) {
   int changes = 0;
-  form.Get("txtName").events().change = [&] { ++changes; };
+  form.Get("txtName").events().change.Connect([&] { ++changes; });
   FormView view(form);
   Show(view);
   ASSERT_TRUE(view.WidgetFor("txtName")->hasFocus());
@@ -144,10 +144,10 @@ TEST_F(FormViewTest, TypingIsTheUsersEditAndRespectsMaxLength) {
 TEST_F(FormViewTest, KeyPreviewSwallowsAKeyBeforeTheWidgetSeesIt) {
   form.SetKeyPreview(true);
   std::vector<int> seen;
-  form.events().key_down = [&](int& key, int) {
+  form.events().key_down.Connect([&](int& key, int) {
     seen.push_back(key);
     if (key == controls::kKeyZ) key = 0;
-  };
+  });
   FormView view(form);
   Show(view);
   QTest::keyClicks(view.WidgetFor("txtName"), "azb");
@@ -157,9 +157,9 @@ TEST_F(FormViewTest, KeyPreviewSwallowsAKeyBeforeTheWidgetSeesIt) {
 }
 
 TEST_F(FormViewTest, KeyPressMayReplaceTheTypedCharacter) {
-  form.Get("txtName").events().key_press = [](int& ascii) {
+  form.Get("txtName").events().key_press.Connect([](int& ascii) {
     if (ascii >= 'a' && ascii <= 'z') ascii -= 32;
-  };
+  });
   FormView view(form);
   Show(view);
   QTest::keyClicks(view.WidgetFor("txtName"), "ab1");
@@ -168,7 +168,7 @@ TEST_F(FormViewTest, KeyPressMayReplaceTheTypedCharacter) {
 
 TEST_F(FormViewTest, TabMovesTheFocusInTabOrderAndValidateCanKeepIt) {
   bool refuse = true;
-  form.Get("txtName").events().validate = [&](bool& cancel) { cancel = refuse; };
+  form.Get("txtName").events().validate.Connect([&](bool& cancel) { cancel = refuse; });
   FormView view(form);
   Show(view);
   QTest::keyClick(view.WidgetFor("txtName"), Qt::Key_Tab);
@@ -214,7 +214,7 @@ TEST_F(FormViewTest, NumberBoxRefusesAWordAndShowsItsValueAgain) {
 TEST_F(FormViewTest, ModelChangesReachTheWidgetsWithoutEchoingBack) {
   int changes = 0;
   auto& name = form.Get<controls::TextBox>("txtName");
-  name.events().change = [&] { ++changes; };
+  name.events().change.Connect([&] { ++changes; });
   FormView view(form);
   Show(view);
   name.SetText("客户甲");
@@ -244,10 +244,10 @@ TEST_F(FormViewTest, EnterClicksTheDefaultButtonAndItsClickMayCloseTheWindow) {
   auto& ok = form.Get<controls::Button>("cmdOK");
   ok.SetDefault(true);
   int clicks = 0;
-  ok.events().click = [&] {
+  ok.events().click.Connect([&] {
     ++clicks;
     form.Close();
-  };
+  });
   FormView view(form);
   QTimer::singleShot(0, &view, [&] {
     QApplication::setActiveWindow(&view);
@@ -261,10 +261,10 @@ TEST_F(FormViewTest, EnterClicksTheDefaultButtonAndItsClickMayCloseTheWindow) {
 
 TEST_F(FormViewTest, TheCloseBoxAsksTheWindowWhichMayRefuse) {
   bool refuse = true;
-  form.form_events().query_unload = [&](bool& cancel, controls::UnloadMode mode) {
+  form.form_events().query_unload.Connect([&](bool& cancel, controls::UnloadMode mode) {
     EXPECT_EQ(mode, controls::UnloadMode::kControlMenu);
     cancel = refuse;
-  };
+  });
   FormView view(form);
   Show(view);
   view.close();
@@ -282,9 +282,8 @@ TEST_F(FormViewTest, ToolbarShowsBandsByTheirLookAndClicksReachTheWindow) {
   toolbar.AddTool("Main", "Exit", "退出");
   toolbar.Band("Main").SetLargeButtons(true);
   std::vector<std::string> clicked;
-  toolbar.toolbar_events().tool_click = [&](controls::Tool& tool) {
-    clicked.push_back(tool.key());
-  };
+  toolbar.toolbar_events().tool_click.Connect(
+      [&](controls::Tool& tool) { clicked.push_back(tool.key()); });
   FormView view(form);
   Show(view);
   ToolbarView* bar = view.FirstToolbar();
@@ -417,9 +416,8 @@ TEST_F(FormViewTest, ToolClickHandsOverTheNumberBeingTyped) {
   auto& toolbar = form.Add<controls::Toolbar>("tbrMain");
   toolbar.AddTool("Main", "Save", "保存");
   double seen = -1;
-  toolbar.toolbar_events().tool_click = [&](controls::Tool&) {
-    seen = form.Get<controls::NumberBox>("fltAmount").value();
-  };
+  toolbar.toolbar_events().tool_click.Connect(
+      [&](controls::Tool&) { seen = form.Get<controls::NumberBox>("fltAmount").value(); });
   FormView view(form);
   Show(view);
   QTest::keyClick(view.WidgetFor("txtName"), Qt::Key_Tab);
@@ -435,7 +433,7 @@ TEST_F(FormViewTest, MenusFollowTheirEntries) {
   exit.SetCaption("退出(&X)");
   exit.SetContainer("mnuFile");
   int clicks = 0;
-  exit.events().click = [&] { ++clicks; };
+  exit.events().click.Connect([&] { ++clicks; });
   FormView view(form);
   Show(view);
   auto* bar = view.findChild<QMenuBar*>();

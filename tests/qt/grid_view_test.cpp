@@ -70,7 +70,8 @@ TEST_F(GridViewTest, ActiveCellStaysShownWhenTheCodeRefillsOrRemovesRows) {
   Show(view);
   grid.SetActiveCell(1, 2);
   int leaves = 0;
-  grid.grid_events().leave_cell = [&](int32_t, int32_t, int32_t, int32_t, bool&) { ++leaves; };
+  grid.grid_events().leave_cell.Connect(
+      [&](int32_t, int32_t, int32_t, int32_t, bool&) { ++leaves; });
   const auto shown = [&] {
     const QModelIndex current = view.currentIndex();
     return current.isValid() && current.row() + 1 == grid.active_row() &&
@@ -124,13 +125,13 @@ TEST_F(GridViewTest, CellsShowTheirTypesColoursLocksAndHeaders) {
 TEST_F(GridViewTest, TypingIntoACellRunsTheEditProtocol) {
   std::vector<std::string> events;
   auto& e = grid.grid_events();
-  e.edit_mode = [&](int32_t col, int32_t row, bool entering, bool changed) {
+  e.edit_mode.Connect([&](int32_t col, int32_t row, bool entering, bool changed) {
     events.push_back(std::string(entering ? "enter " : "leave ") + std::to_string(col) + "," +
                      std::to_string(row) + (changed ? " changed" : ""));
-  };
-  e.change = [&](int32_t col, int32_t row) {
+  });
+  e.change.Connect([&](int32_t col, int32_t row) {
     events.push_back("change " + std::to_string(col) + "," + std::to_string(row));
-  };
+  });
   GridView view(grid);
   Show(view);
   view.setCurrentIndex(view.model()->index(0, 1));
@@ -163,7 +164,8 @@ TEST_F(GridViewTest, RefusedEntryLeavesTheCellAsItWas) {
 
 TEST_F(GridViewTest, LeaveCellCancelKeepsTheActiveCell) {
   bool cancel = true;
-  grid.grid_events().leave_cell = [&](int32_t, int32_t, int32_t, int32_t, bool& c) { c = cancel; };
+  grid.grid_events().leave_cell.Connect(
+      [&](int32_t, int32_t, int32_t, int32_t, bool& c) { c = cancel; });
   GridView view(grid);
   Show(view);
   QTest::keyClick(view.viewport(), Qt::Key_Down);
@@ -182,9 +184,10 @@ TEST_F(GridViewTest, LeaveCellCancelKeepsTheActiveCell) {
 TEST_F(GridViewTest, ColumnResizeAndScrollingAreReported) {
   grid.SetMaxRows(1000);
   std::pair<int32_t, int32_t> resized{0, 0};
-  grid.grid_events().col_width_change = [&](int32_t c1, int32_t c2) { resized = {c1, c2}; };
+  grid.grid_events().col_width_change.Connect([&](int32_t c1, int32_t c2) { resized = {c1, c2}; });
   int scrolls = 0;
-  grid.grid_events().top_left_change = [&](int32_t, int32_t, int32_t, int32_t) { ++scrolls; };
+  grid.grid_events().top_left_change.Connect(
+      [&](int32_t, int32_t, int32_t, int32_t) { ++scrolls; });
   GridView view(grid);
   Show(view);
   view.horizontalHeader()->resizeSection(1, 150);

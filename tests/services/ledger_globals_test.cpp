@@ -215,7 +215,7 @@ TEST_P(SelectByItemDataTest, SelectsTheEntryWithThatItemData) {
   list.AddItem("期末调汇", 988);
   list.SetListIndex(0);
   int clicks = 0;
-  list.events().click = [&clicks] { ++clicks; };
+  list.events().click.Connect([&clicks] { ++clicks; });
 
   services_.Ui().SelectByItemData(list, GetParam().item_data);
 

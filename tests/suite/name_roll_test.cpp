@@ -29,12 +29,12 @@ class NameRollTest : public ::testing::Test {
   NameRollTest() : robot(form) {
     field.Move(600, 300, 2000, 300);
     form.Add<controls::TextBox>("FNote").Move(600, 2400, 2000, 300);
-    field.events().key_down = [this](int& key, int shift) {
+    field.events().key_down.Connect([this](int& key, int shift) {
       if (roll) roll->OnKeyDown(key, shift);
-    };
-    field.events().key_up = [this](int& key, int shift) {
+    });
+    field.events().key_up.Connect([this](int& key, int shift) {
       if (roll) roll->OnKeyUp(key, shift);
-    };
+    });
     form.Load();
   }
 
@@ -187,8 +187,8 @@ TEST_F(NameRollTest, DetachHidesTheListAndKeysAndClicksDoNothing) {
 
 TEST_F(NameRollTest, TheNextFieldReusesTheListUnderItself) {
   auto& note = form.Get<controls::TextBox>("FNote");
-  note.events().key_down = [this](int& key, int shift) { roll->OnKeyDown(key, shift); };
-  note.events().key_up = [this](int& key, int shift) { roll->OnKeyUp(key, shift); };
+  note.events().key_down.Connect([this](int& key, int shift) { roll->OnKeyDown(key, shift); });
+  note.events().key_up.Connect([this](int& key, int shift) { roll->OnKeyUp(key, shift); });
   AttachTo(services::kNameListItems, 1);
   robot.TypeKeys("c");
   roll->Detach();
@@ -219,13 +219,13 @@ class NameRollInBillWindowTest : public NameRollTest {
  protected:
   NameRollInBillWindowTest() {
     form.SetKeyPreview(true);
-    form.events().key_down = [this](int& key, int) {
+    form.events().key_down.Connect([this](int& key, int) {
       if (key == controls::kKeyEscape) {
         form.Close();
       } else if (key == controls::kKeyReturn || key == controls::kKeyDown) {
         form.SetFocus(form.Get("FNote"));
       }
-    };
+    });
     AttachTo(services::kNameListItems, 1);
   }
 };

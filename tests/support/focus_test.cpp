@@ -255,7 +255,7 @@ TEST(MoveFocus, NoFocusedControlDoesNothing) {
 TEST(MoveFocus, AValidationThatKeepsTheFocusIsRespected) {
   FieldsWindow window;
   auto& t1 = window.form.Get("t1");
-  t1.events().validate = [](bool& cancel) { cancel = true; };
+  t1.events().validate.Connect([](bool& cancel) { cancel = true; });
   window.form.SetFocus(t1);
   MoveFocus(window.form, controls::kKeyReturn, 0);
   EXPECT_EQ(window.form.ActiveControl(), &t1);

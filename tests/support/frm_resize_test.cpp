@@ -111,7 +111,7 @@ TEST_F(ResizeTest, MenuEntriesAndControlsAddedLaterKeepTheirOwnGeometry) {
 
 TEST_F(ResizeTest, TheWindowsOwnResizeHandlerStillRunsAndComesBackAfterward) {
   int own_calls = 0;
-  form.form_events().resize = [&] { ++own_calls; };
+  form.form_events().resize.Connect([&] { ++own_calls; });
   {
     clsFrmResize resize;
     resize.InitCtlInfo(form);

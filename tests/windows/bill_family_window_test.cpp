@@ -448,6 +448,39 @@ TEST_F(BillWindowTest, UserEditsMarkTheBillChanged) {
   }
 }
 
+// The window's own handlers are connected after the bases' (its OnLoad, or later): both
+// run, the bases' first, so the window sees the bill already marked changed.
+TEST_F(BillWindowTest, AWindowsOwnHandlersRunAfterItsBasesOnTheSameEvents) {
+  auto& win = Open();
+  auto& customer = win.Get<controls::TextBox>("FCustomer");
+  auto& grid = win.Get<controls::Grid>("FGrid");
+  customer.SetTag("7");
+  win.SetChanged(false);
+  customer.events().change.Connect([&] {
+    win.calls.push_back("own change: id '" + customer.tag() + "', changed " +
+                        (win.changed() ? "yes" : "no"));
+  });
+  grid.grid_events().change.Connect([&](int32_t col, int32_t row) {
+    win.calls.push_back("own cell " + std::to_string(col) + "," + std::to_string(row) +
+                        ": changed " + (win.changed() ? "yes" : "no"));
+  });
+  win.events().key_down.Connect([&](int& key, int shift) {
+    if (key == controls::kKeyN && shift == kCtrl) win.calls.push_back("own Ctrl+N");
+  });
+
+  robot->TypeCell(grid, 2, 1, "5");
+  EXPECT_EQ(win.calls, Calls{"own cell 2,1: changed yes"});
+
+  win.calls.clear();
+  robot->PressKey(controls::kKeyN, kCtrl);
+  EXPECT_EQ(win.calls, (Calls{"StartNewBill(new)", "own Ctrl+N"}));
+
+  win.calls.clear();
+  win.SetChanged(false);
+  robot->Type("FCustomer", "C");
+  EXPECT_EQ(win.calls, Calls{"own change: id '', changed yes"});
+}
+
 TEST_F(BillWindowTest, GuardsKeepFillingFromCountingAsAChange) {
   auto& win = Open();
   {

@@ -164,26 +164,26 @@ void ARPBill::BindEvents() {
   account_ = &AddReferenceField(std::move(account));
 
   // The contract number is plain text: typing keeps no contract id, F7 opens the lookup.
-  contract_->events().change = [this] {
+  contract_->events().change.Connect([this] {
     contract_->SetTag("");
     MarkChanged();
-  };
-  contract_->events().key_down = [this](int& key, int) {
+  });
+  contract_->events().key_down.Connect([this](int& key, int) {
     if (key == controls::kKeyF7) LookupContract();
-  };
+  });
 
   for (int32_t i = 0; i <= 4; ++i) {
-    Get("cmdLookup", i).events().click = [this, i] { RunLookupButton(i); };
+    Get("cmdLookup", i).events().click.Connect([this, i] { RunLookupButton(i); });
   }
 
-  item_class_->events().click = [this] { OnItemClassClick(); };
-  bill_type_->events().click = [this] { OnBillTypeClick(); };
-  currency_->events().click = [this] {
+  item_class_->events().click.Connect([this] { OnItemClassClick(); });
+  bill_type_->events().click.Connect([this] { OnBillTypeClick(); });
+  currency_->events().click.Connect([this] {
     if (!loading()) ApplyCurrency();
-  };
-  amount_->events().lost_focus = [this] { OnAmountLeft(); };
-  grid_->events().lost_focus = [this] { OnPlanGridLeft(); };
-  grid_->grid_events().change = [this](int32_t, int32_t row) { OnPlanCellChange(row); };
+  });
+  amount_->events().lost_focus.Connect([this] { OnAmountLeft(); });
+  grid_->events().lost_focus.Connect([this] { OnPlanGridLeft(); });
+  grid_->grid_events().change.Connect([this](int32_t, int32_t row) { OnPlanCellChange(row); });
 
   TrackChanges({"FNumber", "FDate", "Ffindate", "FExchangeRate", "FAmountFor", "FRate",
                 "FExplanation", "cmbItemClass", "FCurrency"});
@@ -222,12 +222,8 @@ void ARPBill::OpenWindow() {
     support::SetItemClassCaption(Get("lblItemClass"));
     support::SetItemCaption(Get("lblCustomer"), false);
 
-    grid_->SetMaxCols(2);
+    controls::ApplyGridColumns(*grid_, ARPBillPlanColumns(texts));
     grid_->SetMaxRows(kPlanMinRows);
-    grid_->SetText(kPlanDateCol, 0, texts.plan_date);
-    grid_->SetText(kPlanAmountCol, 0, texts.plan_amount);
-    grid_->SetCellFormat(kPlanDateCol, controls::Grid::kAll, controls::CellFormat::Date());
-    grid_->SetCellFormat(kPlanAmountCol, controls::Grid::kAll, controls::CellFormat::Float(2));
     rate_->SetValue(0);
     checker_->SetLocked(true);
     preparer_->SetLocked(true);

@@ -12,6 +12,7 @@
 //   arp_bill_commands.cpp new bill and copy, stepping, tools and locks, check, voucher
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/grid_columns.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/dictionary.h"
@@ -52,6 +54,11 @@ inline constexpr int32_t kExchangeAdjustmentAp = 988;
 inline constexpr int32_t kPlanDateCol = 1;
 inline constexpr int32_t kPlanAmountCol = 2;
 inline constexpr int32_t kPlanMinRows = 10;
+
+// The plan grid's columns (kPlanDateCol, kPlanAmountCol) with the side's headers; the
+// amount's decimals follow the bill's currency once one is chosen. The headers are views
+// of `texts`.
+std::array<controls::GridColumn, 2> ARPBillPlanColumns(const ARPBillTexts& texts);
 
 class ARPBill : public windows::BillFamilyWindow {
  public:

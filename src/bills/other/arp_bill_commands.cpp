@@ -1,21 +1,10 @@
 // ARPBill: the commands behind the toolbar — new bill and copy, stepping through the calling
 // list's bills, the step tools, the tool states and control locks, check and voucher.
 //
-// Tool states by the bill's state (on / off; "ledger" = on when the session belongs to the
-// receivable or payable ledger; "-" = left as it is):
-//
-//   tool                          new    stored+locked  from elsewhere  stored
-//   Save                          on     off            off             on
-//   Check                         off    off            on              on
-//   New, FCopy                    off    ledger         ledger          ledger
-//   Next, Last                    off    -              -               -
-//   Print, PrintPreview, Refresh  off    on             on              on
-//   Voucher                       off    ledger         ledger*         ledger*
-//   Code                          off    off            -               -
-//   controls                      open   locked         locked          open
-// (* and off while the ledger wants vouchers made only of checked bills.) A locked bill is
-// checked or otherwise finished (FStatus > 0 or a checker); "from elsewhere" is a bill made
-// outside this window (FSource 4).
+// Tool states follow the bill's state through one table (kToolStates below): a column per
+// state (new, stored and locked, made elsewhere, stored), a row per tool, and the controls'
+// lock beside it. A locked bill is checked or otherwise finished (FStatus > 0 or a
+// checker); "from elsewhere" is a bill made outside this window (FSource 4).
 #include "bills/other/arp_bill.h"
 
 #include <string>
@@ -30,6 +19,7 @@
 #include "session/session_context.h"
 #include "support/audit.h"
 #include "support/numbering.h"
+#include "windows/tool_rule.h"
 
 namespace pelmora::bills {
 
@@ -42,6 +32,105 @@ constexpr char kCheckSavePrompt[] = "数据已经更改,审核之前必须保存
 constexpr char kNotesTransferText[] =
     "该应收单由应收票据转出生成,请在凭证处理-应收票据转出生成凭证!";
 constexpr int16_t kOtherBillVoucherSource = 4;
+
+// The states UpdateMenu tells apart, one column of the tables below each.
+enum class BillState { kNew, kLocked, kFromElsewhere, kStored };
+
+// ledger: on in the receivable or payable ledger; ledger unless checking: and off while
+// vouchers are made only of checked bills; keep: left as it is ("Code" follows the focus,
+// the step tools the position in the list).
+struct ToolStateRow {
+  const char* key;
+  windows::ToolRule new_bill;
+  windows::ToolRule locked;          // stored, checked or otherwise finished
+  windows::ToolRule from_elsewhere;  // stored, not locked, made outside this window
+  windows::ToolRule stored;          // stored, not locked
+};
+
+using R = windows::ToolRule;
+constexpr ToolStateRow kToolStates[] = {
+    {.key = tool::kSave,
+     .new_bill = R::kOn,
+     .locked = R::kOff,
+     .from_elsewhere = R::kOff,
+     .stored = R::kOn},
+    {.key = tool::kCheck,
+     .new_bill = R::kOff,
+     .locked = R::kOff,
+     .from_elsewhere = R::kOn,
+     .stored = R::kOn},
+    {.key = tool::kNew,
+     .new_bill = R::kOff,
+     .locked = R::kLedger,
+     .from_elsewhere = R::kLedger,
+     .stored = R::kLedger},
+    {.key = tool::kCopy,
+     .new_bill = R::kOff,
+     .locked = R::kLedger,
+     .from_elsewhere = R::kLedger,
+     .stored = R::kLedger},
+    {.key = tool::kNext,
+     .new_bill = R::kOff,
+     .locked = R::kKeep,
+     .from_elsewhere = R::kKeep,
+     .stored = R::kKeep},
+    {.key = tool::kLast,
+     .new_bill = R::kOff,
+     .locked = R::kKeep,
+     .from_elsewhere = R::kKeep,
+     .stored = R::kKeep},
+    {.key = tool::kPrint,
+     .new_bill = R::kOff,
+     .locked = R::kOn,
+     .from_elsewhere = R::kOn,
+     .stored = R::kOn},
+    {.key = tool::kPrintPreview,
+     .new_bill = R::kOff,
+     .locked = R::kOn,
+     .from_elsewhere = R::kOn,
+     .stored = R::kOn},
+    {.key = tool::kRefresh,
+     .new_bill = R::kOff,
+     .locked = R::kOn,
+     .from_elsewhere = R::kOn,
+     .stored = R::kOn},
+    {.key = tool::kVoucher,
+     .new_bill = R::kOff,
+     .locked = R::kLedger,
+     .from_elsewhere = R::kLedgerUnlessChecking,
+     .stored = R::kLedgerUnlessChecking},
+    {.key = tool::kCode,
+     .new_bill = R::kOff,
+     .locked = R::kOff,
+     .from_elsewhere = R::kKeep,
+     .stored = R::kKeep},
+};
+
+// Whether the controls are locked (LockFields), by state.
+struct FieldLockRow {
+  bool new_bill;
+  bool locked;
+  bool from_elsewhere;
+  bool stored;
+};
+constexpr FieldLockRow kFieldsLocked = {
+    .new_bill = false, .locked = true, .from_elsewhere = true, .stored = false};
+
+// The cell of `row` in the column of `state`.
+template <class Row>
+constexpr auto InState(const Row& row, BillState state) {
+  switch (state) {
+    case BillState::kNew:
+      return row.new_bill;
+    case BillState::kLocked:
+      return row.locked;
+    case BillState::kFromElsewhere:
+      return row.from_elsewhere;
+    case BillState::kStored:
+      return row.stored;
+  }
+  return row.stored;
+}
 
 }  // namespace
 
@@ -167,37 +256,24 @@ void ARPBill::UpdateMenu(bool new_bill, bool locked, bool from_elsewhere) {
     } catch (const platform::ComError&) {
     }
   };
-  bool ledger = false;
-  step([&] { ledger = session::IsLedgerSubsystem(services_); });
-  bool vouchers_need_check = false;
+  windows::ToolRuleFacts facts;
+  step([&] { facts.ledger = session::IsLedgerSubsystem(services_); });
   step([&] {
-    vouchers_need_check = services_.LedgerOptions()
-                              .GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1")
-                              .ToBool();
+    facts.vouchers_need_check =
+        services_.LedgerOptions()
+            .GetItem(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "1")
+            .ToBool();
   });
-
-  if (new_bill) {
-    for (const char* key :
-         {tool::kCheck, tool::kNew, tool::kCopy, tool::kNext, tool::kLast, tool::kPrint,
-          tool::kPrintPreview, tool::kRefresh, tool::kVoucher, tool::kCode}) {
-      step([&] { SetToolEnabled(key, false); });
-    }
-    step([&] { SetToolEnabled(tool::kSave, true); });
-    step([&] { LockFields(false); });
-    return;
+  // A locked bill made elsewhere is locked first of all.
+  const BillState state = new_bill         ? BillState::kNew
+                          : locked         ? BillState::kLocked
+                          : from_elsewhere ? BillState::kFromElsewhere
+                                           : BillState::kStored;
+  for (const ToolStateRow& row : kToolStates) {
+    const std::optional<bool> enabled = windows::ToolEnabledBy(InState(row, state), facts);
+    if (enabled) step([&] { SetToolEnabled(row.key, *enabled); });
   }
-  const bool stored_locked = locked;
-  const bool editable = !locked && !from_elsewhere;
-  step([&] { SetToolEnabled(tool::kSave, editable); });
-  step([&] { SetToolEnabled(tool::kCheck, !stored_locked); });
-  step([&] { SetToolEnabled(tool::kNew, ledger); });
-  step([&] { SetToolEnabled(tool::kCopy, ledger); });
-  for (const char* key : {tool::kPrint, tool::kPrintPreview, tool::kRefresh}) {
-    step([&] { SetToolEnabled(key, true); });
-  }
-  step([&] { SetToolEnabled(tool::kVoucher, ledger && (stored_locked || !vouchers_need_check)); });
-  if (stored_locked) step([&] { SetToolEnabled(tool::kCode, false); });
-  step([&] { LockFields(!editable); });
+  step([&] { LockFields(InState(kFieldsLocked, state)); });
 }
 
 void ARPBill::LockFields(bool locked) {

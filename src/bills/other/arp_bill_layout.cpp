@@ -4,7 +4,7 @@
 // side's differences are put in by the window at opening. The lookup buttons form the
 // control array cmdLookup: 0 customer, 1 department, 2 employee, 3 contract, 4 account.
 // The grid opts out of focus movement by its "NOT_CONTROL" tag; its Enter and arrows move
-// between cells.
+// between cells. Its columns are a table of their own (ARPBillPlanColumns).
 #include "bills/other/arp_bill.h"
 
 namespace pelmora::bills {
@@ -351,6 +351,14 @@ constexpr LayoutRow kLayout[] = {
 }  // namespace
 
 std::span<const controls::LayoutRow> ARPBillLayout() { return kLayout; }
+
+std::array<controls::GridColumn, 2> ARPBillPlanColumns(const ARPBillTexts& texts) {
+  static_assert(kPlanDateCol == 1 && kPlanAmountCol == 2, "the table lists the columns in order");
+  return {{
+      {.caption = texts.plan_date, .type = controls::CellType::kDate},
+      {.caption = texts.plan_amount, .type = controls::CellType::kFloat, .decimals = 2},
+  }};
+}
 
 ARPBillTexts ARPBillTextsFor(bool arp) {
   // The side's words, put into the fixed pieces of every text that differs by side.

@@ -108,10 +108,10 @@ DlgPickCal::DlgPickCal() : controls::Form("dlgPickCal") {
   for (const char* name : kInputs) {
     Get<controls::NumberBox>(name).SetRange(-kInputLimit, kInputLimit);
   }
-  Get<controls::Button>("cmdCalc").events().click = [this] { OnCalc(); };
+  Get<controls::Button>("cmdCalc").events().click.Connect([this] { OnCalc(); });
   auto& close = Get<controls::Button>("cmdClose");
   close.SetDefault(true);
-  close.events().click = [this] { Close(controls::UnloadMode::kCode); };
+  close.events().click.Connect([this] { Close(controls::UnloadMode::kCode); });
 }
 
 double DlgPickCal::Commission(double x, double y, double z, double a, double b, double c) {

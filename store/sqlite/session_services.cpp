@@ -226,9 +226,8 @@ class ClientBaseImpl : public services::ClientBase {
 platform::Variant PropertyBoard::GetProperty(uint32_t process_id, const std::string& name) {
   auto found = by_process_.find(process_id);
   if (found == by_process_.end() || !found->second->Exists(name)) {
-    Fail(services::kSharePropsClass, "The session property \"" + name +
-                                         "\" is not set for process " + std::to_string(process_id) +
-                                         "; log in to the ledger first");
+    Fail(services::kSharePropsClass, "进程" + std::to_string(process_id) + "没有会话属性“" +
+                                         name + "”,请先登录账套!");
   }
   return found->second->GetValue(name);
 }
@@ -289,7 +288,11 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
   }
   Database& db = ledger_->db();
   return WithSource(kTaskSource, [&]() -> int32_t {
-    Transaction unit(db);
+    // The conflict test and the new row are one write transaction, so two workstations
+    // asking at once queue and the second sees the first's task. Task rows describe live
+    // processes and are rebuilt from them, so their commit does not wait for the disk (see
+    // Durability::kRelaxed): a power cut that drops it ends every process that held it.
+    Transaction unit(db, Durability::kRelaxed);
     ReleaseDeadTasks();
     if (!new_bill) {
       CachedStatement conflict = db.Cached(
@@ -324,9 +327,36 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
 
 bool LedgerLogin::CommitTask(int32_t handle) {
   return WithSource(kTaskSource, [&] {
-    return ledger_->Run("DELETE FROM t_task WHERE FTaskID = ? AND FHost = ? AND FPid = ?",
-                        {handle, host_, static_cast<long long>(pid_)}) > 0;
+    Transaction unit(ledger_->db(), Durability::kRelaxed);
+    const bool released =
+        ledger_->Run("DELETE FROM t_task WHERE FTaskID = ? AND FHost = ? AND FPid = ?",
+                     {handle, host_, static_cast<long long>(pid_)}) > 0;
+    unit.Commit();
+    return released;
   });
+}
+
+std::vector<HeldTask> ListHeldTasks(Ledger& ledger) {
+  const std::string host = ThisHost();
+  const std::string boot = ThisBoot();
+  std::vector<HeldTask> tasks;
+  CachedStatement list = ledger.db().Cached(
+      "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted, FPidStart, "
+      "FBootID FROM t_task ORDER BY FTaskID");
+  while (list->Step()) {
+    HeldTask task;
+    task.id = list->Int64(0);
+    task.code = list->Text(1);
+    if (!list->IsNull(2)) task.bill_id = list->Int32(2);
+    task.computer = list->Text(3);
+    task.host = list->Text(4);
+    task.pid = list->Int64(5);
+    task.started = list->Text(6);
+    task.process_gone =
+        task.host == host && TaskProcessGone(list->Text(8), task.pid, list->Int64(7), boot);
+    tasks.push_back(std::move(task));
+  }
+  return tasks;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -340,11 +370,11 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
         {options.user});
   });
   if (row->RecordCount() == 0) {
-    Fail(kLoginSource, "The user \"" + options.user + "\" is not known in this ledger");
+    Fail(kLoginSource, "用户“" + options.user + "”不是本账套的用户!");
   }
   if (options.password &&
       !VerifyPassword(*options.password, row->Field("FPasswordHash").ToString())) {
-    Fail(kLoginSource, "The password of \"" + options.user + "\" is not correct");
+    Fail(kLoginSource, "用户“" + options.user + "”的密码不正确,请重新输入!");
   }
   LedgerUser user{row->Field("FUserID").ToInt32(), row->Field("FName").ToString()};
   ledger->set_user(user);
@@ -358,7 +388,7 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
   return props;
 }
 
-int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props) {
+int32_t UserIdFromProps(Ledger& ledger, const std::string& props) {
   size_t at = props.find("UserID=");
   if (at != std::string::npos && (at == 0 || props[at - 1] == ';' || props[at - 1] == ' ')) {
     size_t end = props.find(';', at);
@@ -368,7 +398,7 @@ int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props) {
       return platform::Variant(text).ToInt32();
     }
   }
-  return ledger->user().id;
+  return ledger.user().id;
 }
 
 platform::ObjectPtr MakeLedgerSession(LedgerPtr ledger) {

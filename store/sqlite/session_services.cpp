@@ -142,6 +142,22 @@ int WorkIndex(Work work) {
   return -1;
 }
 
+// What a refusal says the holder is doing to the bill.
+const char* WorkWord(Work work) {
+  switch (work) {
+    case Work::kNewBill:
+    case Work::kEdit:
+      return "修改";
+    case Work::kDelete:
+      return "删除";
+    case Work::kCheck:
+      return "审核";
+    case Work::kUncheck:
+      return "反审核";
+  }
+  return "使用";
+}
+
 const TaskKind* FindKind(const std::string& code) {
   if (code.size() != 6) return nullptr;
   for (const TaskKind& kind : kTaskKinds) {
@@ -152,6 +168,19 @@ const TaskKind* FindKind(const std::string& code) {
 
 // The operation numbers held elsewhere that refuse `asked`, for the conflict query
 // ("0208,0209,...").
+// The words a refused user reads: who holds the bill, at which workstation, doing what, e.g.
+// "该单据正由用户“clerk”在工作站“WS-02”上修改,请稍后再试!". A holder that is no user of the
+// ledger (any more) is named by the workstation alone.
+std::string RefusalText(const TaskKind& asked, const std::string& held_code,
+                        const std::string& computer, const std::string& user) {
+  const TaskKind* held = FindKind(held_code);
+  std::string text = asked.family == Family::kInvoice ? "该发票" : "该单据";
+  text += user.empty() ? "正在" : "正由用户“" + user + "”在";
+  text += "工作站“" + computer + "”上";
+  text += held ? WorkWord(held->work) : "使用";
+  return text + ",请稍后再试!";
+}
+
 std::string RefusingCodes(const TaskKind& asked) {
   std::string out;
   const int row = WorkIndex(asked.work);
@@ -296,13 +325,15 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
     ReleaseDeadTasks();
     if (!new_bill) {
       CachedStatement conflict = db.Cached(
-          "SELECT FTaskCode, FComputer FROM t_task WHERE FSystem = ? AND FBillID = ? AND "
-          "instr(?, substr(FTaskCode, 3, 4)) > 0 AND NOT (FHost = ? AND FPid = ?) LIMIT 1");
+          "SELECT t.FTaskCode, t.FComputer, u.FName FROM t_task t LEFT JOIN t_user u ON "
+          "u.FUserID = t.FUserID WHERE t.FSystem = ? AND t.FBillID = ? AND "
+          "instr(?, substr(t.FTaskCode, 3, 4)) > 0 AND NOT (t.FHost = ? AND t.FPid = ?) "
+          "ORDER BY t.FTaskID LIMIT 1");
       conflict->Bind(1, system_number).Bind(2, *bill_id).BindText(3, RefusingCodes(*kind));
       conflict->BindText(4, host_).BindInt64(5, pid_);
       if (conflict->Step()) {
-        last_refusal_ = "The bill is in use at workstation \"" + conflict->Text(1) + "\" (task " +
-                        conflict->Text(0) + "); try again when it is finished";
+        last_refusal_ = RefusalText(*kind, conflict->Text(0), conflict->Text(1),
+                                    conflict->IsNull(2) ? "" : conflict->Text(2));
         return 0;
       }
     }

@@ -175,17 +175,17 @@ class CreditEvaluator {
         "t_rp_invoice_plan p JOIN t_rp_invoice i ON i.FInvoiceID = p.FInvoiceID WHERE i.FRP = 1 "
         "AND i." +
         column + " = ? AND p.FRemainAmount > 0 ORDER BY 2";
-    Statement due(ledger_.db(), plans);
-    due.Bind(1, item_id).Bind(2, item_id);
-    while (due.Step()) {
-      Date date = due.Value(1).ToDate();
+    CachedStatement due = ledger_.db().Cached(plans);
+    due->Bind(1, item_id).Bind(2, item_id);
+    while (due->Step()) {
+      Date date = due->Value(1).ToDate();
       int over = bill.date.serial() - date.AddDays(days).serial();
       if (over <= 0) continue;
       out.term_over = true;
       auto row = Dictionary::Create();
-      row->SetValue("FNumber", due.Text(0));
+      row->SetValue("FNumber", due->Text(0));
       row->SetValue("FDate", date.ToIso());
-      row->SetValue("FRemainAmount", due.Value(2));
+      row->SetValue("FRemainAmount", due->Value(2));
       row->SetValue("FOverDays", over);
       out.term->Add(row);
     }

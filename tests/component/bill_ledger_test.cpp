@@ -11,6 +11,7 @@
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
 #include "testing/recording_doubles.h"
+#include "testing/robot.h"
 #include "testing/scripted_ui.h"
 
 namespace pelmora::component {
@@ -110,6 +111,28 @@ TEST_F(HeldElsewhereTest, ListDeleteAndCheckSayWhyTheyWereRefused) {
   EXPECT_EQ(ui.boxes()[2].text, kReason);
   EXPECT_EQ(StoredStatus(FixtureLedger::kOpenBill) & bill_status::kChecked, 0);
   EXPECT_EQ(TasksOfThisProcess(), 0);
+}
+
+// What does not change during a window's life is prepared once: a second round on the same
+// bill (open, copy, save, close) prepares no statement the first round did not.
+TEST_F(BillOnLedgerTest, ASecondRoundPreparesNothingNew) {
+  auto round = [&](const std::string& explanation) {
+    ui.OnWindow([&](controls::Form& form) {
+      testing::Robot robot(form);
+      robot.ClickTool("FCopy");
+      robot.Type("FExplanation", explanation);
+      robot.ClickTool("Save");
+    });
+    bill.Show("ARPBill", true, 1, FixtureLedger::kOpenBill);
+  };
+  round("copy 1");
+  const int64_t after_first = fx.ledger->db().PreparedCount();
+  round("copy 2");
+  EXPECT_EQ(fx.ledger->db().PreparedCount(), after_first);
+  EXPECT_TRUE(ui.boxes().empty());
+  EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_rp_bill WHERE FExplanation LIKE 'copy %'", {})
+                .ToInt32(),
+            2);
 }
 
 TEST_F(BillOnLedgerTest, CreditCheckLetsABillWithinTheLimitGoOn) {

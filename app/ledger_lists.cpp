@@ -7,7 +7,7 @@
 #include "component/list_actions.h"
 #include "platform/com_error.h"
 #include "platform/text.h"
-#include "store/sqlite/ledger_services.h"
+#include "store/sqlite/bill_lists.h"
 
 namespace pelmora::app {
 
@@ -125,67 +125,24 @@ std::string ListFilter::Describe(const ListDef& list) const {
 }
 
 ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
-  ListQuery q;
-  std::string id_column;
-  std::string own;  // the list's own condition, values bound
+  store::BillListRequest request;
   switch (list.table) {
     case ListTable::kOtherBills:
-      // Every header field the other-bill window fills itself from, as GetRPBill reads it.
-      q.sql = store::OtherBillSelect();
-      id_column = "r.FBillID";
-      own = "r.FRP = ?";
-      q.params.emplace_back(list.arp ? 1 : 0);
+      request.list = store::BillList::kOtherBills;
       break;
     case ListTable::kInvoices:
-      q.sql =
-          "SELECT r.FInvoiceID AS FInterID, r.FInvoiceID AS FInvoiceID, r.FNumber AS FNumber, "
-          "r.FDate AS FDate, "
-          "i.FName AS FCustomerName, r.FAmountIncludeTaxFor AS FAmountFor, "
-          "r.FAmountIncludeTax AS FAmount, r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, "
-          "u.FName AS FCheckerName, r.FImport AS FImport, r.FType AS FType "
-          "FROM t_rp_invoice r ";
-      id_column = "r.FInvoiceID";
-      own = "r.FRP = ?";
-      q.params.emplace_back(list.arp ? 1 : 0);
+      request.list = store::BillList::kInvoices;
       break;
     case ListTable::kReceipts:
-      q.sql =
-          "SELECT r.FBillID AS FInterID, r.FBillID AS FBillID, r.FNumber AS FNumber, "
-          "r.FDate AS FDate, "
-          "i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, r.FAmount AS FAmount, "
-          "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
-          "FROM t_rp_receive r ";
-      id_column = "r.FBillID";
-      own = "r.FRP = ? AND r.FPre = ?";
-      q.params.emplace_back(list.arp ? 1 : 0);
-      q.params.emplace_back(static_cast<int32_t>(list.receipt_kind));
+      request.list = store::BillList::kReceipts;
       break;
   }
-  if (list.table != ListTable::kOtherBills) {
-    q.sql +=
-        "LEFT JOIN t_item i ON i.FItemID = r.FCustomer "
-        "LEFT JOIN t_user u ON u.FUserID = r.FChecker ";
-  }
-  q.sql += "WHERE (";
-  if (!filter.number_contains.empty()) {
-    own += " AND instr(r.FNumber, ?) > 0";
-    q.params.emplace_back(filter.number_contains);
-  }
-  q.sql += "(" + own + ")";
-  for (int32_t id : filter.refresh_from_ids) {
-    // The refreshed bills of this list's side, whatever the number filter says.
-    q.sql += " OR (r.FRP = ? AND " + id_column + " >= ?";
-    q.params.emplace_back(list.arp ? 1 : 0);
-    q.params.emplace_back(id);
-    if (list.table == ListTable::kInvoices) q.sql += " AND r.FImport = 0";
-    if (list.table == ListTable::kReceipts) {
-      q.sql += " AND r.FPre = ?";
-      q.params.emplace_back(static_cast<int32_t>(list.receipt_kind));
-    }
-    q.sql += ")";
-  }
-  q.sql += ") ORDER BY r.FDate, " + id_column;
-  return q;
+  request.arp = list.arp;
+  request.receipt_kind = list.receipt_kind;
+  request.number_contains = filter.number_contains;
+  request.refresh_from_ids = filter.refresh_from_ids;
+  store::BillListQuery q = store::BuildBillListQuery(request);
+  return ListQuery{std::move(q.sql), std::move(q.params)};
 }
 
 std::span<const ListColumn> VisibleColumns(const ListDef& list) {

@@ -56,11 +56,11 @@ struct ListQuery {
   std::vector<platform::Variant> params;
 };
 
-// The query of a list: columns FInterID (the bill id the list actions read), the same id under
-// the window's own name (FBillID, or FInvoiceID for invoices: the bill windows find the bill
-// they open in the list's rows by it), FNumber, FDate,
-// FCustomerName, FAmountFor, FAmount, FStatus, FVoucherID, FCheckerName and, for invoices,
-// FImport and FType; in date order, as the list shows them.
+// The query of a list, as the ledger builds it (store/sqlite/bill_lists.h): columns FInterID
+// (the bill id the list actions read), the same id under the window's own name (FBillID, or
+// FInvoiceID for invoices: the bill windows find the bill they open in the list's rows by
+// it), FNumber, FDate, FCustomerName, FAmountFor, FAmount, FStatus, FVoucherID, FCheckerName
+// and, for invoices, FImport and FType; in date order, as the list shows them.
 ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter);
 
 // The columns a person sees, with their headers, in order (FInterID stays hidden).

@@ -75,7 +75,7 @@ bool ListHas(const ListDef& list, ListCommand command) {
 std::string ReasonOf(const platform::ComError& e) {
   if (!e.description().empty()) return e.description();
   // A refused task: another workstation is working on the bill.
-  if (e.number() == session::kTaskRefusedError) return "该单据正在被其他工作站使用，请稍后再试!";
+  if (e.number() == platform::err::kTaskRefused) return "该单据正在被其他工作站使用，请稍后再试!";
   return "错误 " + std::to_string(e.number());
 }
 

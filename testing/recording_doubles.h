@@ -134,10 +134,16 @@ class RecordingLoginObject : public services::LoginObject, public Recording {
   RecordingLoginObject();
   // The handle every later taskexec answers (0 or less = refused).
   void SetHandle(int32_t handle) { log_.SetAnswer("taskexec", handle); }
+  // The reason LastRefusal tells ("" until set).
+  void SetRefusal(std::string reason) { refusal_ = std::move(reason); }
+  std::string LastRefusal() const override { return refusal_; }
   int32_t taskexec(int32_t system_number, const std::string& task_code,
                    const std::string& computer_name, int16_t mode, int16_t year, int16_t period,
                    std::optional<int32_t> bill_id) override;
   bool CommitTask(int32_t handle) override;
+
+ private:
+  std::string refusal_;
 };
 
 // Allows everything unless an error is arranged for "AccessCheck".

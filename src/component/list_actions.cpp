@@ -167,8 +167,18 @@ class ListAction {
     return -1;
   }
 
-  void HoldTask(session::TaskOp op) {
-    task_ = session::RegisterTaskFor(services_, arp(), op, bill_id_);
+  // Registers the task of the action; false when another workstation holds the bill, after
+  // telling the user the task control's reason (who holds it, where). A refusal without a
+  // reason stays an error without a message of its own.
+  bool HoldTask(session::TaskOp op) {
+    try {
+      task_ = session::RegisterTaskFor(services_, arp(), op, bill_id_);
+      return true;
+    } catch (const ComError& error) {
+      if (error.number() != platform::err::kTaskRefused || error.description().empty()) throw;
+      Refuse(error.description());
+      return false;
+    }
   }
 
   // Releases the held task once; a failing release is an error of the action.
@@ -217,8 +227,10 @@ int16_t ListAction::Check(bool uncheck_tool) {
   // another workstation holds open for editing is not checked underneath it.
   const bool other = !invoice();
   using session::TaskOp;
-  HoldTask(uncheck ? (other ? TaskOp::kUncheckOtherBill : TaskOp::kUncheckInvoice)
-                   : (other ? TaskOp::kCheckOtherBill : TaskOp::kCheckInvoice));
+  if (!HoldTask(uncheck ? (other ? TaskOp::kUncheckOtherBill : TaskOp::kUncheckInvoice)
+                        : (other ? TaskOp::kCheckOtherBill : TaskOp::kCheckInvoice))) {
+    return -1;
+  }
   auditor_->CheckBill(session::GetPropsString(services_), object_type, bill_id_,
                       services_.Public().CurrentUserID(), arp(), uncheck, imported);
   ReleaseTask();
@@ -237,11 +249,11 @@ int16_t ListAction::Delete() {
     return 0;
   }
   if (invoice()) {
-    HoldTask(session::TaskOp::kDeleteInvoice);
+    if (!HoldTask(session::TaskOp::kDeleteInvoice)) return -1;
     auto store = services_.Create<services::RPInvoice>(services::kRPInvoiceClass);
     store->Delete(session::GetPropsString(services_), bill_id_, arp());
   } else {
-    HoldTask(session::TaskOp::kDeleteOtherBill);
+    if (!HoldTask(session::TaskOp::kDeleteOtherBill)) return -1;
     auto store = services_.Create<services::NewBillUpdate>(services::kNewBillUpdateClass);
     store->DeleteRPBill(session::GetPropsString(services_), bill_id_, arp());
   }

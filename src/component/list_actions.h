@@ -73,9 +73,12 @@ class FixedListGrid : public ListGrid {
 //    (tested in that order); otherwise confirmed, then deleted under its delete task.
 //  - View voucher ("ViewVoucher", "RPViewVoucher"): shows the bill's voucher when it has one.
 //  - Any other button: nothing, answer 0.
-// Every error (a service raising, a refused task, a missing key, a selected row outside the
-// result set, a list id the host does not send) answers -1 with no message of its own; a
-// task registered by the action is released first. The host's list is not refreshed.
+// A task refused because another workstation holds the bill is a refusal with a message: the
+// task control's reason (who holds the bill, where) is shown and the answer is -1.
+// Every error (a service raising, a task refused without a reason, a missing key, a selected
+// row outside the result set, a list id the host does not send) answers -1 with no message
+// of its own; a task registered by the action is released first. The host's list is not
+// refreshed.
 int16_t Z7ListInPut(services::Services& services, const platform::DictionaryPtr& objDct);
 
 // As Z7ListInPut, but an error of the action is raised to the caller (after the task the

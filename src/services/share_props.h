@@ -30,6 +30,9 @@ class LoginObject : public platform::Object {
                            int16_t period, std::optional<int32_t> bill_id) = 0;
   // Releases a granted handle.
   virtual bool CommitTask(int32_t handle) = 0;
+  // Why the last taskexec was refused, in words a user reads (who holds the bill, where);
+  // "" when the task control tells none.
+  virtual std::string LastRefusal() const { return {}; }
 };
 
 }  // namespace pelmora::services

@@ -47,7 +47,8 @@ std::string TaskCode(bool arp, TaskOp op);
 
 // Registers a task and answers its handle. `bill_id` is sent only when given (seven
 // arguments to taskexec instead of six). A refusal (0 or less) raises ComError 16390 from
-// "MNetControl" with no description of its own; errors of the login object pass unchanged.
+// "MNetControl" whose description is the login object's reason (LastRefusal: who holds the
+// bill and where; "" when it tells none); errors of the login object pass unchanged.
 int32_t RegisterTask(services::Services& services, int32_t system_number,
                      const std::string& task_code, int16_t year, int16_t period,
                      std::optional<int32_t> bill_id = std::nullopt);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/lgsar_bill.h"
+#include "store/sqlite/bill_lists.h"
 #include "store/sqlite/direct_query.h"
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/service_factories.h"
@@ -18,28 +19,6 @@ namespace {
 using platform::RecordsetPtr;
 
 constexpr char kSource[] = "lgsarBill.NewBillInfo";
-
-// Other bills: the header fields the window and the lists read.
-constexpr char kOtherBillSelect[] =
-    "SELECT r.FBillID, r.FBillID AS FInterID, r.FRP, r.FBillType, bt.FName AS FBillTypeName, "
-    "r.FNumber, r.FDate, r.FfincDate, r.FYear, r.FPeriod, r.FItemClassID, r.FCustomer, "
-    "c.FNumber AS FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, "
-    "d.FNumber AS FDepartmentNumber, coalesce(d.FName, '*') AS FDepartmentName, r.FEmployee, "
-    "e.FNumber AS FEmployeeNumber, coalesce(e.FName, '*') AS FEmployeeName, r.FContractID, "
-    "r.FContractNo, r.FAccountID, a.FName AS FAccountName, r.FRPDate, r.FCurrencyID, "
-    "cy.FName AS FCurrencyName, r.FExchangeRate, r.FAmountFor, r.FAmount, r.FInterestRate, "
-    "r.FExplanation, r.FChecker, coalesce(uc.FName, 'NONE') AS FCheckerName, r.FCheckDate, "
-    "r.FPreparer, coalesce(up.FName, '') AS FPreparerName, r.FStatus, r.FSource, r.FVoucherID "
-    "FROM t_rp_bill r "
-    "JOIN t_item c ON c.FItemID = r.FCustomer "
-    "LEFT JOIN t_item d ON d.FItemID = r.FDepartment AND r.FDepartment > 0 "
-    "LEFT JOIN t_item e ON e.FItemID = r.FEmployee AND r.FEmployee > 0 "
-    "LEFT JOIN t_account a ON a.FAccountID = r.FAccountID "
-    "LEFT JOIN t_currency cy ON cy.FCurrencyID = r.FCurrencyID "
-    "LEFT JOIN t_billtype bt ON bt.FTypeID = r.FBillType AND bt.FCatalogue = "
-    "CASE r.FRP WHEN 1 THEN 11 ELSE 12 END "
-    "LEFT JOIN t_user uc ON uc.FUserID = r.FChecker AND r.FChecker > 0 "
-    "LEFT JOIN t_user up ON up.FUserID = r.FPreparer ";
 
 const std::vector<AllowedField>& OtherBillFields() {
   static const std::vector<AllowedField> kFields = {
@@ -126,7 +105,7 @@ class NewBillInfoImpl : public services::NewBillInfo {
     SqlCondition where = FilterToSql(kSource, strFilter, OtherBillFields(), {"r"}, true);
     where.params.insert(where.params.begin(), platform::Variant(arp ? 1 : 0));
     return WithSource(kSource, [&] {
-      return ledger_->Query(std::string(kOtherBillSelect) + "WHERE r.FRP = ? AND " + where.sql +
+      return ledger_->Query(std::string(OtherBillSelect()) + "WHERE r.FRP = ? AND " + where.sql +
                                 " ORDER BY r.FDate, r.FBillID",
                             where.params);
     });
@@ -225,7 +204,5 @@ class NewBillInfoImpl : public services::NewBillInfo {
 platform::ObjectPtr MakeNewBillInfo(LedgerPtr ledger) {
   return std::make_shared<NewBillInfoImpl>(std::move(ledger));
 }
-
-const char* OtherBillSelect() { return kOtherBillSelect; }
 
 }  // namespace pelmora::store

@@ -85,16 +85,16 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
                                " WHERE " + source.key + " = ? AND FRP = ?",
                            {bill_id, arp ? 1 : 0});
   if (bill->RecordCount() == 0) {
-    Fail(kVoucherSource, "The bill " + std::to_string(bill_id) + " no longer exists");
+    Fail(kVoucherSource, "该单据可能已被其他用户删除,无法生成凭证!");
   }
-  const std::string what = "The bill " + bill->Field("FNumber").ToString();
+  const std::string what = "单据" + bill->Field("FNumber").ToString();
   const int status = bill->Field("FStatus").ToInt32();
   if ((status & 2) || platform::NullTo(bill->Field("FVoucherID"), 0).ToInt32() > 0) {
-    Fail(kVoucherSource, what + " already has a voucher");
+    Fail(kVoucherSource, what + "已经生成凭证,不能再次生成!");
   }
   platform::Variant need = ledger.Option(arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit");
   if (!need.IsEmpty() && need.ToBool() && !(status & 1)) {
-    Fail(kVoucherSource, what + " is not checked; check it before making its voucher");
+    Fail(kVoucherSource, what + "尚未审核,请审核后再生成凭证!");
   }
   auto line_of = [&](const std::string& column, const platform::Variant& value) {
     auto rows = ledger.Query(
@@ -108,8 +108,7 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
   auto setting = [&](const std::string& key) {
     Line line = line_of("FNumber", ledger.Profile(side, key, ""));
     if (line.account_id <= 0) {
-      Fail(kVoucherSource, "The " + side + " profile entry \"" + key +
-                               "\" names no account; set the voucher accounts first");
+      Fail(kVoucherSource, "系统参数" + side + "的“" + key + "”没有设置科目,请先设置凭证科目!");
     }
     return line;
   };
@@ -122,8 +121,7 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
   if (own_account > 0) {
     offset = line_of("FAccountID", own_account);
     if (offset.account_id <= 0) {
-      Fail(kVoucherSource,
-           "The account of the bill " + bill->Field("FNumber").ToString() + " no longer exists");
+      Fail(kVoucherSource, what + "的对应科目已不存在,请重新选择科目!");
     }
   } else {
     offset = setting("OffsetAccount");
@@ -159,7 +157,7 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
       ledger.Query("SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
                    {proposal.day.ToIso()});
   if (period->RecordCount() == 0) {
-    Fail(kVoucherSource, what + " is dated outside every accounting period");
+    Fail(kVoucherSource, what + "的日期不在任何会计期间内,不能生成凭证!");
   }
   proposal.year = period->Field("FYear").ToInt32();
   proposal.period = period->Field("FPeriod").ToInt32();
@@ -236,7 +234,7 @@ void VoucherBook::Delete(int32_t voucher_id) {
     auto voucher = ledger_->Query(
         "SELECT FSourceKind, FSourceID FROM t_voucher WHERE FVoucherID = ?", {voucher_id});
     if (voucher->RecordCount() == 0) {
-      Fail(kVoucherSource, "The voucher " + std::to_string(voucher_id) + " does not exist");
+      Fail(kVoucherSource, "凭证" + std::to_string(voucher_id) + "不存在,可能已被其他用户删除!");
     }
     Source source = SourceOf(voucher->Field("FSourceKind").ToInt16());
     ledger_->Run(std::string("UPDATE ") + source.table +
@@ -249,12 +247,10 @@ void VoucherBook::Delete(int32_t voucher_id) {
 
 int32_t AttachmentStore::Add(int32_t screen_id, int32_t bill_id, const std::string& file_name,
                              const std::vector<uint8_t>& bytes, int32_t user_id) {
-  if (bill_id == 0) Fail(kAttachSource, "Save the bill before attaching files to it");
-  if (file_name.empty()) Fail(kAttachSource, "An attached file needs a name");
+  if (bill_id == 0) Fail(kAttachSource, "请先保存单据。");
+  if (file_name.empty()) Fail(kAttachSource, "附件必须有文件名!");
   if (bytes.size() > kMaxBytes) {
-    Fail(kAttachSource, "The file \"" + file_name +
-                            "\" is larger than 20 MB; attach a smaller "
-                            "file");
+    Fail(kAttachSource, "文件“" + file_name + "”大于20MB,请选择较小的文件!");
   }
   return WithSource(kAttachSource, [&] {
     Statement insert(ledger_->db(),
@@ -281,7 +277,7 @@ std::vector<uint8_t> AttachmentStore::Read(int32_t attach_id) {
     Statement read(ledger_->db(), "SELECT FData FROM t_attachment WHERE FAttachID = ?");
     read.Bind(1, attach_id);
     if (!read.Step()) {
-      Fail(kAttachSource, "The attachment " + std::to_string(attach_id) + " no longer exists");
+      Fail(kAttachSource, "该附件可能已被其他用户删除!");
     }
     return read.Blob(0);
   });
@@ -290,7 +286,7 @@ std::vector<uint8_t> AttachmentStore::Read(int32_t attach_id) {
 void AttachmentStore::Remove(int32_t attach_id) {
   WithSource(kAttachSource, [&] {
     if (ledger_->Run("DELETE FROM t_attachment WHERE FAttachID = ?", {attach_id}) == 0) {
-      Fail(kAttachSource, "The attachment " + std::to_string(attach_id) + " no longer exists");
+      Fail(kAttachSource, "该附件可能已被其他用户删除!");
     }
   });
 }

@@ -35,8 +35,7 @@ Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source) {
   auto row =
       ledger.Query("SELECT FPrefix, FDigits, FNext FROM t_coderule WHERE FRuleID = ?", {rule_id});
   if (row->RecordCount() == 0) {
-    Fail(source, "The numbering rule " + std::to_string(rule_id) +
-                     " is not set up in this ledger; set it up under the code rules");
+    Fail(source, "编码规则" + std::to_string(rule_id) + "没有设置,请先在编码规则中设置!");
   }
   Rule rule{rule_id, row->Field("FPrefix").ToString(), row->Field("FDigits").ToInt32(),
             static_cast<int64_t>(row->Field("FNext").ToDouble()), nullptr};
@@ -60,15 +59,26 @@ bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
 }
 
 std::vector<int64_t> GivenBack(Ledger& ledger, int32_t rule_id) {
-  Statement list(ledger.db(),
-                 "SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
-  list.BindInt64(1, rule_id);
+  CachedStatement list = ledger.db().Cached(
+      "SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
+  list->BindInt64(1, rule_id);
   std::vector<int64_t> out;
-  while (list.Step()) out.push_back(list.Int64(0));
+  while (list->Step()) out.push_back(list->Int64(0));
   return out;
 }
 
 }  // namespace
+
+bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number) {
+  CachedStatement form =
+      ledger.db().Cached("SELECT FPrefix, FDigits FROM t_coderule WHERE FRuleID = ?");
+  form->Bind(1, rule_id);
+  if (!form->Step()) return false;
+  const std::string prefix = form->Text(0);
+  const size_t digits = static_cast<size_t>(form->Int32(1));
+  return number.size() == prefix.size() + digits && number.substr(0, prefix.size()) == prefix &&
+         number.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+}
 
 std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   return WithSource(source, [&] {
@@ -122,7 +132,7 @@ void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::st
   WithSource(source, [&] {
     Rule rule = LoadRule(ledger, rule_id, source);
     if (number <= 0 || number >= rule.next || Taken(ledger, rule, number)) return;
-    ledger.Run("INSERT OR IGNORE INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?)",
+    ledger.Run("INSERT INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?) ON CONFLICT DO NOTHING",
                {rule_id, static_cast<long long>(number)});
   });
 }

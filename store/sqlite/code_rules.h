@@ -11,10 +11,15 @@
 
 namespace pelmora::store {
 
+// Whether `number` has the form of the rule's numbers: its prefix, then exactly its digits.
+// False for a rule that is not set up.
+bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number);
+
 // The next number text of `rule_id` (not consumed). Unknown rules raise ComError.
 std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
 
-// Consumes the rule's current number (see code_rules.cpp for the rule).
+// Consumes the rule's current number (see code_rules.cpp for the rule). A bill save runs it
+// inside its own transaction, right after writing the bill (see posting.h).
 void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
 
 // Gives sequence number `number` back to the rule so it is issued again; numbers never

@@ -124,8 +124,7 @@ class CreditEvaluator {
         ledger_.Query("SELECT FOperator, FExchangeRate FROM t_currency WHERE FCurrencyID = ?",
                       {bill.currency_id});
     if (currency->RecordCount() == 0) {
-      Fail(kCheckSource,
-           "The bill's currency " + std::to_string(bill.currency_id) + " does not exist");
+      Fail(kCheckSource, "不存在指定的币种,请重新输入!");
     }
     double rate = bill.rate > 0 ? bill.rate : currency->Field("FExchangeRate").ToDouble();
     return LocalAmount(bill.amount_for, rate, currency->Field("FOperator").ToString(),
@@ -176,17 +175,17 @@ class CreditEvaluator {
         "t_rp_invoice_plan p JOIN t_rp_invoice i ON i.FInvoiceID = p.FInvoiceID WHERE i.FRP = 1 "
         "AND i." +
         column + " = ? AND p.FRemainAmount > 0 ORDER BY 2";
-    Statement due(ledger_.db(), plans);
-    due.Bind(1, item_id).Bind(2, item_id);
-    while (due.Step()) {
-      Date date = due.Value(1).ToDate();
+    CachedStatement due = ledger_.db().Cached(plans);
+    due->Bind(1, item_id).Bind(2, item_id);
+    while (due->Step()) {
+      Date date = due->Value(1).ToDate();
       int over = bill.date.serial() - date.AddDays(days).serial();
       if (over <= 0) continue;
       out.term_over = true;
       auto row = Dictionary::Create();
-      row->SetValue("FNumber", due.Text(0));
+      row->SetValue("FNumber", due->Text(0));
       row->SetValue("FDate", date.ToIso());
-      row->SetValue("FRemainAmount", due.Value(2));
+      row->SetValue("FRemainAmount", due->Value(2));
       row->SetValue("FOverDays", over);
       out.term->Add(row);
     }
@@ -236,7 +235,7 @@ class CreditCheckImpl : public services::CreditCheck {
                    DictionaryPtr& bill) override {
     if (!bill) Fail(kCheckSource, "No bill was handed over for the credit check");
     if (!result) result = Dictionary::Create();
-    RecordReader in(kCheckSource, *bill, "credit-check");
+    RecordReader in(kCheckSource, *bill, "信用检查单据");
     CreditBill credit;
     credit.customer = in.Int("FCustomer");
     credit.employee = in.Int("FEmployee");
@@ -248,7 +247,7 @@ class CreditCheckImpl : public services::CreditCheck {
       for (size_t i = 1; entries && i <= entries->Count(); ++i) {
         auto line = entries->Item(i).As<Dictionary>();
         if (!line) continue;
-        RecordReader row(kCheckSource, *line, "credit-check line " + std::to_string(i));
+        RecordReader row(kCheckSource, *line, "信用检查单据第" + std::to_string(i) + "行");
         credit.amount_for += row.Money("FAmountIncludeTaxFor");
         credit.lines.push_back({row.Int("FProductID"), row.Double("FQuantity")});
       }
@@ -277,9 +276,7 @@ class CreditCheckImpl : public services::CreditCheck {
       return ledger_->Scalar("SELECT FPasswordHash FROM t_credit_password WHERE FID = 1", {});
     });
     if (stored.IsEmpty()) {
-      Fail(kCheckSource,
-           "No credit password is set for this ledger; ask the ledger's "
-           "administrator to set one");
+      Fail(kCheckSource, "本账套没有设置信用管理密码,请与系统管理员联系!");
     }
     return VerifyPassword(entered, stored.ToString());
   }

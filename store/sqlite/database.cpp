@@ -40,7 +40,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
     sqlite3_close(db_);
     db_ = nullptr;
     throw platform::ComError(kErrDatabase, kStoreSource,
-                             "The ledger file \"" + path + "\" cannot be opened: " + text);
+                             "账套文件“" + path + "”无法打开: " + text);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -49,7 +49,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
     // WAL lets readers go on while one workstation saves; FULL makes an acknowledged save
     // survive a power cut.
     Statement wal(*this, "PRAGMA journal_mode = WAL");
-    wal.Step();
+    wal_ = wal.Step() && sqlite3_stricmp(wal.Text(0).c_str(), "wal") == 0;
   }
   Exec("PRAGMA synchronous = FULL");
 }
@@ -122,11 +122,11 @@ void Database::RaiseLastError(int code, std::string_view what) const {
   if (IsUniqueFailure(extended)) {
     throw platform::ComError(platform::err::kDuplicateKey, kStoreSource, text);
   }
-  std::string description(what);
-  description += ": ";
-  description += text;
+  std::string description;
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-    description += " (another workstation is saving; try again in a moment)";
+    description = "另一工作站正在保存,请稍后再试!(" + text + ")";
+  } else {
+    description = std::string(what) + ": " + text;
   }
   throw platform::ComError(kErrDatabase, kStoreSource, description);
 }
@@ -135,6 +135,7 @@ void Database::RaiseLastError(int code, std::string_view what) const {
 // Statement
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
+  ++db.prepared_;
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
   if (rc != SQLITE_OK) db.RaiseLastError(rc, "A ledger query could not be prepared");
@@ -349,15 +350,25 @@ platform::RecordsetPtr Statement::ToRecordset() {
 // ---------------------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db, Durability durability)
+    : db_(db), relaxed_(durability == Durability::kRelaxed && db.wal()) {
   assert(!db.InTransaction() && "units of work do not nest");
-  db_.Cached("BEGIN IMMEDIATE")->Run();
+  // The level can only change outside a transaction; it holds for this connection until the
+  // destructor sets it back.
+  if (relaxed_) db_.Exec("PRAGMA synchronous = NORMAL");
+  try {
+    db_.Cached("BEGIN IMMEDIATE")->Run();
+  } catch (...) {
+    if (relaxed_) sqlite3_exec(db_.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 Transaction::~Transaction() {
   if (!done_ && db_.InTransaction()) {
     sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  if (relaxed_) sqlite3_exec(db_.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
 void Transaction::Commit() {

@@ -150,9 +150,14 @@ class Database {
   CachedStatement Cached(std::string_view sql);
   // Number of statements kept (tests).
   size_t CachedCount() const { return cache_.size(); }
+  // Number of statements prepared on this connection since it opened (tests, benchmarks: a
+  // window's second round on the same bill should prepare nothing new).
+  int64_t PreparedCount() const { return prepared_; }
   int64_t LastInsertId() const;
   int Changes() const;
   bool InTransaction() const;
+  // The ledger file runs in WAL mode (files do; an in-memory ledger does not).
+  bool wal() const { return wal_; }
 
   // The k-th (1-based) data-changing statement stepped after arming fails with
   // kErrInjected; 0 disarms. The counter restarts when armed.
@@ -182,16 +187,28 @@ class Database {
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  bool wal_ = false;
   std::unordered_map<std::string, CacheEntry> cache_;
   int fail_at_ = 0;
   int writes_seen_ = 0;
+  int64_t prepared_ = 0;
 };
+
+// How a unit of work reaches the disk.
+//   kFull     the commit returns once the disk holds it: every bill, number and setting.
+//   kRelaxed  the commit is written to the ledger's log but not waited for (in WAL mode,
+//             synchronous=NORMAL for that transaction only): for rows that describe live
+//             processes and are rebuilt from them anyway (network tasks). A power cut may
+//             drop the last relaxed commits, never an earlier or later full one: the log is
+//             written in order and a full commit waits for all of it to reach the disk.
+//             Without WAL (an in-memory ledger) the two are the same.
+enum class Durability { kFull, kRelaxed };
 
 // A unit of work: BEGIN IMMEDIATE on construction (so two writers queue at the start rather
 // than failing half way), ROLLBACK on destruction unless Commit() ran.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  explicit Transaction(Database& db, Durability durability = Durability::kFull);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -199,6 +216,7 @@ class Transaction {
 
  private:
   Database& db_;
+  bool relaxed_ = false;
   bool done_ = false;
 };
 

@@ -28,9 +28,8 @@ class CalendarImpl : public services::GLSystemProfile {
           {date.ToIso()});
     });
     if (row->RecordCount() == 0) {
-      Fail(kCalendarSource, "The date " + date.ToIso() +
-                                " falls in no accounting period of the ledger; add the year's "
-                                "periods first");
+      Fail(kCalendarSource,
+           "日期" + date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
     }
     return {row->Field("FYear").ToInt16(), row->Field("FPeriod").ToInt16()};
   }
@@ -41,8 +40,8 @@ class CalendarImpl : public services::GLSystemProfile {
                              {year, period});
     });
     if (start.IsEmpty()) {
-      Fail(kCalendarSource, "Period " + std::to_string(period) + " of " + std::to_string(year) +
-                                " is not an accounting period of the ledger");
+      Fail(kCalendarSource, std::to_string(year) + "年第" + std::to_string(period) +
+                                "期不是本账套的会计期间!");
     }
     return start.ToDate();
   }

@@ -28,17 +28,14 @@ namespace {
 // number, is refused with a description the ledger's keeper can act on.
 int16_t ProfileNumber(const std::string& text, bool arp, const char* what) {
   if (text.empty()) {
-    Fail("LGCPubAR.LedgerSession", std::string("The ledger has no current ") + what + " for the " +
-                                       (arp ? "receivable" : "payable") +
-                                       " side; open the ledger's start-up settings");
+    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统没有设置当前" + what +
+                                       ",请在系统初始化设置中设置!");
   }
   platform::Variant value(text);
   const double number = value.IsNumeric() ? value.ToDouble() : 0.5;
   if (number < 1 || number > 32767 || number != std::floor(number)) {
-    Fail("LGCPubAR.LedgerSession", std::string("The ledger's current ") + what + " of the " +
-                                       (arp ? "receivable" : "payable") + " side reads \"" + text +
-                                       "\", which is not a " + what +
-                                       "; correct it in the ledger's start-up settings");
+    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前" + what +
+                                       "“" + text + "”不正确,请在系统初始化设置中改正!");
   }
   return static_cast<int16_t>(number);
 }
@@ -64,7 +61,7 @@ std::shared_ptr<Ledger> Ledger::Open(const std::string& path) {
 std::shared_ptr<Ledger> Ledger::OpenExisting(const std::string& path, bool migrate) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    Fail(kStoreSource, "The ledger file \"" + path + "\" does not exist", kErrDatabase);
+    Fail(kStoreSource, "账套文件“" + path + "”不存在!", kErrDatabase);
   }
   auto ledger = std::make_shared<Ledger>(std::make_unique<Database>(path, false));
   if (migrate) Migrate(ledger->db());
@@ -119,17 +116,15 @@ void Ledger::SetOption(std::string_view key, std::string_view value) {
 }
 
 int16_t Ledger::CurrentYear(bool arp) {
-  return ProfileNumber(Profile(arp ? "AR" : "AP", "CurrentYear", ""), arp, "year");
+  return ProfileNumber(Profile(arp ? "AR" : "AP", "CurrentYear", ""), arp, "年度");
 }
 
 int16_t Ledger::CurrentPeriod(bool arp) {
   const std::string text = Profile(arp ? "AR" : "AP", "CurrentPeriod", "");
-  int16_t period = ProfileNumber(text, arp, "period");
+  int16_t period = ProfileNumber(text, arp, "期间");
   if (period < 1 || period > 12) {
-    Fail("LGCPubAR.LedgerSession", std::string("The ledger's current period of the ") +
-                                       (arp ? "receivable" : "payable") + " side is " + text +
-                                       ", not 1 to 12; correct it in the ledger's start-up "
-                                       "settings");
+    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前期间“" +
+                                       text + "”不在1到12之间,请在系统初始化设置中改正!");
   }
   return period;
 }

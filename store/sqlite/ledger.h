@@ -96,6 +96,19 @@ class Ledger {
   // Decimal places of local-currency amounts (currency 1's scale).
   int LocalScale();
 
+  // A bill save commits its generated number with the bill, in its own transaction; the
+  // window then asks the code-rule service to commit the same number, which must cost no
+  // second write. The save notes here the rule it consumed (0: none; every save replaces the
+  // note), and the code-rule service takes the note: true once when `rule` is the rule the
+  // last save of this workstation consumed. The window commits right after its save on the
+  // one user-interface thread, so no other save comes between.
+  void NoteNumberCommittedBySave(int32_t rule) { number_committed_by_save_ = rule; }
+  bool TakeNumberCommittedBySave(int32_t rule) {
+    if (rule == 0 || rule != number_committed_by_save_) return false;
+    number_committed_by_save_ = 0;
+    return true;
+  }
+
   // Problems found: SQLite's integrity check and foreign-key check, then the ledger's own
   // invariants (plans add up to their bills, remaining amounts within the amounts, status
   // bits known, a voucher bit exactly when a voucher id is set, every bill in a known
@@ -105,6 +118,7 @@ class Ledger {
  private:
   std::unique_ptr<Database> db_;
   LedgerUser user_;
+  int32_t number_committed_by_save_ = 0;
 };
 
 using LedgerPtr = std::shared_ptr<Ledger>;

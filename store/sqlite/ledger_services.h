@@ -66,7 +66,7 @@ class LedgerLogin : public services::LoginObject {
                    std::optional<int32_t> bill_id) override;
   // Releases a task of this process; false when it holds no such task.
   bool CommitTask(int32_t handle) override;
-  const std::string& LastRefusal() const { return last_refusal_; }
+  std::string LastRefusal() const override { return last_refusal_; }
   // Deletes the tasks of this host whose process is gone; answers how many. Runs inside
   // every registration; callable alone (the command-line tool).
   int ReleaseDeadTasks();
@@ -79,6 +79,22 @@ class LedgerLogin : public services::LoginObject {
   int64_t start_;
   std::string last_refusal_;
 };
+
+// A network task as the ledger holds it, for the administrator's listing.
+struct HeldTask {
+  int64_t id = 0;
+  std::string code;
+  std::optional<int32_t> bill_id;
+  std::string computer;
+  std::string host;
+  int64_t pid = 0;
+  std::string started;
+  bool process_gone = false;  // a task of this host whose process is gone (see LedgerLogin)
+};
+
+// Every task held, oldest first, each judged as the next registration would judge it. Only
+// reads: the tasks of dead processes stay until a registration (or clear-tasks) releases them.
+std::vector<HeldTask> ListHeldTasks(Ledger& ledger);
 
 // Which side the host logs in for (the PropsString's "SubID").
 enum class LedgerSide { kReceivable, kPayable };
@@ -107,13 +123,11 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
 void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
                             std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);
 
-// The select list of other bills, from "SELECT" to the last join (alias r for t_rp_bill),
-// that GetRPBill answers: the host's lists of other bills show the same rows, because the
-// bill window fills itself from the list's rows it is handed.
-const char* OtherBillSelect();
-
 // The user id carried in a PropsString ("UserID=7"), or the ledger's current user when the
 // string has none.
-int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props);
+int32_t UserIdFromProps(Ledger& ledger, const std::string& props);
+inline int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props) {
+  return UserIdFromProps(*ledger, props);
+}
 
 }  // namespace pelmora::store

@@ -17,7 +17,7 @@ bool Blank(const platform::Variant& value) {
 }  // namespace
 
 void RecordReader::Bad(std::string_view key, std::string_view why) const {
-  Fail(source_, "The " + what_ + " field " + std::string(key) + " " + std::string(why),
+  Fail(source_, what_ + "的字段" + std::string(key) + std::string(why),
        platform::err::kTypeMismatch);
 }
 
@@ -29,8 +29,7 @@ int32_t RecordReader::Int(std::string_view key, int32_t fallback) const {
   try {
     return value.ToInt32();
   } catch (const platform::ComError&) {
-    Bad(key, "holds \"" + (value.IsString() ? *value.StringIf() : std::string("?")) +
-                 "\", which is not a whole number");
+    Bad(key, "的值“" + (value.IsString() ? *value.StringIf() : std::string("?")) + "”不是整数");
   }
 }
 
@@ -40,7 +39,7 @@ double RecordReader::Double(std::string_view key, double fallback) const {
   try {
     return value.ToDouble();
   } catch (const platform::ComError&) {
-    Bad(key, "is not a number");
+    Bad(key, "不是数字");
   }
 }
 
@@ -50,7 +49,7 @@ platform::Currency RecordReader::Money(std::string_view key) const {
   try {
     return value.ToCurrency();
   } catch (const platform::ComError&) {
-    Bad(key, "is not an amount");
+    Bad(key, "不是金额");
   }
 }
 
@@ -60,7 +59,7 @@ std::string RecordReader::Text(std::string_view key) const {
   try {
     return value.ToString();
   } catch (const platform::ComError&) {
-    Bad(key, "is not a text");
+    Bad(key, "不是文本");
   }
 }
 
@@ -68,16 +67,16 @@ bool RecordReader::HasDay(std::string_view key) const { return Has(key); }
 
 platform::Date RecordReader::Day(std::string_view key) const {
   platform::Variant value = record_.GetValue(key);
-  if (Blank(value)) Bad(key, "is missing (a date is required)");
+  if (Blank(value)) Bad(key, "缺少日期");
   if (value.type() == platform::VarType::kDate) return value.ToDate();
   if (value.IsString()) {
     if (auto day = platform::Date::TryParseIso(platform::Trim(*value.StringIf()))) return *day;
-    Bad(key, "holds \"" + *value.StringIf() + "\", which is not a date (yyyy-mm-dd)");
+    Bad(key, "的值“" + *value.StringIf() + "”不是日期(yyyy-mm-dd)");
   }
   try {
     return value.ToDate();
   } catch (const platform::ComError&) {
-    Bad(key, "is not a date");
+    Bad(key, "不是日期");
   }
 }
 

@@ -1,6 +1,7 @@
 // Reading the fields of a bill record (Dictionary) as a save receives it: every value is
 // checked and converted here, so a malformed number or date becomes a ComError naming the
-// component and the field instead of a crash or a wrong row.
+// component and the field instead of a crash or a wrong row. `what` names the record in the
+// message ("单据", "收付款计划第3行").
 #pragma once
 
 #include <cstdint>

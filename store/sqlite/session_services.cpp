@@ -142,6 +142,22 @@ int WorkIndex(Work work) {
   return -1;
 }
 
+// What a refusal says the holder is doing to the bill.
+const char* WorkWord(Work work) {
+  switch (work) {
+    case Work::kNewBill:
+    case Work::kEdit:
+      return "修改";
+    case Work::kDelete:
+      return "删除";
+    case Work::kCheck:
+      return "审核";
+    case Work::kUncheck:
+      return "反审核";
+  }
+  return "使用";
+}
+
 const TaskKind* FindKind(const std::string& code) {
   if (code.size() != 6) return nullptr;
   for (const TaskKind& kind : kTaskKinds) {
@@ -152,6 +168,19 @@ const TaskKind* FindKind(const std::string& code) {
 
 // The operation numbers held elsewhere that refuse `asked`, for the conflict query
 // ("0208,0209,...").
+// The words a refused user reads: who holds the bill, at which workstation, doing what, e.g.
+// "该单据正由用户“clerk”在工作站“WS-02”上修改,请稍后再试!". A holder that is no user of the
+// ledger (any more) is named by the workstation alone.
+std::string RefusalText(const TaskKind& asked, const std::string& held_code,
+                        const std::string& computer, const std::string& user) {
+  const TaskKind* held = FindKind(held_code);
+  std::string text = asked.family == Family::kInvoice ? "该发票" : "该单据";
+  text += user.empty() ? "正在" : "正由用户“" + user + "”在";
+  text += "工作站“" + computer + "”上";
+  text += held ? WorkWord(held->work) : "使用";
+  return text + ",请稍后再试!";
+}
+
 std::string RefusingCodes(const TaskKind& asked) {
   std::string out;
   const int row = WorkIndex(asked.work);
@@ -226,9 +255,8 @@ class ClientBaseImpl : public services::ClientBase {
 platform::Variant PropertyBoard::GetProperty(uint32_t process_id, const std::string& name) {
   auto found = by_process_.find(process_id);
   if (found == by_process_.end() || !found->second->Exists(name)) {
-    Fail(services::kSharePropsClass, "The session property \"" + name +
-                                         "\" is not set for process " + std::to_string(process_id) +
-                                         "; log in to the ledger first");
+    Fail(services::kSharePropsClass, "进程" + std::to_string(process_id) + "没有会话属性“" +
+                                         name + "”,请先登录账套!");
   }
   return found->second->GetValue(name);
 }
@@ -289,17 +317,23 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
   }
   Database& db = ledger_->db();
   return WithSource(kTaskSource, [&]() -> int32_t {
-    Transaction unit(db);
+    // The conflict test and the new row are one write transaction, so two workstations
+    // asking at once queue and the second sees the first's task. Task rows describe live
+    // processes and are rebuilt from them, so their commit does not wait for the disk (see
+    // Durability::kRelaxed): a power cut that drops it ends every process that held it.
+    Transaction unit(db, Durability::kRelaxed);
     ReleaseDeadTasks();
     if (!new_bill) {
       CachedStatement conflict = db.Cached(
-          "SELECT FTaskCode, FComputer FROM t_task WHERE FSystem = ? AND FBillID = ? AND "
-          "instr(?, substr(FTaskCode, 3, 4)) > 0 AND NOT (FHost = ? AND FPid = ?) LIMIT 1");
+          "SELECT t.FTaskCode, t.FComputer, u.FName FROM t_task t LEFT JOIN t_user u ON "
+          "u.FUserID = t.FUserID WHERE t.FSystem = ? AND t.FBillID = ? AND "
+          "instr(?, substr(t.FTaskCode, 3, 4)) > 0 AND NOT (t.FHost = ? AND t.FPid = ?) "
+          "ORDER BY t.FTaskID LIMIT 1");
       conflict->Bind(1, system_number).Bind(2, *bill_id).BindText(3, RefusingCodes(*kind));
       conflict->BindText(4, host_).BindInt64(5, pid_);
       if (conflict->Step()) {
-        last_refusal_ = "The bill is in use at workstation \"" + conflict->Text(1) + "\" (task " +
-                        conflict->Text(0) + "); try again when it is finished";
+        last_refusal_ = RefusalText(*kind, conflict->Text(0), conflict->Text(1),
+                                    conflict->IsNull(2) ? "" : conflict->Text(2));
         return 0;
       }
     }
@@ -324,9 +358,36 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
 
 bool LedgerLogin::CommitTask(int32_t handle) {
   return WithSource(kTaskSource, [&] {
-    return ledger_->Run("DELETE FROM t_task WHERE FTaskID = ? AND FHost = ? AND FPid = ?",
-                        {handle, host_, static_cast<long long>(pid_)}) > 0;
+    Transaction unit(ledger_->db(), Durability::kRelaxed);
+    const bool released =
+        ledger_->Run("DELETE FROM t_task WHERE FTaskID = ? AND FHost = ? AND FPid = ?",
+                     {handle, host_, static_cast<long long>(pid_)}) > 0;
+    unit.Commit();
+    return released;
   });
+}
+
+std::vector<HeldTask> ListHeldTasks(Ledger& ledger) {
+  const std::string host = ThisHost();
+  const std::string boot = ThisBoot();
+  std::vector<HeldTask> tasks;
+  CachedStatement list = ledger.db().Cached(
+      "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted, FPidStart, "
+      "FBootID FROM t_task ORDER BY FTaskID");
+  while (list->Step()) {
+    HeldTask task;
+    task.id = list->Int64(0);
+    task.code = list->Text(1);
+    if (!list->IsNull(2)) task.bill_id = list->Int32(2);
+    task.computer = list->Text(3);
+    task.host = list->Text(4);
+    task.pid = list->Int64(5);
+    task.started = list->Text(6);
+    task.process_gone =
+        task.host == host && TaskProcessGone(list->Text(8), task.pid, list->Int64(7), boot);
+    tasks.push_back(std::move(task));
+  }
+  return tasks;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -340,11 +401,11 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
         {options.user});
   });
   if (row->RecordCount() == 0) {
-    Fail(kLoginSource, "The user \"" + options.user + "\" is not known in this ledger");
+    Fail(kLoginSource, "用户“" + options.user + "”不是本账套的用户!");
   }
   if (options.password &&
       !VerifyPassword(*options.password, row->Field("FPasswordHash").ToString())) {
-    Fail(kLoginSource, "The password of \"" + options.user + "\" is not correct");
+    Fail(kLoginSource, "用户“" + options.user + "”的密码不正确,请重新输入!");
   }
   LedgerUser user{row->Field("FUserID").ToInt32(), row->Field("FName").ToString()};
   ledger->set_user(user);
@@ -358,7 +419,7 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
   return props;
 }
 
-int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props) {
+int32_t UserIdFromProps(Ledger& ledger, const std::string& props) {
   size_t at = props.find("UserID=");
   if (at != std::string::npos && (at == 0 || props[at - 1] == ';' || props[at - 1] == ' ')) {
     size_t end = props.find(';', at);
@@ -368,7 +429,7 @@ int32_t UserIdFromProps(const LedgerPtr& ledger, const std::string& props) {
       return platform::Variant(text).ToInt32();
     }
   }
-  return ledger->user().id;
+  return ledger.user().id;
 }
 
 platform::ObjectPtr MakeLedgerSession(LedgerPtr ledger) {

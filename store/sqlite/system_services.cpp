@@ -21,37 +21,37 @@ namespace {
 std::string SystemName(int32_t system_id) {
   switch (system_id) {
     case 101:
-      return "receivable";
+      return "应收系统";
     case 111:
-      return "payable";
+      return "应付系统";
     default:
-      return "system " + std::to_string(system_id);
+      return "系统" + std::to_string(system_id);
   }
 }
 
 std::string ObjectName(int32_t object_type) {
   switch (object_type) {
     case 1:
-      return "invoices";
+      return "发票";
     case 2:
-      return "other bills";
+      return "其它应收应付单";
     case 4:
-      return "receipt and payment bills";
+      return "收付款单";
     case 5:
-      return "refund bills";
+      return "退款单";
     default:
-      return "objects of type " + std::to_string(object_type);
+      return "对象类型" + std::to_string(object_type);
   }
 }
 
 std::string AccessName(int32_t access_type) {
   switch (access_type) {
     case 33554432:
-      return "add new";
+      return "新增";
     case 1048576:
-      return "open for change";
+      return "修改";
     default:
-      return "access " + std::to_string(access_type);
+      return "权限" + std::to_string(access_type);
   }
 }
 
@@ -67,8 +67,8 @@ class SecurityInfoImpl : public services::SecurityInfo {
       auto user =
           ledger_->Query("SELECT FName FROM t_user WHERE FUserID = ? AND FDeleted = 0", {user_id});
       if (user->RecordCount() == 0) {
-        Fail(services::kSecurityInfoClass, "No user is logged in to the ledger (user id " +
-                                               std::to_string(user_id) + "); log in again");
+        Fail(services::kSecurityInfoClass,
+             "没有登录账套的用户(用户" + std::to_string(user_id) + "),请重新登录!");
       }
       std::string name = user->Field("FName").ToString();
       platform::Variant access = ledger_->Scalar(
@@ -77,9 +77,8 @@ class SecurityInfoImpl : public services::SecurityInfo {
       int64_t granted = static_cast<int64_t>(access.ToDouble());
       if ((granted & access_type) != access_type) {
         Fail(services::kSecurityInfoClass,
-             "The user \"" + name + "\" lacks the right \"" + AccessName(access_type) + "\" on " +
-                 ObjectName(object_type) + " of the " + SystemName(system_id) + " side (" +
-                 function_name + "); ask the ledger's administrator to grant it");
+             "用户“" + name + "”没有" + SystemName(system_id) + ObjectName(object_type) + "的“" +
+                 AccessName(access_type) + "”权限(" + function_name + "),请与系统管理员联系!");
       }
       return true;
     });
@@ -162,6 +161,8 @@ class CodeRuleImpl : public services::CodeRule {
     return PeekRuleNumber(*ledger_, rule_id, services::kCodeRuleClass);
   }
   void savecoderulevalue(const std::string&, int32_t rule_id) override {
+    // The bill's save already committed this number with the bill: nothing is left to write.
+    if (ledger_->TakeNumberCommittedBySave(rule_id)) return;
     ConsumeRuleNumber(*ledger_, rule_id, services::kCodeRuleClass);
   }
 

@@ -2,15 +2,13 @@
 //   pelmora-ledgerdb create-demo FILE   a new ledger with the demo data (FILE must not exist)
 //   pelmora-ledgerdb migrate FILE       applies the missing migrations of an existing file
 //   pelmora-ledgerdb check FILE         integrity check and the ledger's own invariants
-//   pelmora-ledgerdb tasks FILE         the network tasks held, after releasing those of
-//                                       processes of this host that died
+//   pelmora-ledgerdb tasks FILE         the network tasks held, those of processes of this
+//                                       host that are gone marked (listing writes nothing)
 //   pelmora-ledgerdb clear-tasks FILE HOST
 //                                       releases every task of HOST (a machine that went
 //                                       away while holding tasks; its processes cannot be
 //                                       seen from here)
 // Exit codes: 0 done / healthy, 1 problems found or the command failed, 2 wrong usage.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,24 +68,30 @@ int CheckFile(const std::string& path) {
 }
 
 int ListTasks(const std::string& path) {
-  auto ledger = Ledger::OpenExisting(path, true);
-  pelmora::store::LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
-  int released = login.ReleaseDeadTasks();
-  auto tasks = ledger->Query(
-      "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted FROM t_task "
-      "ORDER BY FTaskID",
-      {});
-  for (; !tasks->Eof(); tasks->MoveNext()) {
-    std::printf("%d %s bill %s at %s (host %s, process %d) since %s\n",
-                tasks->Field("FTaskID").ToInt32(), tasks->Field("FTaskCode").ToString().c_str(),
-                tasks->Field("FBillID").IsNull() ? "-" : tasks->Field("FBillID").ToString().c_str(),
-                tasks->Field("FComputer").ToString().c_str(),
-                tasks->Field("FHost").ToString().c_str(), tasks->Field("FPid").ToInt32(),
-                tasks->Field("FStarted").ToString().c_str());
+  // Listing only reads: the file is neither migrated nor cleaned up.
+  auto ledger = Ledger::OpenExisting(path, false);
+  const int version = pelmora::store::SchemaVersion(ledger->db());
+  if (version != pelmora::store::LatestSchemaVersion()) {
+    std::fprintf(stderr,
+                 "pelmora-ledgerdb: %s is at schema version %d, this program lists tasks of "
+                 "version %d; run migrate first\n",
+                 path.c_str(), version, pelmora::store::LatestSchemaVersion());
+    return 1;
   }
-  std::printf("%s: %ld task%s held; %d of dead processes released\n", path.c_str(),
-              static_cast<long>(tasks->RecordCount()), tasks->RecordCount() == 1 ? "" : "s",
-              released);
+  const auto tasks = pelmora::store::ListHeldTasks(*ledger);
+  int gone = 0;
+  for (const auto& task : tasks) {
+    if (task.process_gone) ++gone;
+    std::printf("%lld %s bill %s at %s (host %s, process %lld%s) since %s\n",
+                static_cast<long long>(task.id), task.code.c_str(),
+                task.bill_id ? std::to_string(*task.bill_id).c_str() : "-", task.computer.c_str(),
+                task.host.c_str(), static_cast<long long>(task.pid),
+                task.process_gone ? ", gone" : "", task.started.c_str());
+  }
+  std::printf(
+      "%s: %zu task%s held; %d of processes that are gone (released by the next "
+      "registration)\n",
+      path.c_str(), tasks.size(), tasks.size() == 1 ? "" : "s", gone);
   return 0;
 }
 

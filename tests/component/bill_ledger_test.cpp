@@ -11,6 +11,7 @@
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
 #include "testing/recording_doubles.h"
+#include "testing/robot.h"
 #include "testing/scripted_ui.h"
 
 namespace pelmora::component {
@@ -63,6 +64,75 @@ TEST_F(BillOnLedgerTest, ListCheckMarksTheStoredBillAndDeleteThenRefusesIt) {
   ASSERT_EQ(ui.boxes().size(), 2u);
   EXPECT_EQ(ui.boxes()[0].text, "该单据审核成功!");
   EXPECT_EQ(ui.boxes()[1].text, "该单据已经审核，不能删除!");
+}
+
+// Another workstation of this host (a living process: the one that runs the tests) holds the
+// bill open for editing, logged in as the clerk.
+class HeldElsewhereTest : public BillOnLedgerTest {
+ protected:
+  static constexpr char kReason[] = "该单据正由用户“clerk”在工作站“WS-02”上修改,请稍后再试!";
+
+  HeldElsewhereTest() {
+    char host[256] = {};
+    gethostname(host, sizeof(host) - 1);
+    fx.ledger->Run(
+        "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FYear, FPeriod, "
+        "FBillID, FUserID) VALUES (5, 'AR0208', 'WS-02', ?, ?, 2024, 3, ?, ?)",
+        {std::string(host), static_cast<long long>(getppid()), FixtureLedger::kOpenBill,
+         FixtureLedger::kClerk});
+  }
+
+  int32_t TasksOfThisProcess() {
+    return fx.ledger
+        ->Scalar("SELECT count(*) FROM t_task WHERE FPid = ?", {static_cast<long long>(getpid())})
+        .ToInt32();
+  }
+};
+
+TEST_F(HeldElsewhereTest, OpeningTheBillShowsWhoHoldsIt) {
+  ui.Answer(platform::MsgAnswer::kOk);
+  bill.Show("ARPBill", true, 1, FixtureLedger::kOpenBill);
+  ASSERT_FALSE(ui.boxes().empty());
+  EXPECT_EQ(ui.boxes()[0].title, "错误");
+  EXPECT_EQ(ui.boxes()[0].text, kReason);
+  EXPECT_EQ(TasksOfThisProcess(), 0);
+}
+
+TEST_F(HeldElsewhereTest, ListDeleteAndCheckSayWhyTheyWereRefused) {
+  ui.Answer(platform::MsgAnswer::kYes);  // 确定删除该张单据吗?
+  ui.Answer(platform::MsgAnswer::kOk);
+  EXPECT_EQ(bill.Z7ListInPut(ListInput("RPDelete", FixtureLedger::kOpenBill)), -1);
+  ui.Answer(platform::MsgAnswer::kOk);
+  EXPECT_EQ(bill.Z7ListInPut(ListInput("RPBillCheck", FixtureLedger::kOpenBill)), -1);
+
+  ASSERT_EQ(ui.boxes().size(), 3u);
+  EXPECT_EQ(ui.boxes()[0].text, "确定删除该张单据吗?");
+  EXPECT_EQ(ui.boxes()[1].text, kReason);
+  EXPECT_EQ(ui.boxes()[2].text, kReason);
+  EXPECT_EQ(StoredStatus(FixtureLedger::kOpenBill) & bill_status::kChecked, 0);
+  EXPECT_EQ(TasksOfThisProcess(), 0);
+}
+
+// What does not change during a window's life is prepared once: a second round on the same
+// bill (open, copy, save, close) prepares no statement the first round did not.
+TEST_F(BillOnLedgerTest, ASecondRoundPreparesNothingNew) {
+  auto round = [&](const std::string& explanation) {
+    ui.OnWindow([&](controls::Form& form) {
+      testing::Robot robot(form);
+      robot.ClickTool("FCopy");
+      robot.Type("FExplanation", explanation);
+      robot.ClickTool("Save");
+    });
+    bill.Show("ARPBill", true, 1, FixtureLedger::kOpenBill);
+  };
+  round("copy 1");
+  const int64_t after_first = fx.ledger->db().PreparedCount();
+  round("copy 2");
+  EXPECT_EQ(fx.ledger->db().PreparedCount(), after_first);
+  EXPECT_TRUE(ui.boxes().empty());
+  EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_rp_bill WHERE FExplanation LIKE 'copy %'", {})
+                .ToInt32(),
+            2);
 }
 
 TEST_F(BillOnLedgerTest, CreditCheckLetsABillWithinTheLimitGoOn) {

@@ -667,6 +667,54 @@ INSTANTIATE_TEST_SUITE_P(Errors, ListFailureTest,
                            return info.param.name;
                          });
 
+// ---- A task refused with the task control's reason: the user reads it ---------------------
+
+struct RefusedTaskCase {
+  std::string name;
+  int32_t list;
+  std::string tool;
+  Variant status;                  // the stored bill's status
+  std::vector<std::string> asked;  // the confirmations asked before the task
+  const char* store_call;          // the call that must not be made
+};
+
+class ListRefusedTaskTest : public ListActionsTest,
+                            public ::testing::WithParamInterface<RefusedTaskCase> {};
+
+TEST_P(ListRefusedTaskTest, ShowsWhoHoldsTheBillAndAnswersMinusOne) {
+  const RefusedTaskCase& c = GetParam();
+  const std::string reason = "该单据正由用户“clerk”在工作站“WS-2”上修改,请稍后再试!";
+  StoreBill(c.list, 0, c.status);
+  for (size_t i = 0; i < c.asked.size(); ++i) w.ui.Answer(MsgAnswer::kYes);
+  w.ui.Answer(MsgAnswer::kOk);
+  w.login->SetHandle(0);
+  w.login->SetRefusal(reason);
+
+  EXPECT_EQ(Press(c.list, c.tool), -1);
+  std::vector<std::string> expected = c.asked;
+  expected.push_back(reason);
+  EXPECT_EQ(BoxTexts(), expected);
+  EXPECT_EQ(update->log().CountOf(c.store_call) + invoices->log().CountOf(c.store_call) +
+                w.audit->log().CountOf(c.store_call),
+            0u)
+      << "nothing is done to a bill another workstation holds";
+  EXPECT_EQ(w.login->log().CountOf("CommitTask"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListRefusedTaskTest,
+    ::testing::Values(
+        RefusedTaskCase{"OtherBillDelete", kListOtherReceivables, "RPDelete", 0,
+                        {"确定删除该张单据吗?"}, "DeleteRPBill"},
+        RefusedTaskCase{"InvoiceDelete", kListPurchaseInvoices, "Delete", 0,
+                        {"确定删除该张发票吗?"}, "Delete"},
+        RefusedTaskCase{"OtherBillCheck", kListOtherPayables, "RPBillCheck", 0, {}, "CheckBill"},
+        RefusedTaskCase{"OtherBillUncheck", kListOtherReceivables, "RPAdCheck", 1, {},
+                        "CheckBill"},
+        RefusedTaskCase{"InvoiceUncheck", kListSalesInvoices, "BillCheck", 1,
+                        {"确定反审核该发票吗?"}, "CheckBill"}),
+    [](const ::testing::TestParamInfo<RefusedTaskCase>& info) { return info.param.name; });
+
 // ---- View voucher -------------------------------------------------------------------------
 
 struct VoucherCase {

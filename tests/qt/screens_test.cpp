@@ -20,6 +20,7 @@
 #include "app/screenshots.h"
 #include "frontend/qt/grid_view.h"
 #include "frontend/qt/toolbar_view.h"
+#include "platform/com_error.h"
 #include "session/network_task.h"
 #include "suite/store_books.h"
 #include "tests/qt/ledger_app_fixture.h"
@@ -181,7 +182,7 @@ TEST_F(ScreensTest, RefusalByAnotherWorkstationSaysWhy) {
     session::ReleaseTask(host->bill().services(), handle);
     FAIL() << "the other workstation's task did not refuse";
   } catch (const platform::ComError& e) {
-    ASSERT_EQ(e.number(), session::kTaskRefusedError);
+    ASSERT_EQ(e.number(), platform::err::kTaskRefused);
     // Without words of its own, a refused task means the bill is in use elsewhere.
     said = e.description().empty() ? "该单据正在被其他工作站使用，请稍后再试!" : e.description();
   }

@@ -47,8 +47,22 @@ TEST_F(NetworkTaskTest, ZeroOrNegativeHandleIsARefusal) {
     } catch (const ComError& e) {
       EXPECT_EQ(e.number(), platform::err::kTaskRefused);
       EXPECT_EQ(e.source(), "MNetControl");
-      EXPECT_EQ(e.description(), "") << "the task control's own words are all the user sees";
+      EXPECT_EQ(e.description(), "") << "a task control without words of its own gets none";
     }
+  }
+}
+
+TEST_F(NetworkTaskTest, RefusalCarriesTheTaskControlsReason) {
+  const std::string reason = "该单据正由用户“clerk”在工作站“WS-2”上修改,请稍后再试!";
+  w.login->SetHandle(0);
+  w.login->SetRefusal(reason);
+  try {
+    RegisterTask(w.services, 5, "AR0209", 2024, 3, 9);
+    FAIL() << "the task must be refused";
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.number(), 16390) << "callers recognise a refused task by its number";
+    EXPECT_EQ(e.source(), "MNetControl");
+    EXPECT_EQ(e.description(), reason) << "the user reads who holds the bill";
   }
 }
 

@@ -320,7 +320,7 @@ TEST_F(BillServices, UncheckOfABillWithAVoucherIsRefused) {
                        true, true, false);
   });
   EXPECT_EQ(error.source(), services::kRPAuditClass);
-  EXPECT_NE(error.description().find("voucher"), std::string::npos);
+  EXPECT_EQ(error.description(), "该发票已生成凭证,不能取消审核!");
   EXPECT_EQ(
       fx.ledger->Scalar("SELECT FStatus FROM t_rp_invoice WHERE FInvoiceID = 2", {}).ToInt32(), 3);
 }
@@ -444,19 +444,19 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"OtherBillWithVoucherStaysChecked",
                   "INSERT INTO t_voucher VALUES (7, 2024, 3, 9, '2024-03-06', 1, 4, 2, '', 1);"
                   "UPDATE t_rp_bill SET FStatus = 3, FVoucherID = 7 WHERE FBillID = 2",
-                  6, 2, true, true, "t_rp_bill", "FBillID", -1, "voucher"},
+                  6, 2, true, true, "t_rp_bill", "FBillID", -1, "该单据已生成凭证,不能取消审核!"},
         AuditCase{"WrittenOffOtherBillStaysChecked",
                   "UPDATE t_rp_bill SET FStatus = 5 WHERE FBillID = 2", 6, 2, true, true,
-                  "t_rp_bill", "FBillID", -1, "written off"},
+                  "t_rp_bill", "FBillID", -1, "该单据已经核销,不能取消审核!"},
         AuditCase{"CheckedTwiceIsRefused", "", 6, 2, true, false, "t_rp_bill", "FBillID", -1,
-                  "already checked"},
+                  "该单据已经审核,不能再次审核!"},
         AuditCase{"OtherBillOfTheOtherSide", "", 6, 1, false, false, "t_rp_bill", "FBillID", -1,
-                  "no longer exists"},
+                  "该单据可能已被其他用户删除,请刷新列表!"},
         AuditCase{"SalesInvoiceChecked", "", 3, 1, true, false, "t_rp_invoice", "FInvoiceID", 1,
                   ""},
         AuditCase{"ImportedInvoiceIsCheckedElsewhere",
                   "UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = 1", 3, 1, true, false,
-                  "t_rp_invoice", "FInvoiceID", -1, "business system"},
+                  "t_rp_invoice", "FInvoiceID", -1, "请在业务系统审核该发票!"},
         AuditCase{"PurchaseInvoiceChecked", kPurchaseInvoice, 4, 9, false, false, "t_rp_invoice",
                   "FInvoiceID", 1, ""},
         AuditCase{"ReceiptBillChecked", kReceipt, 7, 5, true, false, "t_rp_receive", "FBillID", 1,
@@ -465,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "INSERT INTO t_rp_receive (FBillID, FRP, FNumber, FDate, FFincDate, FCustomer, "
                   "FCurrencyID, FExchangeRate, FStatus, FVoucherID) VALUES (6, 1, 'SK-2', "
                   "'2024-03-10', '2024-03-10', 101, 1, 1, 3, 8)",
-                  7, 6, true, true, "t_rp_receive", "FBillID", -1, "voucher"}),
+                  7, 6, true, true, "t_rp_receive", "FBillID", -1,
+                  "该单据已生成凭证,不能取消审核!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BillServices, SavedBillTakesItsVoucherAndShowsIt) {

@@ -1,6 +1,9 @@
 // The ledger file itself: migrations, units of work, the failure hook and the consistency
 // check.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "platform/com_error.h"
 #include "store/sqlite/schema.h"
@@ -72,6 +75,43 @@ TEST(UnitOfWork, InjectedFailureHitsTheKthWriteOnly) {
   EXPECT_EQ(fx.ledger->db().WritesSeen(), 3);
   fx.ledger->db().FailAtWrite(0);
 }
+
+int SynchronousLevel(Database& db) {
+  Statement level(db, "PRAGMA synchronous");
+  return level.Step() ? level.Int32(0) : -1;
+}
+
+// A relaxed unit of work runs at synchronous=NORMAL (1) and the connection is back at FULL (2)
+// afterwards, whether it committed or rolled back: the next bill waits for the disk again.
+class Durabilities : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Durabilities, RelaxedUnitsDoNotLeaveTheConnectionRelaxed) {
+  const bool commit = GetParam();
+  char pattern[] = "/tmp/pelmora-sync-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    Database db(dir + "/ledger.db");
+    ASSERT_TRUE(db.wal());
+    db.Exec("CREATE TABLE t (x INTEGER)");
+    EXPECT_EQ(SynchronousLevel(db), 2);
+    {
+      Transaction unit(db, Durability::kRelaxed);
+      EXPECT_EQ(SynchronousLevel(db), 1);
+      db.Exec("INSERT INTO t VALUES (1)");
+      if (commit) unit.Commit();
+    }
+    EXPECT_EQ(SynchronousLevel(db), 2);
+    {
+      Transaction unit(db);
+      EXPECT_EQ(SynchronousLevel(db), 2) << "a full unit stays full";
+      unit.Commit();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitOfWork, Durabilities, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Committed" : "RolledBack"; });
 
 TEST(Statements, BindingCountMustMatchAndOneStatementOnly) {
   FixtureLedger fx;

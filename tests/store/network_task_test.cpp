@@ -33,7 +33,7 @@ class LedgerFile : public ::testing::Test {
   // registers its task, reports, and holds it until told to end (or ends at once with
   // `hold` false). Answers the child's pid; `granted` is what the child's taskexec answered.
   pid_t ChildRegisters(const std::string& code, std::optional<int32_t> bill, bool hold,
-                       int32_t* granted) {
+                       int32_t* granted, int32_t user_id = 0) {
     int report[2], go[2];
     if (pipe(report) != 0 || pipe(go) != 0) ADD_FAILURE() << "pipe";
     pid_t pid = fork();
@@ -43,6 +43,7 @@ class LedgerFile : public ::testing::Test {
       int32_t handle = -1;
       try {
         auto ledger = Ledger::OpenExisting(path_, false);
+        ledger->set_user({user_id, ""});
         LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
         handle = login.taskexec(5, code, "WS-CHILD", 3, 2024, 3, bill);
         if (write(report[1], &handle, sizeof(handle)) != sizeof(handle)) _exit(2);
@@ -125,6 +126,48 @@ INSTANTIATE_TEST_SUITE_P(
         ConflictCase{"AnotherBill", "AR0208", 1, "AR0208", 2, true},
         ConflictCase{"NewInvoiceConflictsWithNothing", "AR0201", {}, "AR0201", {}, true},
         ConflictCase{"NewReceiptBesideAnEdit", "AR0224", 5, "AR0223", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal tells the user who holds the bill (user and workstation) and what is done to it.
+struct HolderCase {
+  const char* name;
+  const char* held;
+  int32_t held_by;  // the holder's user id; 99 is no user of the ledger
+  const char* asked;
+  const char* reason;
+};
+
+class RefusalReason : public LedgerFile, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(RefusalReason, NamesWhoHoldsTheBillAndWhere) {
+  const HolderCase& c = GetParam();
+  int32_t child_handle = 0;
+  pid_t child = ChildRegisters(c.held, 1, true, &child_handle, c.held_by);
+  ASSERT_GT(child_handle, 0);
+  auto ledger = Ledger::OpenExisting(path_, false);
+  LedgerLogin login(ledger, static_cast<uint32_t>(getpid()));
+  EXPECT_EQ(login.taskexec(5, c.asked, "WS-PARENT", 3, 2024, 3, 1), 0);
+  EXPECT_EQ(login.LastRefusal(), c.reason);
+  ReleaseChild(child);
+  EXPECT_GT(login.taskexec(5, c.asked, "WS-PARENT", 3, 2024, 3, 1), 0);
+  EXPECT_EQ(login.LastRefusal(), "") << "a granted task leaves no reason behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, RefusalReason,
+    ::testing::Values(
+        HolderCase{"EditingClerk", "AR0208", FixtureLedger::kClerk, "AR0209",
+                   "该单据正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
+        HolderCase{"DeletingManager", "AR0209", FixtureLedger::kManager, "AR0208",
+                   "该单据正由用户“manager”在工作站“WS-CHILD”上删除,请稍后再试!"},
+        HolderCase{"Checking", "AR0210", FixtureLedger::kClerk, "AR0208",
+                   "该单据正由用户“clerk”在工作站“WS-CHILD”上审核,请稍后再试!"},
+        HolderCase{"Unchecking", "AR0211", FixtureLedger::kClerk, "AR0210",
+                   "该单据正由用户“clerk”在工作站“WS-CHILD”上反审核,请稍后再试!"},
+        HolderCase{"InvoiceEdited", "AR0202", FixtureLedger::kClerk, "AR0204",
+                   "该发票正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
+        HolderCase{"HolderNoLongerAUser", "AR0208", 99, "AR0208",
+                   "该单据正在工作站“WS-CHILD”上修改,请稍后再试!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LedgerFile, SameWorkstationNeverRefusesItself) {
@@ -259,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftTask{"HostRebootedSince", true, Holder::kLiving, 0, true, true},
                       LeftTask{"AnotherHostsTaskIsKept", false, Holder::kEnded, 0, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeldTasks, AreListedAndJudgedWithoutWritingAnything) {
+  FixtureLedger fx;
+  const pid_t dead = DeadPid();
+  fx.ledger->Run(
+      "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FBootID, FYear, FPeriod, "
+      "FBillID) VALUES (5, 'AR0208', 'WS-DEAD', ?1, ?2, ?4, 2024, 3, 1), "
+      "(5, 'AR0201', 'WS-LIVE', ?1, ?3, ?4, 2024, 3, NULL)",
+      {ThisHostName(), static_cast<long long>(dead), static_cast<long long>(getppid()),
+       ThisBootId()});
+  fx.ledger->db().FailAtWrite(1);  // any write of the listing would fail
+  const std::vector<HeldTask> tasks = ListHeldTasks(*fx.ledger);
+  fx.ledger->db().FailAtWrite(0);
+  ASSERT_EQ(tasks.size(), 2u);
+  EXPECT_EQ(tasks[0].computer, "WS-DEAD");
+  EXPECT_TRUE(tasks[0].process_gone);
+  EXPECT_EQ(tasks[0].bill_id, 1);
+  EXPECT_EQ(tasks[1].computer, "WS-LIVE");
+  EXPECT_FALSE(tasks[1].process_gone);
+  EXPECT_FALSE(tasks[1].bill_id.has_value());
+  EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_task", {}).ToInt32(), 2);
+}
 
 TEST_F(LedgerFile, MalformedTasksAreRefusedWithAReason) {
   auto ledger = Ledger::OpenExisting(path_, false);

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                           ->getrpdetail(fx.props, 5, 1, {}, {});
                     }},
         FailingCall{"SaveWithUnevenPlan", services::kNewBillUpdateClass,
-                    "make the plan equal to the amount",
+                    "收款计划的金额应等于单据金额!",
                     [](FixtureLedger& fx) {
                       auto bill = fx.NewOtherBill("QT-0900");
                       auto plan = fx.PlanOf({{"2024-03-20", 10}});
@@ -68,37 +68,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Make<services::NewBillUpdate>(fx, services::kNewBillUpdateClass)
                           ->SaveRPBill(fx.props, bill, plan, result);
                     }},
-        FailingCall{"DeleteOfACheckedBill", services::kNewBillUpdateClass, "checked",
+        FailingCall{"DeleteOfACheckedBill", services::kNewBillUpdateClass,
+                    "该单据已经审核，不能删除!",
                     [](FixtureLedger& fx) {
                       Make<services::NewBillUpdate>(fx, services::kNewBillUpdateClass)
                           ->DeleteRPBill(fx.props, FixtureLedger::kCheckedBill, true);
                     }},
-        FailingCall{"UncheckWithVoucher", services::kRPAuditClass, "delete the voucher",
+        FailingCall{"UncheckWithVoucher", services::kRPAuditClass,
+                    "该发票已生成凭证,不能取消审核!",
                     [](FixtureLedger& fx) {
                       Make<services::RPAudit>(fx, services::kRPAuditClass)
                           ->CheckBill(fx.props, 3, FixtureLedger::kVoucherInvoice, 1, true, true,
                                       false);
                     }},
-        FailingCall{"UnknownNumberingRule", services::kCodeRuleClass, "set it up",
+        FailingCall{"UnknownNumberingRule", services::kCodeRuleClass,
+                    "请先在编码规则中设置",
                     [](FixtureLedger& fx) {
                       Make<services::CodeRule>(fx, services::kCodeRuleClass)
                           ->CreateCodeRuleID(fx.props, 77);
                     }},
-        FailingCall{"MissingRight", services::kSecurityInfoClass, "lacks the right",
+        FailingCall{"MissingRight", services::kSecurityInfoClass,
+                    "请与系统管理员联系",
                     [](FixtureLedger& fx) {
                       std::string clerk = Login(fx.ledger, *fx.board, {.user = "clerk"});
                       Make<services::SecurityInfo>(fx, services::kSecurityInfoClass)
                           ->AccessCheck(clerk, 111, 2, 33554432, true, "lgsarBill.NewBillUpdate");
                     }},
         FailingCall{"DateOutsideThePeriods", "LGCGLView.GLData.SystemProfile",
-                    "add the year's periods",
+                    "请先增加该年度的会计期间",
                     [](FixtureLedger& fx) {
                       Make<services::GLData>(fx, services::kGLDataClass)
                           ->SystemProfile()
                           ->GLGetPeriodByDate(platform::Date::FromYmd(2030, 1, 1));
                     }},
         FailingCall{
-            "CurrentPeriodThatIsNoNumber", "LGCPubAR.LedgerSession", "start-up settings",
+            "CurrentPeriodThatIsNoNumber", "LGCPubAR.LedgerSession",
+            "请在系统初始化设置中改正",
             [](FixtureLedger& fx) {
               fx.ledger->SetProfile("AR", "CurrentPeriod", "three");
               Make<services::LedgerSession>(fx, services::kLedgerSessionClass)->CurrentPeriod(true);
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Make<services::CreditCheck>(fx, services::kCreditCheckClass)
                           ->CheckCredit(fx.props, 1, 2, result, bill);
                     }},
-        FailingCall{"VoucherOfAnUncheckedBill", services::kVoucherDealClass, "check it before",
+        FailingCall{"VoucherOfAnUncheckedBill", services::kVoucherDealClass,
+                    "请审核后再生成凭证",
                     [](FixtureLedger& fx) {
                       Make<services::VoucherDeal>(fx, services::kVoucherDealClass)
                           ->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kOpenBill);

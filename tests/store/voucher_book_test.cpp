@@ -128,7 +128,7 @@ TEST_P(MissingTaxAccount, TaxedInvoiceIsRefusedNamingTheSetting) {
       platform::testing_support::CatchComError([&] {
         book.Propose(c.arp, services::kVoucherSourceInvoice, c.invoice_id);
       }).description();
-  EXPECT_NE(description.find(std::string("\"") + c.key + "\""), std::string::npos) << description;
+  EXPECT_NE(description.find(std::string("“") + c.key + "”"), std::string::npos) << description;
   EXPECT_COM_ERROR(book.Make(c.arp, services::kVoucherSourceInvoice, c.invoice_id, 1),
                    kErrLedgerRule);
   EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_voucher", {}).ToInt32(), 1)

@@ -115,7 +115,7 @@ TEST_F(VoucherTest, TheLedgersRefusalIsToldAndTheWindowStaysForCancel) {
   auto maker = Maker();
   maker->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kCheckedBill);
   ASSERT_EQ(world.ui.boxes().size(), 1u);
-  EXPECT_NE(world.ui.boxes()[0].text.find("already has a voucher"), std::string::npos);
+  EXPECT_NE(world.ui.boxes()[0].text.find("已经生成凭证,不能再次生成!"), std::string::npos);
   EXPECT_EQ(static_cast<SuiteVoucherDeal&>(*maker).made_voucher_id(), 0);
   EXPECT_EQ(Vouchers(), 2) << "the seeded one and the other workstation's";
 }

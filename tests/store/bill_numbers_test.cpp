@@ -1,0 +1,136 @@
+// A new bill and its generated number are stored together: the save consumes the rule's
+// number in its own transaction, and the window's later commit of that number writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/code_rule.h"
+#include "services/lgsar_bill.h"
+#include "services/lgsar_system.h"
+#include "testing/fixture_ledger.h"
+#include "tests/platform/error_matchers.h"
+
+namespace pelmora::store {
+namespace {
+
+using pelmora::testing::FixtureLedger;
+
+constexpr int32_t kRule = 23;  // other receivable bills: no prefix, six digits, next 1
+
+class BillNumbers : public ::testing::Test {
+ protected:
+  std::string Next() {
+    return fx.Create<services::CodeRule>(services::kCodeRuleClass)->CreateCodeRuleID(fx.props, kRule);
+  }
+  // The window's commit after its save; answers how many rows it wrote.
+  int CommitAsTheWindowDoes() {
+    fx.ledger->db().FailAtWrite(0);
+    fx.Create<services::CodeRule>(services::kCodeRuleClass)->savecoderulevalue(fx.props, kRule);
+    return fx.ledger->db().WritesSeen();
+  }
+  platform::DictionaryPtr SaveNew(const std::string& number) {
+    auto bill = fx.NewOtherBill(number);
+    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
+    result = platform::Dictionary::Create();
+    fx.Create<services::NewBillUpdate>(services::kNewBillUpdateClass)
+        ->SaveRPBill(fx.props, bill, plan, result);
+    return bill;
+  }
+  int64_t RuleNext() {
+    return fx.ledger->Scalar("SELECT FNext FROM t_coderule WHERE FRuleID = ?", {kRule}).ToInt32();
+  }
+
+  FixtureLedger fx;
+  platform::DictionaryPtr result;
+};
+
+struct NumberCase {
+  const char* name;
+  const char* arrange;  // SQL run first ("" for none)
+  const char* typed;    // the number the bill is saved with
+  const char* stored;   // the number it is stored under
+  const char* next;     // the rule's next number right after the save
+  bool commit_writes;   // whether the window's commit afterwards still writes
+};
+
+class NumberWithTheBill : public BillNumbers, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberWithTheBill, IsCommittedByTheSaveAlone) {
+  const NumberCase& c = GetParam();
+  if (*c.arrange) fx.ledger->db().Exec(c.arrange);
+  auto bill = SaveNew(c.typed);
+  EXPECT_EQ(bill->GetValue("FNumber").ToString(), c.stored);
+  EXPECT_EQ(Next(), c.next) << "the save alone moved the rule";
+  EXPECT_EQ(CommitAsTheWindowDoes() > 0, c.commit_writes);
+  if (!c.commit_writes) {
+    EXPECT_EQ(Next(), c.next) << "nothing was left to commit";
+  }
+  EXPECT_TRUE(fx.ledger->Check().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule23, NumberWithTheBill,
+    ::testing::Values(
+        NumberCase{"GeneratedNumber", "", "000001", "000001", "000002", false},
+        NumberCase{"GivenBackNumberIsTakenBack",
+                   "UPDATE t_coderule SET FNext = 5 WHERE FRuleID = 23; "
+                   "INSERT INTO t_coderule_back VALUES (23, 2)",
+                   "000002", "000002", "000005", false},
+        NumberCase{"NumberTakenMeanwhileIsReplacedAndCommitted",
+                   "UPDATE t_rp_bill SET FNumber = '000001' WHERE FBillID = 2", "000001", "000002",
+                   "000003", false},
+        // A number typed by hand is not the rule's: the rule stays, and a commit the window
+        // would not send still works the old way.
+        NumberCase{"HandTypedNumberAheadLeavesTheRule", "", "000050", "000050", "000001", true},
+        NumberCase{"NumberOutsideTheRuleForm", "", "QT-0400", "QT-0400", "000001", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BillNumbers, ReplacedNumberIsReported) {
+  fx.ledger->Run("UPDATE t_rp_bill SET FNumber = '000001' WHERE FBillID = 2", {});
+  SaveNew("000001");
+  EXPECT_EQ(result->GetValue("NewBillNo").ToString(), "000002");
+}
+
+// The note that the save committed the number serves the commit right after that save only:
+// a later save that commits nothing forgets it, so a commit after that one is not swallowed.
+TEST_F(BillNumbers, TheNoteServesTheNextCommitOnly) {
+  SaveNew("000001");
+  SaveNew("QT-0500");
+  EXPECT_GT(CommitAsTheWindowDoes(), 0);
+  EXPECT_EQ(RuleNext(), 3) << "the commit moved the rule on by itself";
+}
+
+// Every write of a save with a generated number fails in turn: the bill and the rule are
+// exactly as before each time (the number is never used up by a bill that was not stored).
+TEST_F(BillNumbers, BillAndNumberAreStoredTogetherOrNotAtAll) {
+  const std::string before = fx.Dump();
+  int writes = 0;
+  {
+    FixtureLedger counter;
+    counter.ledger->db().FailAtWrite(0);
+    auto bill = counter.NewOtherBill("000001");
+    auto plan = counter.PlanOf({{"2024-03-20", 600}, {"2024-04-20", 400}});
+    auto out = platform::Dictionary::Create();
+    counter.Create<services::NewBillUpdate>(services::kNewBillUpdateClass)
+        ->SaveRPBill(counter.props, bill, plan, out);
+    writes = counter.ledger->db().WritesSeen();
+  }
+  ASSERT_GE(writes, 5) << "header, two plan rows, contact row and the rule";
+  auto update = fx.Create<services::NewBillUpdate>(services::kNewBillUpdateClass);
+  for (int k = 1; k <= writes; ++k) {
+    fx.ledger->db().FailAtWrite(k);
+    auto bill = fx.NewOtherBill("000001");
+    auto plan = fx.PlanOf({{"2024-03-20", 600}, {"2024-04-20", 400}});
+    auto out = platform::Dictionary::Create();
+    EXPECT_COM_ERROR(update->SaveRPBill(fx.props, bill, plan, out), kErrInjected) << "write " << k;
+    fx.ledger->db().FailAtWrite(0);
+    ASSERT_EQ(fx.Dump(), before) << "after a failure at write " << k << " of " << writes;
+    EXPECT_GT(CommitAsTheWindowDoes(), 0) << "a failed save leaves no note behind";
+    fx.ledger->Run("UPDATE t_coderule SET FNext = 1 WHERE FRuleID = 23", {});
+  }
+  SaveNew("000001");
+  EXPECT_EQ(RuleNext(), 2);
+}
+
+}  // namespace
+}  // namespace pelmora::store

@@ -822,6 +822,9 @@ void FormView::FollowActiveControl() {
 
 void FormView::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The windows are used from the keyboard: the focused field shows its focus frame from
+  // the start, not only after the first Tab (a drop-down list shows no caret).
+  setAttribute(Qt::WA_KeyboardFocusChange, true);
   // A window shown without a focused control gives the focus to its first control in tab
   // order, as the window's platform does; otherwise no field would show the caret and the
   // keys would reach no field.

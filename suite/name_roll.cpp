@@ -15,6 +15,10 @@ namespace {
 constexpr char kSource[] = "NameRollLib.NameRoll";
 constexpr int32_t kListWidth = 3600;
 constexpr int32_t kListHeight = 1800;
+constexpr int32_t kNumberWidth = 1200;
+// What the list's frame and a vertical scroll bar take of its width: the names' column
+// leaves it free, so that no horizontal scroll bar comes up under the entries.
+constexpr int32_t kListChrome = 330;
 
 // Whether `text` begins with `folded_prefix` (already letter-case folded), case ignored.
 bool BeginsWithFolded(const std::string& text, const std::string& folded_prefix) {
@@ -143,8 +147,6 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
     grid_->SetRowHeadersShown(false);
     grid_->SetCellFormat(controls::Grid::kAll, controls::Grid::kAll,
                          controls::CellFormat::StaticText());
-    grid_->SetColWidth(1, 1200);
-    grid_->SetColWidth(2, kListWidth - 1200);
     // A click on an offered item takes it, as Enter does; a list that is gone ignores it.
     // The grid outlives a Detach: the click is connected once per list, not per field.
     std::weak_ptr<platform::Object> weak = weak_from_this();
@@ -154,8 +156,7 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
     });
   }
   grid_->SetContainer(field_->container());
-  grid_->Move(field_->left(), field_->top() + field_->height(),
-              std::max(field_->width(), kListWidth), kListHeight);
+  Place(form);
   grid_->BeginUpdate();
   grid_->SetMaxRows(static_cast<int32_t>(offered_.size()));
   for (size_t i = 0; i < offered_.size(); ++i) {
@@ -172,6 +173,27 @@ void SuiteNameRoll::Offer(const std::string& text, bool all) {
   }
   grid_->SetActiveCell(1, selection_ + 1);
   grid_->SetVisible(true);
+}
+
+void SuiteNameRoll::Place(const controls::Form& form) {
+  // The room the list has: the frame the field sits in, or the window's client area. A
+  // room without a size (a window not laid out) does not limit the list.
+  const controls::Control* room = &form;
+  if (!field_->container().empty()) {
+    if (const controls::Control* frame = form.FindPath(field_->container())) room = frame;
+  }
+  int32_t width = std::max(field_->width(), kListWidth);
+  int32_t left = field_->left();
+  if (room->width() > 0) {
+    width = std::min(width, room->width());
+    left = std::max(0, std::min(left, room->width() - width));
+  }
+  int32_t top = field_->top() + field_->height();
+  const bool room_below = room->height() <= 0 || top + kListHeight <= room->height();
+  if (!room_below && field_->top() - kListHeight >= 0) top = field_->top() - kListHeight;
+  grid_->Move(left, top, width, kListHeight);
+  grid_->SetColWidth(1, kNumberWidth);
+  grid_->SetColWidth(2, std::max(width - kNumberWidth - kListChrome, kNumberWidth));
 }
 
 void SuiteNameRoll::Move(int32_t delta) {
@@ -227,8 +249,10 @@ void SuiteNameRoll::OnKeyDown(int& key_code, int shift) {
       key_code = 0;
       break;
     case controls::kKeyReturn:
+      // One Enter takes the entry and, left to the window, moves on to the next field as
+      // Enter always does there: a second Enter would be a surprise, and whatever is typed
+      // between the two would land in the field that was meant to be done.
       Take();
-      key_code = 0;
       break;
     case controls::kKeyEscape:
       Close();

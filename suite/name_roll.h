@@ -3,20 +3,22 @@
 // user has typed; F8 opens it with every item, Up/Down move the selection, Enter takes the
 // selected item's number into the field, Esc closes it. The window passes the field's keys
 // on (OnKeyDown before the field acts on a key, OnKeyUp after), and the list consumes the
-// keys it acts on.
+// keys it acts on, except Enter: the Enter that takes an item goes on to the window, which
+// moves to the next field as it does for every Enter, so one Enter finishes the field.
 //
 // While the list is open it has the keyboard like any drop-down: the bill windows look at
-// every key first (key preview) and would move the focus on Enter or the arrows and close on
-// Esc, so on its first Attach to a window the name list puts itself in front of the window's
-// own key handler, and takes Up, Down, Page Up, Page Down, Enter and Esc pressed in the
-// attached field while it is open; every other key, and every key while it is closed, goes
-// to the window's handler as before.
+// every key first (key preview) and would move the focus on the arrows and close on Esc, so
+// on its first Attach to a window the name list puts itself in front of the window's own key
+// handler, and takes Up, Down, Page Up, Page Down, Enter and Esc pressed in the attached
+// field while it is open; every other key, and every key while it is closed, goes to the
+// window's handler as before.
 //
 // The list is a grid "NameRollList" the name list adds to the field's window on first use
-// and hides when it closes or is detached (two columns: number, name; one row per offered item),
-// placed under the field, so the renderer shows it where a person expects it. Its entries come from
-// the ledger when the list first opens after Attach: list kind 4 the detail items of ItemClassID
-// that are not deleted, kind 2 the currencies.
+// and hides when it closes or is detached (two columns: number, name; one row per offered
+// item), placed under the field (above it when there is no room below, and moved left as far
+// as needed to stay inside the window), so the renderer shows it where a person expects it.
+// Its entries come from the ledger when the list first opens after Attach: list kind 4 the
+// detail items of ItemClassID that are not deleted, kind 2 the currencies.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,8 @@ class SuiteNameRoll : public services::NameRoll {
   void LoadEntries();
   // Offers the entries matching `text` (all of them for ""); closes when none match.
   void Offer(const std::string& text, bool all);
+  // Puts the list under the field (or above it), inside the field's frame or window.
+  void Place(const controls::Form& form);
   void Move(int32_t delta);
   void Take();
   // A click on row `row` of the list.

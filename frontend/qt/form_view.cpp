@@ -54,6 +54,44 @@ void SyncMenuAction(const controls::MenuItem& item, QAction* action) {
   action->setChecked(item.checked());
 }
 
+// Characters (not UTF-16 units) before `position` of `text`: the model counts characters.
+int32_t CharsBefore(const QString& text, int position) {
+  return static_cast<int32_t>(text.left(std::max(position, 0)).toUcs4().size());
+}
+
+// The line a person types into for a control's widget: the text or number box itself, an
+// editable combo's line; nullptr for the others.
+QLineEdit* TypingLine(QWidget* widget) {
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line;
+  if (auto* combo = qobject_cast<QComboBox*>(widget))
+    return combo->isEditable() ? combo->lineEdit() : nullptr;
+  return nullptr;
+}
+
+// The key that opens a combo box's list (Alt+Down, or F4): the field's own, not the window's.
+bool IsDropDownKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+  return (event.key() == Qt::Key_Down && mods == Qt::AltModifier) ||
+         (event.key() == Qt::Key_F4 && mods == Qt::NoModifier);
+}
+
+// A locked field shows its value but takes no typing: it is drawn on the background the
+// style gives a field one cannot type into, so that a checked bill does not look editable.
+// Its text keeps the colour the window gave it, readable as before.
+void ShowLocked(QWidget* widget, bool locked) {
+  const QPalette standard = QApplication::palette(widget);
+  const QColor base =
+      standard.color(locked ? QPalette::Disabled : QPalette::Active, QPalette::Base);
+  QPalette palette = widget->palette();
+  if (palette.color(QPalette::Active, QPalette::Base) == base &&
+      palette.color(QPalette::Inactive, QPalette::Base) == base) {
+    return;
+  }
+  palette.setColor(QPalette::Active, QPalette::Base, base);
+  palette.setColor(QPalette::Inactive, QPalette::Base, base);
+  widget->setPalette(palette);
+}
+
 bool IsUserFocusReason(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
          reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -131,6 +169,9 @@ FormView::FormView(controls::Form& form, platform::UiHost* ui, QWidget* parent)
 }
 
 FormView::~FormView() {
+  // Widgets still alive (a cell editor whose deletion is pending, say) die after the view's
+  // members: what they signal must not reach the view any more.
+  *alive_ = false;
   form_.RemoveObserver(form_observer_);
   const auto& controls = form_.Controls();
   for (const Binding& b : bindings_) {
@@ -364,18 +405,7 @@ void FormView::ConnectWidget(Control& control, QWidget* widget) {
         }
         SyncValue(*c, WidgetFor(*c));
       });
-      combo->setEditable(true);  // so that the line edit exists; SyncValue sets the style
-      connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, c](const QString& text) {
-        if (syncing_ > 0) return;
-        auto* model = static_cast<controls::ComboBox*>(c);
-        if (!model->IsEditable()) return;
-        try {
-          model->UserSetText(S(text));
-        } catch (const platform::ComError& e) {
-          Refused(e.description());
-          SyncValue(*c, WidgetFor(*c));
-        }
-      });
+      // An editable combo's line is made and connected when the combo becomes editable.
       break;
     }
     case ControlKind::kCheckBox:
@@ -428,7 +458,9 @@ void FormView::ConnectWidget(Control& control, QWidget* widget) {
       view->delegate().on_editor_created = [this, c](QWidget* editor) {
         owners_[editor] = c;
         editor->installEventFilter(this);
-        connect(editor, &QObject::destroyed, this, [this](QObject* gone) { owners_.erase(gone); });
+        connect(editor, &QObject::destroyed, this, [this, alive = alive_](QObject* gone) {
+          if (*alive) owners_.erase(gone);
+        });
       };
       break;
     }
@@ -440,6 +472,28 @@ void FormView::ConnectWidget(Control& control, QWidget* widget) {
     case ControlKind::kMenu:
       break;
   }
+}
+
+void FormView::ConnectComboLine(Control& control, QComboBox* combo) {
+  QLineEdit* line = combo->lineEdit();
+  if (line == nullptr) return;
+  Control* c = &control;
+  owners_[line] = c;
+  line->installEventFilter(this);
+  connect(line, &QObject::destroyed, this, [this, alive = alive_](QObject* gone) {
+    if (*alive) owners_.erase(gone);
+  });
+  connect(line, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+    if (syncing_ > 0) return;
+    auto* model = static_cast<controls::ComboBox*>(c);
+    if (!model->IsEditable()) return;
+    try {
+      model->UserSetText(S(text));
+    } catch (const platform::ComError& e) {
+      Refused(e.description());
+      SyncValue(*c, WidgetFor(*c));
+    }
+  });
 }
 
 void FormView::BuildMenus() {
@@ -546,7 +600,8 @@ void FormView::OnControlProperty(Control& control, std::string_view property) {
     pending_.erase(&control);
     SyncValue(control, widget);
   } else if (property == prop::kSelection) {
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    if (syncing_ > 0) return;  // the model learning the widget's own caret
+    if (auto* line = TypingLine(widget)) {
       if (auto caret = control.GetCaret()) {
         ++syncing_;
         line->setSelection(caret->sel_start, caret->sel_length);
@@ -635,6 +690,7 @@ void FormView::SyncValue(Control& control, QWidget* widget) {
       line->setMaxLength(box.max_length() > 0 ? box.max_length() : 32767);
       line->setEchoMode(box.password_char().empty() ? QLineEdit::Normal : QLineEdit::Password);
       line->setReadOnly(box.locked());
+      ShowLocked(line, box.locked());
       if (line->text() != Q(box.text())) line->setText(Q(box.text()));
       break;
     }
@@ -642,6 +698,7 @@ void FormView::SyncValue(Control& control, QWidget* widget) {
       auto& box = static_cast<controls::NumberBox&>(control);
       auto* line = static_cast<QLineEdit*>(widget);
       line->setReadOnly(box.locked());
+      ShowLocked(line, box.locked());
       if (pending_.count(&control) == 0 && line->text() != Q(box.text())) {
         line->setText(Q(box.text()));
       }
@@ -658,7 +715,10 @@ void FormView::SyncValue(Control& control, QWidget* widget) {
         widget_combo->clear();
         for (const controls::ComboItem& item : combo.items()) widget_combo->addItem(Q(item.text));
       }
-      widget_combo->setEditable(combo.IsEditable());
+      if (widget_combo->isEditable() != combo.IsEditable()) {
+        widget_combo->setEditable(combo.IsEditable());
+        if (combo.IsEditable()) ConnectComboLine(control, widget_combo);
+      }
       if (widget_combo->currentIndex() != combo.list_index()) {
         widget_combo->setCurrentIndex(combo.list_index());
       }
@@ -666,6 +726,7 @@ void FormView::SyncValue(Control& control, QWidget* widget) {
         widget_combo->setEditText(Q(combo.text()));
       }
       if (QLineEdit* line = widget_combo->lineEdit()) line->setReadOnly(combo.locked());
+      ShowLocked(widget_combo, combo.locked());
       break;
     }
     case ControlKind::kCheckBox: {
@@ -689,6 +750,7 @@ void FormView::SyncValue(Control& control, QWidget* widget) {
       auto& picker = static_cast<controls::DatePicker&>(control);
       auto* edit = static_cast<QDateEdit*>(widget);
       edit->setReadOnly(picker.locked());
+      ShowLocked(edit, picker.locked());
       const QDate day = picker.value() ? ToQDate(*picker.value()) : kNoDay;
       if (edit->date() != day) edit->setDate(day);
       break;
@@ -747,8 +809,49 @@ void FormView::FollowActiveControl() {
   if (widget == nullptr || widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()))
     return;
   ++syncing_;
-  // As on the window's own platform, a field reached by the keyboard has its text selected.
   widget->setFocus(Qt::TabFocusReason);
+  // As on the window's own platform, a field the focus is moved to - by Enter, Tab, or the
+  // window putting it back after a message - has its whole text selected, so that what is
+  // typed next replaces the value instead of running on after it. The selection is set here
+  // and not left to the focus event: a window that is not active yet (a message box has
+  // just closed) gets its focus event later, for the activation, which selects nothing.
+  // The window may choose another selection afterwards (its GotFocus runs after this).
+  if (QLineEdit* line = TypingLine(widget)) line->selectAll();
+  --syncing_;
+}
+
+void FormView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The windows are used from the keyboard: the focused field shows its focus frame from
+  // the start, not only after the first Tab (a drop-down list shows no caret).
+  setAttribute(Qt::WA_KeyboardFocusChange, true);
+  // A window shown without a focused control gives the focus to its first control in tab
+  // order, as the window's platform does; otherwise no field would show the caret and the
+  // keys would reach no field.
+  if (form_.IsOpen() && form_.ActiveControl() == nullptr) {
+    if (Control* first = form_.NextInTabOrder(nullptr, true)) UserFocus(*first);
+  }
+  FollowActiveControl();
+  // Once the window is up (activated, its widgets settled), the focused control's widget has
+  // the keys: a focus given before the window could take it is given again.
+  QTimer::singleShot(0, this, [this] { FollowActiveControl(); });
+}
+
+void FormView::TellCaret(Control& control) {
+  auto* entry = dynamic_cast<controls::TextEntry*>(&control);
+  QLineEdit* line = TypingLine(WidgetFor(control));
+  if (entry == nullptr || line == nullptr || pending_.count(&control) > 0) return;
+  if (Q(entry->text()) != line->text()) return;  // the line shows something else for now
+  const QString text = line->text();
+  int32_t start = CharsBefore(text, line->cursorPosition());
+  int32_t length = 0;
+  if (line->hasSelectedText()) {
+    start = CharsBefore(text, line->selectionStart());
+    length = CharsBefore(text, line->selectionEnd()) - start;
+  }
+  ++syncing_;
+  entry->SetSelStart(start);
+  entry->SetSelLength(length);
   --syncing_;
 }
 
@@ -811,11 +914,20 @@ bool FormView::HandleKeyPress(Control* control, QKeyEvent* event) {
   }
   if (key == 0 && ascii < 32) return false;  // a key the window code has no code for
 
-  if (key == controls::kKeyTab && plain) {
-    if (target != nullptr) CommitPending(*target);
-    const bool forward = (shift & controls::kShiftMask) == 0;
-    if (Control* next = form_.NextInTabOrder(target, forward)) UserFocus(*next);
-    return true;
+  if (key == controls::kKeyTab && (shift & controls::kAltMask) == 0) {
+    // In a grid Tab goes from cell to cell; it leaves the grid from its last cell, or with
+    // Ctrl, as in any control that uses Tab itself.
+    auto* grid = target != nullptr && target->kind() == ControlKind::kGrid
+                     ? dynamic_cast<GridView*>(WidgetFor(*target))
+                     : nullptr;
+    if (grid != nullptr ? TabLeavesGrid(grid->grid(), *event) : plain) {
+      if (grid != nullptr) grid->FinishEdit();
+      if (target != nullptr) CommitPending(*target);
+      const bool forward = (shift & controls::kShiftMask) == 0;
+      if (Control* next = form_.NextInTabOrder(target, forward)) UserFocus(*next);
+      return true;
+    }
+    if (grid != nullptr) return false;
   }
   const bool on_button = target != nullptr && target->kind() == ControlKind::kButton;
   if (ascii < 32 && target != nullptr) CommitPending(*target);
@@ -831,9 +943,22 @@ bool FormView::HandleKeyPress(Control* control, QKeyEvent* event) {
       return true;
     }
   }
+  // The key that opens a combo box's list is the field's: the window's focus rules would
+  // take Alt+Down for a move to the field below.
+  if (target != nullptr && target->kind() == ControlKind::kComboBox && IsDropDownKey(*event)) {
+    return false;
+  }
   if (key != 0) {
+    // The window's focus rules look at the caret (Left and Right leave a field only from
+    // its very start or end): they see where the user put it.
+    if (target != nullptr) TellCaret(*target);
+    Control* focused = form_.ActiveControl();
     const int left = form_.SendKeyDown(target, key, shift);
     if (!form_.IsOpen() || left == 0) return true;
+    // The window moved the focus on this key (an arrow, Enter): the key was the window's.
+    // Passed on, it would act in the field just left - Down would change a drop-down
+    // list's entry.
+    if (form_.ActiveControl() != focused) return true;
   }
   if (ascii != 0) {
     const int left = form_.SendKeyPress(target, ascii);

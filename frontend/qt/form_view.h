@@ -15,11 +15,13 @@
 // only when they differ, so an update never echoes back as an edit.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +81,7 @@ class FormView : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void reject() override;
 
  private:
@@ -94,6 +97,8 @@ class FormView : public QDialog {
   QWidget* MakeWidget(controls::Control& control);
   void ConnectWidget(controls::Control& control, QWidget* widget);
   void Watch(controls::Control& control, QWidget* widget);
+  // The line of a combo that has just become editable: its keys and edits reach the model.
+  void ConnectComboLine(controls::Control& control, QComboBox* combo);
   void BuildMenus();
 
   void OnFormProperty(std::string_view property);
@@ -113,6 +118,8 @@ class FormView : public QDialog {
   // A widget got the focus from the user: ask the form to move its focus there.
   void UserFocused(controls::Control& control);
   bool UserFocus(controls::Control& control);
+  // Tells a text control's model where the caret and selection of its widget are.
+  void TellCaret(controls::Control& control);
   void Refused(const std::string& why);
   void CommitPending(controls::Control& control);
 
@@ -129,6 +136,9 @@ class FormView : public QDialog {
   int syncing_ = 0;                       // > 0 while the view follows the model
   int toolbar_extra_ = 0;                 // see ToolbarExtra()
   bool closing_ = false;
+  // False once the view is being destroyed; shared with the handlers of widgets that may
+  // outlive its members.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   // The key event the window already handled in a control's widget, while Qt passes it on
   // to the widget's parents (which are watched too, up to the dialog): each key reaches the

@@ -15,6 +15,39 @@ namespace pelmora::frontend {
 using controls::CellType;
 using controls::Grid;
 
+namespace {
+
+// The first (or last) row and column the grid shows; 0 when it shows none.
+int32_t EdgeRow(const Grid& grid, bool last) {
+  for (int32_t i = 1; i <= grid.max_rows(); ++i) {
+    const int32_t row = last ? grid.max_rows() + 1 - i : i;
+    if (!grid.RowHidden(row)) return row;
+  }
+  return 0;
+}
+
+int32_t EdgeCol(const Grid& grid, bool last) {
+  for (int32_t i = 1; i <= grid.max_cols(); ++i) {
+    const int32_t col = last ? grid.max_cols() + 1 - i : i;
+    if (!grid.ColHidden(col)) return col;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool TabLeavesGrid(const Grid& grid, const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods & Qt::AltModifier) return false;
+  if (mods & Qt::ControlModifier) return true;
+  const bool forward = event.key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+  const int32_t row = EdgeRow(grid, forward);
+  const int32_t col = EdgeCol(grid, forward);
+  if (row == 0 || col == 0) return true;
+  return grid.active_row() == row && grid.active_col() == col;
+}
+
 // ---------------------------------------------------------------------------------------
 // GridModel
 
@@ -214,6 +247,13 @@ void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) 
   QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && TabLeavesGrid(grid_, *static_cast<QKeyEvent*>(event))) {
+    return false;
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
 // ---------------------------------------------------------------------------------------
 // GridView
 
@@ -320,6 +360,14 @@ void GridView::FollowProperty(std::string_view property) {
              property == controls::prop::kEnabled) {
     viewport()->update();
   }
+}
+
+void GridView::FinishEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  QWidget* editor = indexWidget(currentIndex());
+  if (editor == nullptr) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void GridView::ShowActiveCell() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -16,6 +17,11 @@
 #include "controls/grid.h"
 
 namespace pelmora::frontend {
+
+// Whether a Tab key pressed in the grid leaves it for the next (Shift: previous) control in
+// tab order: Ctrl+Tab always does, a plain Tab from the last shown cell (Shift+Tab from the
+// first), and any Tab in a grid without cells. Every other Tab moves from cell to cell.
+bool TabLeavesGrid(const controls::Grid& grid, const QKeyEvent& event);
 
 class GridModel : public QAbstractTableModel, public controls::GridObserver {
  public:
@@ -71,6 +77,10 @@ class GridCellDelegate : public QStyledItemDelegate {
   // Called when the grid refuses a cell entry (the form view beeps).
   std::function<void(const std::string&)> on_refused;
 
+ protected:
+  // A Tab that leaves the grid goes on to the window instead of to the next cell.
+  bool eventFilter(QObject* object, QEvent* event) override;
+
  private:
   controls::Grid& grid_;
 };
@@ -90,6 +100,10 @@ class GridView : public QTableView {
   void ApplyLayout();
   // Follows a property of the grid changed by code (active cell, scroll position, edit mode).
   void FollowProperty(std::string_view property);
+  // Hands what the open cell editor holds to the grid and closes it; nothing when no cell
+  // is being edited. Called before the focus leaves the grid by a key, so that the typed
+  // text is not lost with the editor.
+  void FinishEdit();
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,26 @@ namespace pelmora::frontend {
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
+
+namespace {
+
+// Room the title bar gives its buttons and the window's icon beside the title, in pixels.
+constexpr int kTitleBarChrome = 140;
+
+// A message box is as wide as its text; a short text makes a box whose title bar cuts the
+// title ("系…"). The box is made wide enough for its title, with the title bar's buttons
+// beside it (the title is drawn in a bold face by most desktops).
+void WidenForTitle(QMessageBox& box, const QString& title) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || title.isEmpty()) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int need = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarChrome;
+  grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 QWidget* QtUi::DialogParent() const {
   if (FormView* top = TopWindow()) return top;
@@ -70,12 +91,14 @@ MsgAnswer QtUi::MessageBox(std::string_view text, std::string_view title, MsgIco
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  WidenForTitle(box, Q(title));
   // A message box shows the arrow even while the window behind it is busy.
   const bool busy = busy_depth_ > 0;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int answer = box.exec();
   if (busy) QApplication::restoreOverrideCursor();
-  // The window beneath gets the keys back, as after a window of the product's (see RunModal).
+  // The window behind the box has the keys again, as after a modal window: the field the
+  // window puts the focus into after the message is where the user types next.
   if (parent != nullptr && parent->isVisible()) parent->activateWindow();
   switch (answer) {
     case QMessageBox::Yes:

@@ -108,7 +108,9 @@ bool CaretAtEdge(const controls::Control& control, bool at_end) {
 
 void FocusAndSelect(controls::Form& form, controls::Control& target) {
   if (!form.SetFocus(target)) return;  // the field being left kept the focus
-  if (target.kind() == controls::ControlKind::kTextBox) {
+  // A numeric box is a text box that holds a number: what is typed next replaces it too.
+  if (target.kind() == controls::ControlKind::kTextBox ||
+      target.kind() == controls::ControlKind::kNumberBox) {
     target.SelectAllText();
   } else if (target.kind() == controls::ControlKind::kComboBox &&
              static_cast<controls::ComboBox&>(target).IsEditable()) {

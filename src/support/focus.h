@@ -40,7 +40,7 @@ inline constexpr int32_t kSameColumnTolerance = 500;
 // the first in control order winning a tie; when none lies that way, the wrap goes to the
 // farthest field the other way, the last in control order winning a tie. A move that would
 // land on the focused control itself is no move. The target gets the focus and, when it is a
-// text box or an editable combo box, its whole text selected.
+// text box (a numeric box included) or an editable combo box, its whole text selected.
 // Any other key does nothing. Never raises: a failure of the move is passed over.
 void MoveFocus(controls::Form& form, int key_code, int shift);
 

@@ -18,6 +18,18 @@ BillWindow::~BillWindow() = default;
 
 void BillWindow::ShowModal(platform::UiHost& ui) {
   Load();
+  if (!IsOpen()) return;
+  // Shown, a window's first field in tab order has the focus, unless its loading put the
+  // focus elsewhere: the user can type, and Enter walks the fields from there.
+  if (ActiveControl() == nullptr) {
+    if (controls::Control* first = NextInTabOrder(nullptr, true)) {
+      try {
+        SetFocus(*first);
+      } catch (const platform::ComError&) {
+        // A field that refuses the focus leaves the choice to the user.
+      }
+    }
+  }
   if (IsOpen()) ui.RunModal(*this);
 }
 

@@ -41,7 +41,8 @@ class BillWindow : public controls::Form {
   // Refresh filter for the calling list; set by the first save of a new bill.
   std::string NewFilter;
 
-  // Loads the window (its Load runs now) and, while it stays open, shows it modally.
+  // Loads the window (its Load runs now) and, while it stays open, gives the focus to its
+  // first field in tab order (unless the loading focused one) and shows it modally.
   // Returns when the window has closed.
   void ShowModal(platform::UiHost& ui);
 

@@ -466,10 +466,18 @@ void FamilyWindow::OnReferenceChange(ReferenceField& field) {
 void FamilyWindow::RunFieldLookup(ReferenceField& field) {
   if (!field.lookup || field.field->locked()) return;
   if (traits_.lookup_needs_save && !ToolEnabled(tool::kSave)) return;
+  // The name list closes before the lookup opens: left open behind it, its highlighted
+  // entry would be taken by the next Enter and replace what was picked.
+  DetachNameList();
   try {
     field.lookup();
   } catch (const platform::ComError& error) {
     ShowCommandError(error);
+  }
+  // Still in the field, the user may go on typing: the list is at hand again, closed.
+  if (IsOpen() && ActiveControl() == field.field && !field.field->locked()) {
+    const int32_t item_class = field.item_class ? field.item_class() : 0;
+    if (!field.item_class || item_class > 0) AttachNameList(field, item_class);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include "frontend/qt/qt_text.h"
 #include "frontend/qt/qt_ui.h"
 #include "frontend/qt/toolbar_view.h"
+#include "support/focus.h"
 
 namespace pelmora::frontend {
 namespace {
@@ -357,6 +359,135 @@ TEST_F(FormViewTest, DockedToolbarShowsWholeCaptionsAndPushesTheControlsBelowIt)
   EXPECT_LE(bar->geometry().bottom(), name->geometry().top());
 }
 
+// ---- keys of a window that moves the focus itself, as the bill windows do ----
+
+// The test form with key preview and the bill windows' focus rules on every key.
+class FocusRulesTest : public FormViewTest {
+ protected:
+  void SetUp() override {
+    FormViewTest::SetUp();
+    form.SetKeyPreview(true);
+    form.events().key_down = [this](int& key, int shift) { support::MoveFocus(form, key, shift); };
+  }
+  QComboBox* Combo(FormView& view) { return qobject_cast<QComboBox*>(view.WidgetFor("cmbKind")); }
+};
+
+TEST_F(FocusRulesTest, DownInADropDownListMovesToTheFieldBelowAndLeavesItsEntry) {
+  auto& kind = form.Get<controls::ComboBox>("cmbKind");
+  kind.SetListIndex(0);
+  form.SetFocus(kind);
+  FormView view(form);
+  Show(view);
+  QTest::qWait(20);
+  ASSERT_TRUE(Combo(view)->hasFocus());
+  QTest::keyClick(Combo(view), Qt::Key_Down);
+  EXPECT_EQ(form.ActiveControl(), &form.Get("chkDone"));
+  EXPECT_TRUE(view.WidgetFor("chkDone")->hasFocus());
+  EXPECT_EQ(kind.list_index(), 0) << "the window's key changed the entry";
+  EXPECT_EQ(Combo(view)->currentIndex(), 0);
+  QTest::keyClick(view.WidgetFor("chkDone"), Qt::Key_Up);
+  EXPECT_EQ(form.ActiveControl(), &kind);
+  EXPECT_EQ(kind.list_index(), 0);
+}
+
+TEST_F(FocusRulesTest, AltDownStillOpensTheDropDownList) {
+  auto& kind = form.Get<controls::ComboBox>("cmbKind");
+  form.SetFocus(kind);
+  FormView view(form);
+  Show(view);
+  QTest::keyClick(Combo(view), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(form.ActiveControl(), &kind);
+  EXPECT_TRUE(Combo(view)->view()->isVisible()) << "the list did not drop down";
+  Combo(view)->hidePopup();
+}
+
+TEST_F(FocusRulesTest, ArrowsSeeTheCaretWhereTheUserPutIt) {
+  // A field to the right of the name: Right leaves the name only from the end of its text.
+  form.Add<controls::TextBox>("txtRight").Move(4800, 150, 1000, 300);
+  FormView view(form);
+  Show(view);
+  QLineEdit* name = Line(view, "txtName");
+  QTest::keyClicks(name, "abc");
+  QTest::keyClick(name, Qt::Key_Home);
+  QTest::keyClick(name, Qt::Key_Right);
+  EXPECT_EQ(form.ActiveControl(), &form.Get("txtName")) << "the caret was at the start";
+  EXPECT_EQ(name->cursorPosition(), 1);
+  QTest::keyClick(name, Qt::Key_End);
+  QTest::keyClick(name, Qt::Key_Right);
+  EXPECT_EQ(form.ActiveControl(), &form.Get("txtRight"));
+}
+
+TEST_F(FocusRulesTest, AFieldTheWindowFocusesAfterAMessageHasItsTextSelected) {
+  // The window answers Enter in the amount with a message and the focus back on the amount,
+  // as a validation does; the user then types the right value.
+  QtUi ui;
+  auto& amount = form.Get<controls::NumberBox>("fltAmount");
+  form.Get("txtNote").events().key_down = [&](int& key, int) {
+    if (key != controls::kKeyF2) return;
+    key = 0;
+    ui.MessageBox("请输入金额!", "系统提示", platform::MsgIcon::kExclamation,
+                  platform::MsgButtons::kOk);
+    form.SetFocus(amount);
+  };
+  form.SetFocus(form.Get("txtNote"));
+  FormView view(form, &ui);
+  ui.set_main_window(&view);  // the box opens over the window, as over a bill
+  Show(view);
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr) QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTest::keyClick(view.WidgetFor("txtNote"), Qt::Key_F2);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  ASSERT_EQ(form.ActiveControl(), &amount);
+  QTest::qWait(20);
+  ASSERT_EQ(QApplication::focusWidget(), view.WidgetFor("fltAmount"));
+  QTest::keyClicks(QApplication::focusWidget(), "500");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(amount.value(), 500) << S(Line(view, "fltAmount")->text());
+}
+
+TEST_F(FocusRulesTest, EnterIntoANumberSelectsItsValue) {
+  form.Get<controls::NumberBox>("fltAmount").SetValue(12);
+  FormView view(form);
+  Show(view);
+  QTest::keyClick(view.WidgetFor("txtName"), Qt::Key_Return);
+  ASSERT_TRUE(view.WidgetFor("fltAmount")->hasFocus());
+  QTest::keyClicks(view.WidgetFor("fltAmount"), "34");
+  QTest::keyClick(view.WidgetFor("fltAmount"), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(form.Get<controls::NumberBox>("fltAmount").value(), 34);
+}
+
+TEST_F(FormViewTest, AWindowShownWithoutAFocusedFieldFocusesItsFirstField) {
+  controls::Form bare("frmBare");
+  bare.Move(0, 0, 6000, 4000);
+  bare.BuildLayout(kLayout);
+  bare.Load();
+  ASSERT_EQ(bare.ActiveControl(), nullptr);
+  FormView view(bare);
+  Show(view);
+  EXPECT_EQ(bare.ActiveControl(), &bare.Get("txtName"));
+  EXPECT_TRUE(view.WidgetFor("txtName")->hasFocus());
+}
+
+TEST_F(FormViewTest, LockedFieldsAreDrawnAsFieldsOneCannotTypeInto) {
+  FormView view(form);
+  Show(view);
+  const QPalette standard = QApplication::palette(view.WidgetFor("txtName"));
+  const QColor open = standard.color(QPalette::Active, QPalette::Base);
+  const QColor shut = standard.color(QPalette::Disabled, QPalette::Base);
+  ASSERT_NE(open, shut) << "the style draws every field alike";
+  for (const char* name : {"txtName", "fltAmount", "cmbKind"}) {
+    QWidget* widget = view.WidgetFor(name);
+    EXPECT_EQ(widget->palette().color(QPalette::Active, QPalette::Base), open) << name;
+    form.Get(name).SetLocked(true);
+    EXPECT_EQ(widget->palette().color(QPalette::Active, QPalette::Base), shut) << name;
+    EXPECT_EQ(widget->palette().color(QPalette::Inactive, QPalette::Base), shut) << name;
+    form.Get(name).SetLocked(false);
+    EXPECT_EQ(widget->palette().color(QPalette::Active, QPalette::Base), open) << name;
+  }
+}
+
 // A caption in a box of a given width: kept, drawn smaller, or drawn smaller and cut short.
 struct LabelFitCase {
   const char* name;
@@ -488,6 +619,24 @@ TEST(QtUiTest, MessageBoxHasExactlyTheTitleIconAndButtonsAskedFor) {
   EXPECT_EQ(title, "系统提示");
   EXPECT_EQ(icon, QMessageBox::Question);
   EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+TEST(QtUiTest, AShortMessageGetsABoxWideEnoughForItsTitle) {
+  QtUi ui;
+  int width = 0;
+  int title_width = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    QFont bold = box->font();
+    bold.setBold(true);
+    title_width = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+    width = box->width();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ui.MessageBox("好", "系统提示", platform::MsgIcon::kInformation, platform::MsgButtons::kOk);
+  // The title, and beside it the title bar's icon and buttons.
+  EXPECT_GE(width, title_width + 140);
 }
 
 TEST(QtUiTest, BusyCursorNestsAndComputerNameIsThisHost) {

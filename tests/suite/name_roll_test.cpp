@@ -154,6 +154,38 @@ TEST_F(NameRollTest, F8OpensEveryItemUnderTheField) {
   EXPECT_EQ(form.ActiveControl(), &field) << "the user goes on typing in the field";
 }
 
+// Where the list opens for a field at (left, top) of a 6000 x 4000 window; the list is
+// 3600 x 1800 twips and the field 2000 x 300.
+struct PlaceCase {
+  std::string name;
+  int32_t field_left, field_top;
+  int32_t list_left, list_top;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NameRollPlaceTest : public NameRollTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(NameRollPlaceTest, TheListOpensInsideTheWindow) {
+  const PlaceCase& c = GetParam();
+  form.Move(0, 0, 6000, 4000);
+  field.Move(c.field_left, c.field_top, 2000, 300);
+  AttachTo(services::kNameListItems, 1);
+  robot.PressKey(controls::kKeyF8);
+  ASSERT_NE(Grid(), nullptr);
+  EXPECT_EQ(Grid()->left(), c.list_left);
+  EXPECT_EQ(Grid()->top(), c.list_top);
+  EXPECT_LE(Grid()->left() + Grid()->width(), form.width());
+  EXPECT_LE(Grid()->top() + Grid()->height(), form.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NameRollPlaceTest,
+    ::testing::Values(PlaceCase{"UnderTheField", 600, 300, 600, 600},
+                      PlaceCase{"MovedLeftAtTheRightEdge", 4000, 300, 2400, 600},
+                      PlaceCase{"AboveTheFieldAtTheBottom", 600, 3000, 600, 1200},
+                      PlaceCase{"BothAtTheLowerRightCorner", 5000, 3400, 2400, 1600}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
 TEST_F(NameRollTest, AClickOnAnOfferedItemTakesIt) {
   AttachTo(services::kNameListItems, 1);
   robot.TypeKeys("c");
@@ -230,15 +262,15 @@ class NameRollInBillWindowTest : public NameRollTest {
   }
 };
 
-TEST_F(NameRollInBillWindowTest, TheOpenListTakesArrowsEnterAndEscBeforeTheWindow) {
+TEST_F(NameRollInBillWindowTest, TheOpenListTakesArrowsAndEscBeforeTheWindowAndEnterGoesOn) {
   robot.TypeKeys("c");
   robot.PressKey(controls::kKeyDown);
   EXPECT_EQ(form.ActiveControl(), &field);
   EXPECT_EQ(list().selection(), 1);
+  // One Enter takes the entry and, passed on to the window, moves on.
   robot.PressKey(controls::kKeyReturn);
   EXPECT_EQ(field.text(), "C002");
-  EXPECT_EQ(form.ActiveControl(), &field);
-  robot.PressKey(controls::kKeyReturn);  // the list is closed: the window moves on
+  EXPECT_FALSE(list().IsOpen());
   EXPECT_EQ(form.ActiveControl(), &form.Get("FNote"));
 }
 

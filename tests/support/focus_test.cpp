@@ -158,6 +158,21 @@ TEST(MoveFocus, TargetTextIsSelected) {
   EXPECT_EQ(t2.sel_length(), 2);
 }
 
+TEST(MoveFocus, ANumericBoxIsSelectedLikeATextBox) {
+  controls::Form form("frmNumbers");
+  const std::vector<LayoutRow> layout = {Box("txt", 1000, 1000, 1),
+                                         Field(ControlKind::kNumberBox, "amount", 3000, 1000, 2)};
+  form.BuildLayout(layout);
+  auto& amount = form.Get<controls::NumberBox>("amount");
+  amount.SetValue(0);
+  form.SetFocus(form.Get("txt"));
+  MoveFocus(form, controls::kKeyReturn, 0);
+  ASSERT_EQ(form.ActiveControl(), &amount);
+  // "0.00" selected: a typed 500 replaces it instead of following it.
+  EXPECT_EQ(amount.sel_start(), 0);
+  EXPECT_EQ(amount.sel_length(), 4);
+}
+
 // ---- markers -------------------------------------------------------------------------------
 
 struct MarkerCase {

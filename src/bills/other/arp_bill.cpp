@@ -76,7 +76,7 @@ ARPBill::ARPBill(services::Services& services)
                        {.hot_trace_key = windows::kOtherBillHotTraceKey,
                         .receipt = false,
                         .attachment_screen = 2902}) {
-  Move(0, 0, 10800, 7200);
+  Move(0, 0, kARPBillWidth, kARPBillHeight);
   BuildLayout(ARPBillLayout());
   bill_type_ = &Get<controls::ComboBox>("cmbBillType");
   item_class_ = &Get<controls::ComboBox>("cmbItemClass");

@@ -32,6 +32,10 @@
 
 namespace pelmora::bills {
 
+// The window's size in twips, before the toolbar is docked above its controls.
+inline constexpr int32_t kARPBillWidth = 11790;
+inline constexpr int32_t kARPBillHeight = 7200;
+
 // The controls of the window (captions of the receivable side), in tab order.
 std::span<const controls::LayoutRow> ARPBillLayout();
 

@@ -15,20 +15,29 @@ using controls::ControlKind;
 using controls::LayoutRow;
 
 constexpr int32_t kRowHeight = 300;
-constexpr int32_t kLabelWidth = 1050;
+// Wide enough for the longest caption the window puts into a label, "核算项目类别：" and
+// "核算项目代码：", at the desktop's usual font size: no caption is drawn smaller than the
+// others.
+constexpr int32_t kLabelWidth = 1380;
 constexpr int32_t kFieldWidth = 1900;
 constexpr int32_t kButtonWidth = 300;
+constexpr int32_t kColumnGap = 310;
 // Three columns of label + field.
 constexpr int32_t kCol1 = 240;
-constexpr int32_t kCol2 = 3800;
-constexpr int32_t kCol3 = 7360;
+constexpr int32_t kColumnWidth = kLabelWidth + kFieldWidth + kButtonWidth + kColumnGap;
+constexpr int32_t kCol2 = kCol1 + kColumnWidth;
+constexpr int32_t kCol3 = kCol2 + kColumnWidth;
+// The plan runs under all three columns, with the same margin on both sides.
+constexpr int32_t kGridWidth = kARPBillWidth - 2 * kCol1;
+static_assert(kCol3 + kLabelWidth + kFieldWidth <= kCol1 + kGridWidth,
+              "the third column lies inside the window");
 constexpr int32_t Row(int n) { return 720 + n * 420; }
 
 constexpr LayoutRow kLayout[] = {
     {.kind = ControlKind::kLabel,
      .name = "lblCaption",
      .caption = "其它应收单",
-     .left = 3900,
+     .left = (kARPBillWidth - 3000) / 2,
      .top = 120,
      .width = 3000,
      .height = 480},
@@ -282,7 +291,7 @@ constexpr LayoutRow kLayout[] = {
      .name = "FGrid",
      .left = kCol1,
      .top = Row(5),
-     .width = 10320,
+     .width = kGridWidth,
      .height = 3000,
      .tab_index = 14,
      .tag = "NOT_CONTROL",

@@ -367,7 +367,8 @@ class FocusRulesTest : public FormViewTest {
   void SetUp() override {
     FormViewTest::SetUp();
     form.SetKeyPreview(true);
-    form.events().key_down = [this](int& key, int shift) { support::MoveFocus(form, key, shift); };
+    form.events().key_down.Connect(
+        [this](int& key, int shift) { support::MoveFocus(form, key, shift); });
   }
   QComboBox* Combo(FormView& view) { return qobject_cast<QComboBox*>(view.WidgetFor("cmbKind")); }
 };
@@ -422,13 +423,13 @@ TEST_F(FocusRulesTest, AFieldTheWindowFocusesAfterAMessageHasItsTextSelected) {
   // as a validation does; the user then types the right value.
   QtUi ui;
   auto& amount = form.Get<controls::NumberBox>("fltAmount");
-  form.Get("txtNote").events().key_down = [&](int& key, int) {
+  form.Get("txtNote").events().key_down.Connect([&](int& key, int) {
     if (key != controls::kKeyF2) return;
     key = 0;
     ui.MessageBox("请输入金额!", "系统提示", platform::MsgIcon::kExclamation,
                   platform::MsgButtons::kOk);
     form.SetFocus(amount);
-  };
+  });
   form.SetFocus(form.Get("txtNote"));
   FormView view(form, &ui);
   ui.set_main_window(&view);  // the box opens over the window, as over a bill

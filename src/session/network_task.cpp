@@ -32,7 +32,8 @@ int32_t RegisterTask(services::Services& services, int32_t system_number,
       login->taskexec(system_number, task_code, computer, kRegisterTaskMode, year, period, bill_id);
   // The user is told what the task control says of the refusal (who holds the bill, where);
   // the number stays the one callers recognise.
-  if (handle <= 0) throw platform::ComError(platform::err::kTaskRefused, kTaskSource, login->LastRefusal());
+  if (handle <= 0)
+    throw platform::ComError(platform::err::kTaskRefused, kTaskSource, login->LastRefusal());
   return handle;
 }
 

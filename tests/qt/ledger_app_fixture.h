@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,6 +24,11 @@
 #include "frontend/qt/qt_text.h"
 
 namespace pelmora::app {
+
+// The demo ledger's other receivable bills the desktop tests use.
+constexpr int32_t kOpenBill = 1;     // QTYS000001, unchecked
+constexpr int32_t kCheckedBill = 2;  // QTYS000002, checked, no voucher
+constexpr int32_t kVoucherBill = 3;  // QTYS000003, checked, voucher made
 
 struct ShownWindow {
   std::string form;

@@ -30,10 +30,6 @@ namespace {
 
 using platform::MsgAnswer;
 
-// The demo ledger's other receivable bills this file uses.
-constexpr int32_t kOpenBill = 1;     // QTYS000001, unchecked
-constexpr int32_t kCheckedBill = 2;  // QTYS000002, checked, no voucher
-constexpr int32_t kVoucherBill = 3;  // QTYS000003, checked, voucher made
 constexpr char kDeleteQuestion[] = "确定删除该张单据吗?";
 
 enum class Focus { kTable, kSearchBox };

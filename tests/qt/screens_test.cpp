@@ -30,9 +30,6 @@ namespace {
 
 using platform::MsgAnswer;
 
-constexpr int32_t kOpenBill = 1;     // QTYS000001, unchecked
-constexpr int32_t kCheckedBill = 2;  // QTYS000002, checked, no voucher
-constexpr int32_t kVoucherBill = 3;  // QTYS000003, checked, voucher made
 constexpr int32_t kAttachmentScreen = 2902;
 
 std::filesystem::path Shot(const std::string& name) {

@@ -23,9 +23,9 @@ enum class BillList { kOtherBills, kInvoices, kReceipts };
 
 struct BillListRequest {
   BillList list = BillList::kOtherBills;
-  bool arp = true;               // receivable side
-  int16_t receipt_kind = 0;      // receipts: 1 prepayment, 0 receipt/payment, -1 refund
-  std::string number_contains;   // "" = every number
+  bool arp = true;                        // receivable side
+  int16_t receipt_kind = 0;               // receipts: 1 prepayment, 0 receipt/payment, -1 refund
+  std::string number_contains;            // "" = every number
   std::vector<int32_t> refresh_from_ids;  // each: "or the side's bills from this id on"
 };
 

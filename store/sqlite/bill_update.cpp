@@ -18,8 +18,7 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
   }
 
   int32_t SaveReceiveBill(const std::string& props, platform::DictionaryPtr& header,
-                          platform::VectorPtr& exchange_rows,
-                          platform::VectorPtr& settlement_lines,
+                          platform::VectorPtr& exchange_rows, platform::VectorPtr& settlement_lines,
                           platform::DictionaryPtr& result) override {
     return SaveReceiptBill(*ledger_, props, header, exchange_rows, settlement_lines, result);
   }

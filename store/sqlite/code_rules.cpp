@@ -59,8 +59,8 @@ bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
 }
 
 std::vector<int64_t> GivenBack(Ledger& ledger, int32_t rule_id) {
-  CachedStatement list = ledger.db().Cached(
-      "SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
+  CachedStatement list =
+      ledger.db().Cached("SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
   list->BindInt64(1, rule_id);
   std::vector<int64_t> out;
   while (list->Step()) out.push_back(list->Int64(0));
@@ -132,8 +132,9 @@ void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::st
   WithSource(source, [&] {
     Rule rule = LoadRule(ledger, rule_id, source);
     if (number <= 0 || number >= rule.next || Taken(ledger, rule, number)) return;
-    ledger.Run("INSERT INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?) ON CONFLICT DO NOTHING",
-               {rule_id, static_cast<long long>(number)});
+    ledger.Run(
+        "INSERT INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?) ON CONFLICT DO NOTHING",
+        {rule_id, static_cast<long long>(number)});
   });
 }
 

@@ -39,8 +39,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
     std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw platform::ComError(kErrDatabase, kStoreSource,
-                             "账套文件“" + path + "”无法打开: " + text);
+    throw platform::ComError(kErrDatabase, kStoreSource, "账套文件“" + path + "”无法打开: " + text);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -359,7 +358,9 @@ Transaction::Transaction(Database& db, Durability durability)
   try {
     db_.Cached("BEGIN IMMEDIATE")->Run();
   } catch (...) {
-    if (relaxed_) sqlite3_exec(db_.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (relaxed_) {
+      sqlite3_exec(db_.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
     throw;
   }
 }

@@ -28,8 +28,7 @@ class CalendarImpl : public services::GLSystemProfile {
           {date.ToIso()});
     });
     if (row->RecordCount() == 0) {
-      Fail(kCalendarSource,
-           "日期" + date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
+      Fail(kCalendarSource, "日期" + date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
     }
     return {row->Field("FYear").ToInt16(), row->Field("FPeriod").ToInt16()};
   }
@@ -40,8 +39,8 @@ class CalendarImpl : public services::GLSystemProfile {
                              {year, period});
     });
     if (start.IsEmpty()) {
-      Fail(kCalendarSource, std::to_string(year) + "年第" + std::to_string(period) +
-                                "期不是本账套的会计期间!");
+      Fail(kCalendarSource,
+           std::to_string(year) + "年第" + std::to_string(period) + "期不是本账套的会计期间!");
     }
     return start.ToDate();
   }

@@ -34,8 +34,8 @@ int16_t ProfileNumber(const std::string& text, bool arp, const char* what) {
   platform::Variant value(text);
   const double number = value.IsNumeric() ? value.ToDouble() : 0.5;
   if (number < 1 || number > 32767 || number != std::floor(number)) {
-    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前" + what +
-                                       "“" + text + "”不正确,请在系统初始化设置中改正!");
+    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前" + what + "“" +
+                                       text + "”不正确,请在系统初始化设置中改正!");
   }
   return static_cast<int16_t>(number);
 }
@@ -123,8 +123,8 @@ int16_t Ledger::CurrentPeriod(bool arp) {
   const std::string text = Profile(arp ? "AR" : "AP", "CurrentPeriod", "");
   int16_t period = ProfileNumber(text, arp, "期间");
   if (period < 1 || period > 12) {
-    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前期间“" +
-                                       text + "”不在1到12之间,请在系统初始化设置中改正!");
+    Fail("LGCPubAR.LedgerSession", std::string(arp ? "应收" : "应付") + "系统的当前期间“" + text +
+                                       "”不在1到12之间,请在系统初始化设置中改正!");
   }
   return period;
 }

@@ -25,10 +25,10 @@ const HeaderColumns& OtherBillHeader() {
   static const HeaderColumns kHeader{
       "t_rp_bill",
       "FBillID",
-      {"FRP", "FBillType", "FNumber", "FDate", "FfincDate", "FYear", "FPeriod", "FItemClassID",
-       "FCustomer", "FDepartment", "FEmployee", "FAccountID", "FContractID", "FContractNo",
-       "FRPDate", "FCurrencyID", "FExchangeRate", "FAmountFor", "FAmount", "FInterestRate",
-       "FExplanation"}};
+      {"FRP",         "FBillType",     "FNumber",     "FDate",       "FfincDate",     "FYear",
+       "FPeriod",     "FItemClassID",  "FCustomer",   "FDepartment", "FEmployee",     "FAccountID",
+       "FContractID", "FContractNo",   "FRPDate",     "FCurrencyID", "FExchangeRate", "FAmountFor",
+       "FAmount",     "FInterestRate", "FExplanation"}};
   return kHeader;
 }
 
@@ -75,7 +75,8 @@ std::vector<PlanRow> ReadPlan(const platform::VectorPtr& plan, bool arp) {
   for (size_t i = 1; i <= plan->Count(); ++i) {
     auto line = plan->Item(i).As<platform::Dictionary>();
     if (!line) Fail(kSource, arp ? "收款计划数据错." : "付款计划数据错.");
-    RecordReader row(kSource, *line, (arp ? "收款计划第" : "付款计划第") + std::to_string(i) + "行");
+    RecordReader row(kSource, *line,
+                     (arp ? "收款计划第" : "付款计划第") + std::to_string(i) + "行");
     PlanRow out{row.Day("FDate"), row.Money("FAmountFor"), Currency()};
     for (const PlanRow& seen : rows) {
       if (seen.date == out.date) Fail(kSource, arp ? "应收日期不能重复!" : "应付日期不能重复!");
@@ -147,9 +148,9 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
     if (r.currency_id == 1 && r.rate != 1) Fail(kSource, "本位币汇率应该等于1!");
     // An exchange adjustment carries only the local amount.
     const bool local_only = r.amount_for == Currency();
-    const Currency amount = local_only ? in.Money("FAmount").Round(facts.local_scale)
-                                       : LocalAmount(r.amount_for, r.rate, facts.op,
-                                                     facts.local_scale);
+    const Currency amount = local_only
+                                ? in.Money("FAmount").Round(facts.local_scale)
+                                : LocalAmount(r.amount_for, r.rate, facts.op, facts.local_scale);
     const Currency plan_target = local_only ? amount : r.amount_for;
     if (plan_target == Currency()) Fail(kSource, "请输入金额!");
     if (!facts.item_usable) Fail(kSource, "不存在指定的项目,请重新输入!");
@@ -215,9 +216,9 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
       number.CommitWithBill(posting, OtherBillRule(r.arp));
     }
     WritePlan(db, id, rows);
-    WriteContactRow(db, {r.rp, ContactType::kOtherBill, id, number.stored, contract_no,
-                         r.customer, employee, r.currency_id, r.date, r.amount_for, amount,
-                         r.amount_for, amount});
+    WriteContactRow(
+        db, {r.rp, ContactType::kOtherBill, id, number.stored, contract_no, r.customer, employee,
+             r.currency_id, r.date, r.amount_for, amount, r.amount_for, amount});
     posting.Commit();
 
     bill->SetValue("FBillID", id);

@@ -87,8 +87,8 @@ PostingPeriod OpenPeriodOf(BillPosting& posting, bool arp, platform::Date finc_d
         "p.FEndDate");
     period->BindText(1, arp ? "AR" : "AP").BindText(2, finc_date.ToIso());
     if (!period->Step()) {
-      Fail(posting.source(), "财务日期" + finc_date.ToIso() +
-                                 "不在任何会计期间内,请先增加该年度的会计期间!");
+      Fail(posting.source(),
+           "财务日期" + finc_date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
     }
     found.year = period->Int32(0);
     found.period = period->Int32(1);
@@ -190,8 +190,8 @@ int32_t InsertHeader(Database& db, const HeaderColumns& header,
   return insert->Int32(0);
 }
 
-void UpdateHeader(Database& db, const HeaderColumns& header,
-                  std::vector<platform::Variant> values, int32_t key) {
+void UpdateHeader(Database& db, const HeaderColumns& header, std::vector<platform::Variant> values,
+                  int32_t key) {
   values.emplace_back(key);
   CachedStatement update = db.Cached(header.UpdateSql());
   update->BindAll(values).Run();

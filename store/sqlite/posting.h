@@ -140,8 +140,8 @@ int32_t InsertHeader(Database& db, const HeaderColumns& header,
                      const std::vector<platform::Variant>& values,
                      const std::vector<const char*>& extra = {});
 // Rewrites the row `key` with values in the columns' order.
-void UpdateHeader(Database& db, const HeaderColumns& header,
-                  std::vector<platform::Variant> values, int32_t key);
+void UpdateHeader(Database& db, const HeaderColumns& header, std::vector<platform::Variant> values,
+                  int32_t key);
 
 // The contact journal row of a bill (one per bill and type), written or rewritten.
 struct ContactRow {

@@ -255,8 +255,8 @@ class ClientBaseImpl : public services::ClientBase {
 platform::Variant PropertyBoard::GetProperty(uint32_t process_id, const std::string& name) {
   auto found = by_process_.find(process_id);
   if (found == by_process_.end() || !found->second->Exists(name)) {
-    Fail(services::kSharePropsClass, "进程" + std::to_string(process_id) + "没有会话属性“" +
-                                         name + "”,请先登录账套!");
+    Fail(services::kSharePropsClass,
+         "进程" + std::to_string(process_id) + "没有会话属性“" + name + "”,请先登录账套!");
   }
   return found->second->GetValue(name);
 }

@@ -5,6 +5,8 @@
 // kind of ledger file (WAL, synchronous=FULL): the rows that save writes (header, two plan
 // rows, contact row) inserted with raw SQLite statements in one transaction. Compare the
 // two "per bill" times; the ratio is what the window, the services and the checks cost.
+// Each also reports "syncs": the disk syncs per bill that SQLite asked for (one commit that
+// waits for the disk is the floor; task rows and the number go with the bill's own commit).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/sync_counter.h"
 #include "bills/other/arp_bill.h"
 #include "component/bill.h"
 #include "platform/clock.h"
@@ -46,7 +49,15 @@ int32_t StoreBenchBill(FixtureLedger& fx) {
       ->SaveRPBill(fx.props, bill, plan, result);
 }
 
+// Syncs per iteration of the loop that ran since `before`.
+void ReportSyncs(benchmark::State& state, int64_t before) {
+  state.counters["syncs"] =
+      benchmark::Counter(static_cast<double>(pelmora::bench::SyncCounter::Count() - before),
+                         benchmark::Counter::kAvgIterations);
+}
+
 void BM_ShowAndSaveCopy(benchmark::State& state) {
+  pelmora::bench::SyncCounter::Install();
   FixtureLedger fx(TempLedger("window"));
   const int32_t bill_id = StoreBenchBill(fx);
   pelmora::testing::ScriptedUi ui;
@@ -56,6 +67,7 @@ void BM_ShowAndSaveCopy(benchmark::State& state) {
   pelmora::component::Bill bill(pelmora::services::Environment{fx.registry, ui, settings, clock});
   int n = 0;
   int saved = 0;
+  const int64_t syncs_before = pelmora::bench::SyncCounter::Count();
   for (auto _ : state) {
     const std::string explanation = "copy " + std::to_string(++n);
     ui.OnWindow([&](pelmora::controls::Form& form) {
@@ -67,6 +79,7 @@ void BM_ShowAndSaveCopy(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(bill.Show("ARPBill", true, 1, bill_id));
   }
+  ReportSyncs(state, syncs_before);
   if (saved != n || !ui.boxes().empty()) state.SkipWithError("a copy was not saved");
   state.SetLabel("per bill");
 }
@@ -78,6 +91,7 @@ void Check(int rc, sqlite3* db) {
 }
 
 void BM_RawWriteSameRows(benchmark::State& state) {
+  pelmora::bench::SyncCounter::Install();
   FixtureLedger fx(TempLedger("raw"));
   sqlite3* db = fx.ledger->db().handle();
   sqlite3_stmt* bill = nullptr;
@@ -107,6 +121,7 @@ void BM_RawWriteSameRows(benchmark::State& state) {
             -1, &contact, nullptr),
         db);
   int n = 0;
+  const int64_t syncs_before = pelmora::bench::SyncCounter::Count();
   for (auto _ : state) {
     const std::string number = "R" + std::to_string(++n);
     const std::string explanation = "copy " + std::to_string(n);
@@ -135,6 +150,7 @@ void BM_RawWriteSameRows(benchmark::State& state) {
     Check(sqlite3_step(contact), db);
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   }
+  ReportSyncs(state, syncs_before);
   sqlite3_finalize(bill);
   sqlite3_finalize(plan);
   sqlite3_finalize(contact);

@@ -4,12 +4,14 @@
 // ratio within 1.5x; compare the two "per bill" times. Building the bill record and its plan
 // (the window's work) is outside the timed part; reading it, checking it, converting the
 // amounts and writing the rows back are inside. Each commit waits for the disk, so on a busy
-// machine run with --benchmark_repetitions and compare medians.
+// machine run with --benchmark_repetitions and compare medians. "syncs" is the disk syncs per
+// bill SQLite asked for.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/sync_counter.h"
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
 
@@ -38,11 +40,20 @@ pelmora::platform::VectorPtr TenRowPlan(FixtureLedger& fx) {
                     {"2024-03-20", 100}});
 }
 
+// Syncs per iteration of the loop that ran since `before`.
+void ReportSyncs(benchmark::State& state, int64_t before) {
+  state.counters["syncs"] =
+      benchmark::Counter(static_cast<double>(pelmora::bench::SyncCounter::Count() - before),
+                         benchmark::Counter::kAvgIterations);
+}
+
 void BM_SaveRPBill(benchmark::State& state) {
+  pelmora::bench::SyncCounter::Install();
   FixtureLedger fx(TempLedger("service"));
   auto service =
       fx.Create<pelmora::services::NewBillUpdate>(pelmora::services::kNewBillUpdateClass);
   int n = 0;
+  const int64_t syncs_before = pelmora::bench::SyncCounter::Count();
   for (auto _ : state) {
     // The record and plan are the window's work, done whatever the store: not timed.
     state.PauseTiming();
@@ -52,10 +63,12 @@ void BM_SaveRPBill(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(service->SaveRPBill(fx.props, bill, plan, result));
   }
+  ReportSyncs(state, syncs_before);
   state.SetLabel("per bill");
 }
 
 void BM_RawInsert(benchmark::State& state) {
+  pelmora::bench::SyncCounter::Install();
   FixtureLedger fx(TempLedger("raw"));
   auto& db = fx.ledger->db();
   pelmora::store::Statement bill(
@@ -72,6 +85,7 @@ void BM_RawInsert(benchmark::State& state) {
       "?, ?, 101, 401, 1, '2024-03-10', ?, ?, ?, ?)");
   const Currency total = Currency::FromInt(1000), row = Currency::FromInt(100);
   int n = 0;
+  const int64_t syncs_before = pelmora::bench::SyncCounter::Count();
   for (auto _ : state) {
     std::string number = "R" + std::to_string(++n);
     pelmora::store::Transaction unit(db);
@@ -89,6 +103,7 @@ void BM_RawInsert(benchmark::State& state) {
     contact.Bind(6, total).Run();
     unit.Commit();
   }
+  ReportSyncs(state, syncs_before);
   state.SetLabel("per bill");
 }
 

@@ -358,8 +358,9 @@ Transaction::Transaction(Database& db, Durability durability)
   try {
     db_.Cached("BEGIN IMMEDIATE")->Run();
   } catch (...) {
-    if (relaxed_)
+    if (relaxed_) {
       sqlite3_exec(db_.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
     throw;
   }
 }

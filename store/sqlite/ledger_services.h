@@ -58,9 +58,12 @@ class PropertyBoard : public services::ShareProps {
 class LedgerLogin : public services::LoginObject {
  public:
   LedgerLogin(LedgerPtr ledger, uint32_t process_id);
-  // Answers the new task's handle (> 0), or 0 when a conflicting task runs elsewhere (the
-  // reason is then in LastRefusal()). A task code outside the catalogue, a mode other than
-  // 3 or a bill task without a bill id raise ComError.
+  // Answers the new task's handle (> 0), or 0 when a conflicting task runs elsewhere; the
+  // reason is then in LastRefusal(), in the words the user reads: who holds the bill, at
+  // which workstation, doing what ("该单据正由用户“clerk”在工作站“WS-02”上修改,请稍后再试!").
+  // A task code outside the catalogue, a mode other than 3 or a bill task without a bill id
+  // raise ComError. Task rows are written without waiting for the disk (Durability::kRelaxed):
+  // they describe live processes, and a power cut that drops them ends those processes too.
   int32_t taskexec(int32_t system_number, const std::string& task_code,
                    const std::string& computer_name, int16_t mode, int16_t year, int16_t period,
                    std::optional<int32_t> bill_id) override;

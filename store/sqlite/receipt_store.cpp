@@ -6,8 +6,8 @@
 
 namespace pelmora::store {
 
-int32_t SaveReceiptBill(Ledger&, const std::string&, platform::DictionaryPtr&,
-                        platform::VectorPtr&, platform::VectorPtr&, platform::DictionaryPtr&) {
+int32_t SaveReceiptBill(Ledger&, const std::string&, platform::DictionaryPtr&, platform::VectorPtr&,
+                        platform::VectorPtr&, platform::DictionaryPtr&) {
   Fail(kBillUpdateSource, "本版本的账套还不能保存收款单和付款单!");
 }
 

@@ -166,8 +166,6 @@ const TaskKind* FindKind(const std::string& code) {
   return nullptr;
 }
 
-// The operation numbers held elsewhere that refuse `asked`, for the conflict query
-// ("0208,0209,...").
 // The words a refused user reads: who holds the bill, at which workstation, doing what, e.g.
 // "该单据正由用户“clerk”在工作站“WS-02”上修改,请稍后再试!". A holder that is no user of the
 // ledger (any more) is named by the workstation alone.
@@ -181,6 +179,8 @@ std::string RefusalText(const TaskKind& asked, const std::string& held_code,
   return text + ",请稍后再试!";
 }
 
+// The operation numbers held elsewhere that refuse `asked`, for the conflict query
+// ("0208,0209,...").
 std::string RefusingCodes(const TaskKind& asked) {
   std::string out;
   const int row = WorkIndex(asked.work);
@@ -255,8 +255,8 @@ class ClientBaseImpl : public services::ClientBase {
 platform::Variant PropertyBoard::GetProperty(uint32_t process_id, const std::string& name) {
   auto found = by_process_.find(process_id);
   if (found == by_process_.end() || !found->second->Exists(name)) {
-    Fail(services::kSharePropsClass, "进程" + std::to_string(process_id) + "没有会话属性“" +
-                                         name + "”,请先登录账套!");
+    Fail(services::kSharePropsClass,
+         "进程" + std::to_string(process_id) + "没有会话属性“" + name + "”,请先登录账套!");
   }
   return found->second->GetValue(name);
 }

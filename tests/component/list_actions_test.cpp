@@ -704,15 +704,22 @@ TEST_P(ListRefusedTaskTest, ShowsWhoHoldsTheBillAndAnswersMinusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListRefusedTaskTest,
     ::testing::Values(
-        RefusedTaskCase{"OtherBillDelete", kListOtherReceivables, "RPDelete", 0,
-                        {"确定删除该张单据吗?"}, "DeleteRPBill"},
-        RefusedTaskCase{"InvoiceDelete", kListPurchaseInvoices, "Delete", 0,
-                        {"确定删除该张发票吗?"}, "Delete"},
+        RefusedTaskCase{"OtherBillDelete",
+                        kListOtherReceivables,
+                        "RPDelete",
+                        0,
+                        {"确定删除该张单据吗?"},
+                        "DeleteRPBill"},
+        RefusedTaskCase{
+            "InvoiceDelete", kListPurchaseInvoices, "Delete", 0, {"确定删除该张发票吗?"}, "Delete"},
         RefusedTaskCase{"OtherBillCheck", kListOtherPayables, "RPBillCheck", 0, {}, "CheckBill"},
-        RefusedTaskCase{"OtherBillUncheck", kListOtherReceivables, "RPAdCheck", 1, {},
-                        "CheckBill"},
-        RefusedTaskCase{"InvoiceUncheck", kListSalesInvoices, "BillCheck", 1,
-                        {"确定反审核该发票吗?"}, "CheckBill"}),
+        RefusedTaskCase{"OtherBillUncheck", kListOtherReceivables, "RPAdCheck", 1, {}, "CheckBill"},
+        RefusedTaskCase{"InvoiceUncheck",
+                        kListSalesInvoices,
+                        "BillCheck",
+                        1,
+                        {"确定反审核该发票吗?"},
+                        "CheckBill"}),
     [](const ::testing::TestParamInfo<RefusedTaskCase>& info) { return info.param.name; });
 
 // ---- View voucher -------------------------------------------------------------------------

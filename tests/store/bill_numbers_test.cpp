@@ -20,7 +20,8 @@ constexpr int32_t kRule = 23;  // other receivable bills: no prefix, six digits,
 class BillNumbers : public ::testing::Test {
  protected:
   std::string Next() {
-    return fx.Create<services::CodeRule>(services::kCodeRuleClass)->CreateCodeRuleID(fx.props, kRule);
+    return fx.Create<services::CodeRule>(services::kCodeRuleClass)
+        ->CreateCodeRuleID(fx.props, kRule);
   }
   // The window's commit after its save; answers how many rows it wrote.
   int CommitAsTheWindowDoes() {

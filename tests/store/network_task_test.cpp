@@ -155,19 +155,18 @@ TEST_P(RefusalReason, NamesWhoHoldsTheBillAndWhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, RefusalReason,
-    ::testing::Values(
-        HolderCase{"EditingClerk", "AR0208", FixtureLedger::kClerk, "AR0209",
-                   "该单据正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
-        HolderCase{"DeletingManager", "AR0209", FixtureLedger::kManager, "AR0208",
-                   "该单据正由用户“manager”在工作站“WS-CHILD”上删除,请稍后再试!"},
-        HolderCase{"Checking", "AR0210", FixtureLedger::kClerk, "AR0208",
-                   "该单据正由用户“clerk”在工作站“WS-CHILD”上审核,请稍后再试!"},
-        HolderCase{"Unchecking", "AR0211", FixtureLedger::kClerk, "AR0210",
-                   "该单据正由用户“clerk”在工作站“WS-CHILD”上反审核,请稍后再试!"},
-        HolderCase{"InvoiceEdited", "AR0202", FixtureLedger::kClerk, "AR0204",
-                   "该发票正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
-        HolderCase{"HolderNoLongerAUser", "AR0208", 99, "AR0208",
-                   "该单据正在工作站“WS-CHILD”上修改,请稍后再试!"}),
+    ::testing::Values(HolderCase{"EditingClerk", "AR0208", FixtureLedger::kClerk, "AR0209",
+                                 "该单据正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
+                      HolderCase{"DeletingManager", "AR0209", FixtureLedger::kManager, "AR0208",
+                                 "该单据正由用户“manager”在工作站“WS-CHILD”上删除,请稍后再试!"},
+                      HolderCase{"Checking", "AR0210", FixtureLedger::kClerk, "AR0208",
+                                 "该单据正由用户“clerk”在工作站“WS-CHILD”上审核,请稍后再试!"},
+                      HolderCase{"Unchecking", "AR0211", FixtureLedger::kClerk, "AR0210",
+                                 "该单据正由用户“clerk”在工作站“WS-CHILD”上反审核,请稍后再试!"},
+                      HolderCase{"InvoiceEdited", "AR0202", FixtureLedger::kClerk, "AR0204",
+                                 "该发票正由用户“clerk”在工作站“WS-CHILD”上修改,请稍后再试!"},
+                      HolderCase{"HolderNoLongerAUser", "AR0208", 99, "AR0208",
+                                 "该单据正在工作站“WS-CHILD”上修改,请稍后再试!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LedgerFile, SameWorkstationNeverRefusesItself) {

@@ -74,21 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Make<services::NewBillUpdate>(fx, services::kNewBillUpdateClass)
                           ->DeleteRPBill(fx.props, FixtureLedger::kCheckedBill, true);
                     }},
-        FailingCall{"UncheckWithVoucher", services::kRPAuditClass,
-                    "该发票已生成凭证,不能取消审核!",
+        FailingCall{"UncheckWithVoucher", services::kRPAuditClass, "该发票已生成凭证,不能取消审核!",
                     [](FixtureLedger& fx) {
                       Make<services::RPAudit>(fx, services::kRPAuditClass)
                           ->CheckBill(fx.props, 3, FixtureLedger::kVoucherInvoice, 1, true, true,
                                       false);
                     }},
-        FailingCall{"UnknownNumberingRule", services::kCodeRuleClass,
-                    "请先在编码规则中设置",
+        FailingCall{"UnknownNumberingRule", services::kCodeRuleClass, "请先在编码规则中设置",
                     [](FixtureLedger& fx) {
                       Make<services::CodeRule>(fx, services::kCodeRuleClass)
                           ->CreateCodeRuleID(fx.props, 77);
                     }},
-        FailingCall{"MissingRight", services::kSecurityInfoClass,
-                    "请与系统管理员联系",
+        FailingCall{"MissingRight", services::kSecurityInfoClass, "请与系统管理员联系",
                     [](FixtureLedger& fx) {
                       std::string clerk = Login(fx.ledger, *fx.board, {.user = "clerk"});
                       Make<services::SecurityInfo>(fx, services::kSecurityInfoClass)
@@ -102,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                           ->GLGetPeriodByDate(platform::Date::FromYmd(2030, 1, 1));
                     }},
         FailingCall{
-            "CurrentPeriodThatIsNoNumber", "LGCPubAR.LedgerSession",
-            "请在系统初始化设置中改正",
+            "CurrentPeriodThatIsNoNumber", "LGCPubAR.LedgerSession", "请在系统初始化设置中改正",
             [](FixtureLedger& fx) {
               fx.ledger->SetProfile("AR", "CurrentPeriod", "three");
               Make<services::LedgerSession>(fx, services::kLedgerSessionClass)->CurrentPeriod(true);
@@ -117,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Make<services::CreditCheck>(fx, services::kCreditCheckClass)
                           ->CheckCredit(fx.props, 1, 2, result, bill);
                     }},
-        FailingCall{"VoucherOfAnUncheckedBill", services::kVoucherDealClass,
-                    "请审核后再生成凭证",
+        FailingCall{"VoucherOfAnUncheckedBill", services::kVoucherDealClass, "请审核后再生成凭证",
                     [](FixtureLedger& fx) {
                       Make<services::VoucherDeal>(fx, services::kVoucherDealClass)
                           ->Show(true, services::kVoucherSourceOtherBill, FixtureLedger::kOpenBill);

@@ -96,9 +96,8 @@ TEST_P(AccessCheck, FollowsTheUsersRights) {
     auto error = platform::testing_support::CatchComError(call);
     EXPECT_EQ(error.source(), services::kSecurityInfoClass);
     EXPECT_NE(error.description().find(GetParam().user), std::string::npos);
-    EXPECT_NE(
-        error.description().find(GetParam().access == 33554432 ? "“新增”权限" : "“修改”权限"),
-        std::string::npos)
+    EXPECT_NE(error.description().find(GetParam().access == 33554432 ? "“新增”权限" : "“修改”权限"),
+              std::string::npos)
         << error.description();
   }
 }

@@ -259,4 +259,73 @@ std::vector<Currency> SplitLocal(std::span<const Currency> rows_for, Currency lo
   return out;
 }
 
+namespace {
+
+// Errors of line arithmetic land on a window's status line, after "错误:".
+[[noreturn]] void RaiseExactOverflow() { Raise(err::kOverflow, "数值溢出"); }
+
+Wide ExactMul(Wide a, Wide b) {
+  Wide out = 0;
+  if (__builtin_mul_overflow(a, b, &out)) RaiseExactOverflow();
+  return out;
+}
+
+Wide ExactAdd(Wide a, Wide b) {
+  Wide out = 0;
+  if (__builtin_add_overflow(a, b, &out)) RaiseExactOverflow();
+  return out;
+}
+
+Wide Gcd(Wide a, Wide b) {
+  if (a < 0) a = -a;
+  if (b < 0) b = -b;
+  while (b != 0) {
+    const Wide rest = a % b;
+    a = b;
+    b = rest;
+  }
+  return a;
+}
+
+}  // namespace
+
+Exact::Exact(Wide num, Wide den) : num_(num), den_(den) {
+  if (den_ < 0) {
+    num_ = -num_;
+    den_ = -den_;
+  }
+  const Wide g = Gcd(num_, den_);
+  if (g > 1) {
+    num_ /= g;
+    den_ /= g;
+  }
+}
+
+Exact Exact::Of(Currency amount) { return Exact(Wide{amount.raw()}, Wide{Currency::kScale}); }
+
+Exact Exact::operator+(const Exact& o) const {
+  return Exact(ExactAdd(ExactMul(num_, o.den_), ExactMul(o.num_, den_)), ExactMul(den_, o.den_));
+}
+
+Exact Exact::operator-(const Exact& o) const { return *this + Exact(-o.num_, o.den_); }
+
+Exact Exact::operator*(const Exact& o) const {
+  return Exact(ExactMul(num_, o.num_), ExactMul(den_, o.den_));
+}
+
+Exact Exact::operator/(const Exact& o) const {
+  if (o.num_ == 0) Raise(err::kDivisionByZero, "除数为零");
+  return Exact(ExactMul(num_, o.den_), ExactMul(den_, o.num_));
+}
+
+Currency Exact::Round(int decimals) const {
+  decimals = std::clamp(decimals, 0, 4);
+  const Wide units = DivideHalfAway(ExactMul(num_, Pow10(decimals)), den_);
+  const Wide raw = ExactMul(units, Pow10(4 - decimals));
+  if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min()) {
+    RaiseExactOverflow();
+  }
+  return Currency::FromRaw(static_cast<int64_t>(raw));
+}
+
 }  // namespace pelmora::platform::money

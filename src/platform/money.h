@@ -43,4 +43,30 @@ Currency Sum(std::span<const double> values);
 std::vector<Currency> SplitLocal(std::span<const Currency> rows_for, Currency local_total,
                                  double rate, std::string_view op, int decimals);
 
+// An exact fraction of amounts, rates and percentages, for arithmetic that multiplies and
+// divides cell values (an invoice line's prices, amounts and tax) and must round only once.
+// Values of four decimals combined by a few products and quotients stay far inside its range;
+// a result beyond it raises ComError 6 instead of wrapping, a division by zero ComError 11.
+class Exact {
+ public:
+  Exact(int64_t whole = 0) : num_(whole), den_(1) {}  // NOLINT: a whole number is exact
+  static Exact Of(Currency amount);
+
+  bool IsZero() const { return num_ == 0; }
+  int Sign() const { return num_ > 0 ? 1 : (num_ < 0 ? -1 : 0); }
+
+  Exact operator+(const Exact& other) const;
+  Exact operator-(const Exact& other) const;
+  Exact operator*(const Exact& other) const;
+  Exact operator/(const Exact& other) const;
+
+  // Rounded once, halves away from zero, to `decimals` (0..4) places.
+  Currency Round(int decimals) const;
+
+ private:
+  Exact(__int128 num, __int128 den);
+  __int128 num_;
+  __int128 den_;
+};
+
 }  // namespace pelmora::platform::money

@@ -95,10 +95,14 @@ services::LookupResult<services::GLItem> SuiteGLView::itemlookup(
 }
 
 services::LookupResult<services::GLItem> SuiteGLView::SubMesLookup(int32_t kind) {
+  std::vector<PickEntry> entries = EntriesOf(
+      context_->Query("select FID, FNumber, FName from t_submessage where FTypeID = ? order by "
+                      "FNumber",
+                      {kind}),
+      "FID", "FNumber", "FName");
+  if (entries.empty()) entries = ProfileEntries(*context_, "SubMes" + std::to_string(kind) + "_");
   PickListRequest request{
-      .form_name = "frmSubMesLookup",
-      .caption = "辅助资料",
-      .entries = ProfileEntries(*context_, "SubMes" + std::to_string(kind) + "_")};
+      .form_name = "frmSubMesLookup", .caption = "辅助资料", .entries = std::move(entries)};
   auto picked = RunPickList(context_->ui(), std::move(request));
   if (!picked) return {};
   auto item = std::make_shared<services::GLItem>();
@@ -161,7 +165,10 @@ services::LookupResult<services::GLAccount> SuiteGLView::accountlookup(int32_t a
 }
 
 void SuiteGLView::FillSettTypeList(controls::ComboBox& list) {
-  std::vector<PickEntry> methods = ProfileEntries(*context_, "FSettType");
+  std::vector<PickEntry> methods = EntriesOf(
+      context_->Query("select FSettleID, FNumber, FName from t_settletype order by FNumber", {}),
+      "FSettleID", "FNumber", "FName");
+  if (methods.empty()) methods = ProfileEntries(*context_, "FSettType");
   list.Clear();
   if (methods.empty()) {
     for (const SettlementMethod& method : kStandardSettlementMethods) {

@@ -35,16 +35,18 @@ class SuiteGLView : public services::GLView {
   // from GLData.
   services::LookupResult<services::GLItem> itemlookup(int32_t item_class,
                                                       std::optional<std::string> number) override;
-  // Sub-message entries of `kind`: the ledger's profile rows "SubMes<kind>_<number>" whose
-  // value is the entry's name.
+  // Sub-message entries of `kind` (bank names): the ledger's list of that kind, in number
+  // order; a ledger without one offers its profile rows "SubMes<kind>_<number>" whose value
+  // is the entry's name.
   services::LookupResult<services::GLItem> SubMesLookup(int32_t kind) override;
   services::LookupResult<services::GLCurrency> CurrencyLookup(const std::string& number) override;
   services::LookupResult<services::GLUnit> unitlookup(int32_t unit_group_id,
                                                       const std::string& text) override;
   // Accounts; the account `account_id` is selected at opening.
   services::LookupResult<services::GLAccount> accountlookup(int32_t account_id) override;
-  // The ledger's profile rows "FSettType<id>" (value = name), in id order; a ledger that
-  // defines none gets kStandardSettlementMethods.
+  // The ledger's settlement methods in number order (item data = the method's id); a ledger
+  // without that list offers its profile rows "FSettType<id>" (value = name) in id order,
+  // and one that defines neither gets kStandardSettlementMethods.
   void FillSettTypeList(controls::ComboBox& list) override;
 
  private:

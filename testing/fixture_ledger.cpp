@@ -64,9 +64,9 @@ INSERT INTO t_billtype (FCatalogue, FTypeID, FName, FOrder) VALUES (11, 995, '�
   (12, 992, '其它应付单', 1), (12, 988, '期末调汇', 2), (13, 1000, '收款单', 1),
   (13, 985, '期末调汇', 2), (14, 998, '付款单', 1), (14, 986, '期末调汇', 2);
 INSERT INTO t_coderule VALUES (21, '销售发票', 'XSFP', 6, 3), (22, '增值税销售发票', 'ZZXS', 6, 1),
-  (23, '其它应收单', '', 6, 1), (24, '收款单', 'SK', 6, 1), (25, '预收单', 'YS', 6, 1),
-  (26, '退款单', 'TK', 6, 1), (41, '采购发票', 'CGFP', 6, 1), (42, '增值税采购发票', 'ZZCG', 6, 1),
-  (43, '其它应付单', '', 6, 1), (44, '付款单', 'FK', 6, 1), (45, '预付单', 'YF', 6, 1),
+  (23, '其它应收单', '', 6, 1), (24, '收款单', 'SK', 6, 4), (25, '预收单', 'YS', 6, 2),
+  (26, '退款单', 'TK', 6, 2), (41, '采购发票', 'CGFP', 6, 1), (42, '增值税采购发票', 'ZZCG', 6, 1),
+  (43, '其它应付单', '', 6, 1), (44, '付款单', 'FK', 6, 1), (45, '预付单', 'YF', 6, 3),
   (46, '退款单', 'TF', 6, 1), (55, '农产品发票', 'NCP', 6, 1), (57, '运费发票', 'YFFP', 6, 1);
 INSERT INTO t_right VALUES (1, 101, 1, 2147483647), (1, 101, 2, 2147483647),
   (1, 101, 4, 2147483647), (1, 101, 5, 2147483647), (1, 111, 1, 2147483647),
@@ -89,7 +89,8 @@ INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FC
   (1, 3, 1, 'QT-0001', 101, 401, 1, '2024-03-05', 10000000, 10000000, 10000000, 10000000),
   (1, 3, 2, 'QT-0002', 102, 0, 1, '2024-03-06', 5000000, 5000000, 5000000, 5000000),
   (1, 1, 1, 'XSFP000001', 101, 401, 1, '2024-03-08', 22600000, 22600000, 22600000, 22600000),
-  (1, 1, 2, 'XSFP000002', 101, 401, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000);
+  (1, 1, 2, 'XSFP000002', 101, 401, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000),
+  (1, 1, 21, 'XS-0003', 102, 0, 1, '2024-03-09', 14625000, 14625000, 14625000, 14625000);
 INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod,
   FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FRPDate, FAmountFor, FAmount,
   FTaxFor, FTax, FAmountIncludeTaxFor, FAmountIncludeTax, FPreparer, FChecker, FStatus,
@@ -97,19 +98,81 @@ INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FYe
   (1, 1, 1, 'XSFP000001', '2024-03-08', '2024-03-08', 2024, 3, 101, 301, 401, 1, 1,
    '2024-04-07', 20000000, 20000000, 2600000, 2600000, 22600000, 22600000, 1, -2, 0, 0),
   (2, 1, 1, 'XSFP000002', '2024-02-10', '2024-02-10', 2024, 2, 101, 301, 401, 1, 1,
-   '2024-02-10', 10000000, 10000000, 1300000, 1300000, 11300000, 11300000, 1, 1, 3, 1);
+   '2024-02-10', 10000000, 10000000, 1300000, 1300000, 11300000, 11300000, 1, 1, 3, 1),
+  (21, 1, 1, 'XS-0003', '2024-03-09', '2024-03-09', 2024, 3, 102, 0, 0, 1, 1, '2024-04-08',
+   12500000, 12500000, 2125000, 2125000, 14625000, 14625000, 1, -2, 0, 0);
 INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
   FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor,
   FAmountIncludeTax) VALUES
   (1, 1, 501, 1, 40, 500, 500, 13, 20000000, 20000000, 2600000, 2600000, 22600000, 22600000),
-  (2, 1, 501, 1, 20, 500, 500, 13, 10000000, 10000000, 1300000, 1300000, 11300000, 11300000);
+  (2, 1, 501, 1, 20, 500, 500, 13, 10000000, 10000000, 1300000, 1300000, 11300000, 11300000),
+  (21, 1, 502, 3, 100, 12.5, 12.5, 17, 12500000, 12500000, 2125000, 2125000, 14625000, 14625000);
 INSERT INTO t_rp_invoice_plan VALUES (1, 1, '2024-04-07', 22600000, 22600000, 22600000, 22600000),
-  (2, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000);
+  (2, 1, '2024-02-10', 11300000, 11300000, 11300000, 11300000),
+  (21, 1, '2024-04-08', 14625000, 14625000, 14625000, 14625000);
 INSERT INTO t_voucher VALUES (1, 2024, 2, 1, '2024-02-10', 1, 3, 2, '销售', 1);
 INSERT INTO t_voucher_entry VALUES (1, 1, 1, '销售', 1, 11300000, 11300000, 0),
   (1, 2, 3, '销售', 1, 11300000, 0, 11300000);
 INSERT INTO t_freeitem (FBillType, FFieldName, FCaption, FHead, FShow, FDataType,
   FLength, FOrder) VALUES (1, 'FFreeItem1', '运输方式', 1, 1, 0, 50, 1);
+INSERT INTO t_rPcontract (FContractID, FContractNo, FRP, FCustomer, FDepartment, FEmployee,
+  FCurrencyID, FExchangeRate, FDate, FTotalAmountFor, FTotalAmount) VALUES
+  (1, 'XS-HT-001', 1, 102, 301, 401, 1, 1, '2024-03-01', 62500000, 62500000),
+  (2, 'CG-HT-001', 0, 201, 0, 0, 1, 1, '2024-02-01', 2250000, 2250000);
+INSERT INTO t_rPcontractEntry (FContractID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
+  FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate) VALUES
+  (1, 1, 501, 1, 10, 500, 13, 50000000, 565, 0), (1, 2, 502, 3, 100, 12.5, 17, 12500000, 14.625, 0),
+  (2, 1, 501, 1, 50, 4.5, 13, 2250000, 5.085, 0);
+INSERT INTO t_rp_receive (FBillID, FRP, FPre, FBillType, FNumber, FDate, FFincDate, FYear,
+  FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FMulCy,
+  FSettle, FSettleNo, FRPBank, FBankAcct, FARNumber, FAmountFor, FAmount, FDiscountFor,
+  FDiscount, FRemainAmountFor, FRemainAmount, FExplanation, FPreparer, FChecker, FCheckDate,
+  FStatus, FSettleCyID, FSettleAmountFor, FSettleAmount, FSettleDiscountFor, FSettleDiscount,
+  FReceiveCyID, FReceiveAmountFor, FReceiveAmount, FDiscountAmountFor, FDiscountAmount,
+  FCheckType) VALUES
+  (11, 1, 0, 1000, 'SK000001', '2024-03-12', '2024-03-12', 2024, 3, 1, 102, 301, 401, 1, 1, 0,
+   3, 'ZP-01', '工行', '123', '', 10000000, 10000000, 100000, 100000, 10000000, 10000000, '货款',
+   1, 0, NULL, 0, 1, 10000000, 10000000, 100000, 100000, 1, 10000000, 10000000, 100000, 100000,
+   3),
+  (12, 1, 0, 1000, 'SK000002', '2024-03-13', '2024-03-13', 2024, 3, 1, 102, 0, 0, 1, 1, 1, 2,
+   'TT-01', '', '', '', 2000000, 2000000, 0, 0, 2000000, 2000000, '日元结汇', 1, 1, '2024-03-14',
+   1, 1, 2000000, 2000000, 0, 0, 3, 41000000, 2050000, 0, 0, 3),
+  (13, 0, 1, 0, 'YF000001', '2024-02-10', '2024-02-10', 2024, 2, 8, 201, 0, 0, 1, 1, 0, 2, '',
+   '', '', '', 8000000, 8000000, 0, 0, 8000000, 8000000, '预付材料款', 1, 0, NULL, 0, 1, 8000000,
+   8000000, 0, 0, 1, 8000000, 8000000, 0, 0, 0),
+  (14, 0, 1, 0, 'YF000002', '2024-02-11', '2024-02-11', 2024, 2, 8, 201, 0, 0, 2, 6.8, 0, 2, '',
+   '', '', '', 1000000, 6800000, 0, 0, 1000000, 6800000, '预付美元货款', 1, 0, NULL, 0, 2,
+   1000000, 6800000, 0, 0, 2, 1000000, 6800000, 0, 0, 0),
+  (15, 1, 1, 0, 'YS000001', '2024-03-05', '2024-03-05', 2024, 3, 1, 102, 0, 0, 1, 1, 0, 1, '',
+   '', '', '', 3000000, 3000000, 0, 0, 3000000, 3000000, '预收货款', 1, 0, NULL, 0, 1, 3000000,
+   3000000, 0, 0, 1, 3000000, 3000000, 0, 0, 0),
+  (16, 1, -1, 0, 'TK000001', '2024-03-15', '2024-03-15', 2024, 3, 1, 102, 0, 0, 1, 1, 0, 1, '',
+   '', '', 'YS000001', -2000000, -2000000, 0, 0, -2000000, -2000000, '退回预收款', 1, 0, NULL, 0,
+   1, -2000000, -2000000, 0, 0, 1, -2000000, -2000000, 0, 0, 0),
+  (17, 1, 0, 985, 'SK000003', '2024-03-31', '2024-03-31', 2024, 3, 1, 102, 0, 0, 2, 6.9, 0, 0,
+   '', '', '', '', 0, 350000, 0, 0, 0, 350000, '期末调汇', 1, 0, NULL, 0, 2, 0, 350000, 0, 0, 2,
+   0, 350000, 0, 0, 0);
+INSERT INTO t_rp_receive_settle (FBillID, FEntryID, FType, FID, FNumber, FCheckAmountFor,
+  FCheckAmount, FDiscountFor, FDiscount, FCurrencyID, FExchangeRate, FDate, FContractNo,
+  FRemainAmountFor, FRemainAmount, FReceiveCyID, FReceiveAmountFor, FReceiveAmount,
+  FReceiveExchangeRate, FSettleCyID, FSettleAmountFor, FSettleAmount, FSettleExchangeRate,
+  FCheckType, FBillCheckType, FInvoiceID, FZ7Import) VALUES
+  (11, 1, 1, 2, 'QT-0002', 3000000, 3000000, 0, 0, 1, 1, '2024-03-06', '', 5000000, 5000000,
+   1, 3000000, 3000000, 1, 1, 3000000, 3000000, 1, 0, 0, 0, 0),
+  (11, 2, 3, 21, 'XS-0003', 7100000, 7100000, 100000, 100000, 1, 1, '2024-03-09', '', 14625000,
+   14625000, 1, 7000000, 7000000, 1, 1, 7000000, 7000000, 1, 0, 0, 21, 0),
+  (12, 1, 1, 2, 'QT-0002', 2000000, 2000000, 0, 0, 1, 1, '2024-03-06', '', 5000000, 5000000, 3,
+   41000000, 2050000, 20, 1, 2000000, 2000000, 1, 0, 0, 0, 0);
+INSERT INTO t_rp_receive_exchange (FBillID, FEntryID, FCurrencyID, FExchangeRate, FAmountFor,
+  FAmount, FSettleCyID, FSettleAmountFor, FSettleAmount, FExchangeCyID, FExchangeAmountFor,
+  FExchangeAmount, FExchangeExpenseFor, FExchangeExpense) VALUES
+  (12, 1, 1, 0.147, 2000000, 2000000, 1, 2000000, 2000000, 2, 294000, 1999200, 6000, 40800),
+  (12, 2, 2, 136, 300000, 2040000, 2, 300000, 2040000, 3, 40800000, 2040000, 200000, 10000);
+INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FCurrencyID, FDate,
+  FAmountFor, FAmount, FRemainAmountFor, FRemainAmount)
+  SELECT FRP, CASE FPre WHEN 1 THEN 16 WHEN -1 THEN 5 ELSE 6 END, FBillID, FNumber, FCustomer,
+         FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount
+  FROM t_rp_receive;
 )SQL";
 
 }  // namespace

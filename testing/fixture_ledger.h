@@ -23,8 +23,26 @@
 //   other bills (AR): 1 "QT-0001" customer 101, 1000 RMB, plan 600 on 2024-03-31 and 400 on
 //   2024-04-30, unchecked; 2 "QT-0002" customer 102, 500, checked by manager
 //   invoices (AR): 1 "XSFP000001" customer 101, 2260 incl. tax, unchecked;
-//   2 "XSFP000002" customer 101, checked with voucher
-//   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003"
+//   2 "XSFP000002" customer 101, checked with voucher; 21 "XS-0003" customer 102, P002 100 x
+//   12.5 at 17 %, 1462.50 incl. tax, unchecked (receipts settle it; customer 101's open
+//   balance for the credit check stays 4390)
+//   contracts (amounts excluding tax, tax rates in percent): 1 XS-HT-001 sales, customer 102,
+//   RMB, lines P001 10 x 500 at 13 % and P002 100 x 12.5 at 17 %, total 6250; 2 CG-HT-001
+//   purchase, supplier 201, RMB, line P001 50 x 4.5 at 13 %, total 225
+//   receipt bills (t_rp_receive, with contact rows of type 6 / 16 / 5):
+//     11 SK000001 receipt, customer 102, 1000 RMB, discount 10, unchecked, waiting for its
+//        write-off (FCheckType 3); lines: 300 of other bill 2 (QT-0002), 700 + 10 discount
+//        of invoice 21 (XS-0003)
+//     12 SK000002 multi-currency receipt, customer 102, checked by manager: settles 200 RMB
+//        of other bill 2 (QT-0002); exchange chain RMB 200 x 0.147 = USD 29.40 + 0.60 expense,
+//        USD 30 x 136 = JPY 4080 + 20 expense; received JPY 4100 (local 205)
+//     13 YF000001 prepayment paid to supplier 201, 800 RMB; 14 YF000002 the same, USD 100 at
+//        6.8 (local 680): supplier 201's prepayment balance is 1480
+//     15 YS000001 prepayment received from customer 102, 300 RMB
+//     16 TK000001 refund to customer 102, -200 RMB, of YS000001
+//     17 SK000003 exchange adjustment receipt (type 985), customer 102, USD, local 35 only
+//   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003", rule 24
+//   "SK000004"
 #pragma once
 
 #include <cstdint>
@@ -76,6 +94,17 @@ class FixtureLedger {
   static constexpr int32_t kCheckedBill = 2;
   static constexpr int32_t kOpenInvoice = 1;
   static constexpr int32_t kVoucherInvoice = 2;
+  static constexpr int32_t kCustomer2Invoice = 21;
+  static constexpr int32_t kSalesContract = 1;
+  static constexpr int32_t kPurchaseContract = 2;
+  static constexpr int32_t kStoredReceipt = 11;
+  static constexpr int32_t kMultiCurrencyReceipt = 12;
+  static constexpr int32_t kSupplierPrepayment = 13;
+  static constexpr int32_t kSupplierUsdPrepayment = 14;
+  static constexpr int32_t kCustomerPrepayment = 15;
+  static constexpr int32_t kRefund = 16;
+  static constexpr int32_t kAdjustmentReceipt = 17;
+  static constexpr const char* kSupplierPrepaymentBalance = "1480";
 
   // `path` ":memory:" (the default) or a file (tests that need two processes).
   explicit FixtureLedger(const std::string& path = ":memory:");

@@ -69,30 +69,53 @@ const std::vector<AllowedField>& InvoiceFields() {
   return kFields;
 }
 
+// A receipt bill's header as the receipt window reads it. A department or salesman that is
+// not set answers the name "*" and an empty number; "NONE" is the checker of an unchecked
+// bill. FContractNo1 is the number of the contract the bill names by id.
 constexpr char kReceiveSelect[] =
     "SELECT r.FBillID, r.FBillID AS FInterID, r.FRP, r.FPre, r.FBillType, r.FNumber, r.FDate, "
     "r.FFincDate, r.FYear, r.FPeriod, r.FItemClassID, r.FCustomer, c.FNumber AS "
-    "FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, d.FNumber AS FDepartmentNumber, "
-    "d.FName AS FDepartmentName, r.FEmployee, e.FNumber AS FEmployeeNumber, e.FName AS "
-    "FEmployeeName, r.FCurrencyID, r.FExchangeRate, r.FMulCy, r.FSettle, r.FSettleNo, "
-    "r.FAccountID, r.FContractNo, r.FAmountFor, r.FAmount, r.FDiscountFor, r.FDiscount, "
-    "r.FRemainAmountFor, r.FRemainAmount, r.FExplanation, r.FPreparer, coalesce(up.FName, '') "
-    "AS FPreparerName, r.FChecker, coalesce(uc.FName, 'NONE') AS FCheckerName, r.FCheckDate, "
-    "r.FStatus, r.FVoucherID "
+    "FCustomerNumber, c.FName AS FCustomerName, r.FDepartment, coalesce(d.FNumber, '') AS "
+    "FDepartmentNumber, coalesce(d.FName, '*') AS FDepartmentName, r.FEmployee, "
+    "coalesce(e.FNumber, '') AS FEmployeeNumber, coalesce(e.FName, '*') AS FEmployeeName, "
+    "r.FCurrencyID, r.FExchangeRate, r.FMulCy, r.FSettle, r.FSettleNo, r.FRPBank, r.FBankAcct, "
+    "r.FARNumber, r.FAccountID, r.FContractID, r.FContractNo, coalesce(k.FContractNo, '') AS "
+    "FContractNo1, r.FAmountFor, r.FAmount, r.FDiscountFor, r.FDiscount, r.FSettleCyID, "
+    "r.FSettleAmountFor, r.FSettleAmount, r.FSettleDiscountFor, r.FSettleDiscount, "
+    "r.FReceiveCyID, r.FReceiveAmountFor, r.FReceiveAmount, r.FDiscountAmountFor, "
+    "r.FDiscountAmount, r.FRemainAmountFor, r.FRemainAmount, r.FExplanation, r.FPreparer, "
+    "coalesce(up.FName, '') AS FPreparerName, r.FChecker, coalesce(uc.FName, 'NONE') AS "
+    "FCheckerName, r.FCheckDate, r.FStatus, r.FVoucherID, r.FSource, r.FCheckType "
     "FROM t_rp_receive r JOIN t_item c ON c.FItemID = r.FCustomer "
     "LEFT JOIN t_item d ON d.FItemID = r.FDepartment AND r.FDepartment > 0 "
     "LEFT JOIN t_item e ON e.FItemID = r.FEmployee AND r.FEmployee > 0 "
+    "LEFT JOIN t_rPcontract k ON k.FContractID = r.FContractID AND r.FContractID > 0 "
     "LEFT JOIN t_user uc ON uc.FUserID = r.FChecker AND r.FChecker > 0 "
     "LEFT JOIN t_user up ON up.FUserID = r.FPreparer ";
 
 const std::vector<AllowedField>& ReceiveFields() {
   static const std::vector<AllowedField> kFields = {
-      {"FBillID", "r.FBillID"},     {"FInterID", "r.FBillID"},
-      {"FNumber", "r.FNumber"},     {"FDate", "r.FDate"},
-      {"FFincDate", "r.FFincDate"}, {"FCustomer", "r.FCustomer"},
-      {"FStatus", "r.FStatus"},     {"FCurrencyID", "r.FCurrencyID"},
-      {"FBillType", "r.FBillType"}, {"FVoucherID", "r.FVoucherID"},
-      {"FYear", "r.FYear"},         {"FPeriod", "r.FPeriod"},
+      {"FBillID", "r.FBillID"},
+      {"FInterID", "r.FBillID"},
+      {"FNumber", "r.FNumber"},
+      {"FDate", "r.FDate"},
+      {"FFincDate", "r.FFincDate"},
+      {"FCustomer", "r.FCustomer"},
+      {"FStatus", "r.FStatus"},
+      {"FCurrencyID", "r.FCurrencyID"},
+      {"FBillType", "r.FBillType"},
+      {"FVoucherID", "r.FVoucherID"},
+      {"FYear", "r.FYear"},
+      {"FPeriod", "r.FPeriod"},
+      {"FPre", "r.FPre"},
+      {"FMulCy", "r.FMulCy"},
+      {"FCheckType", "r.FCheckType"},
+      {"FChecker", "r.FChecker"},
+      {"FItemClassID", "r.FItemClassID"},
+      {"FDepartment", "r.FDepartment"},
+      {"FEmployee", "r.FEmployee"},
+      {"FContractNo", "r.FContractNo"},
+      {"FSource", "r.FSource"},
   };
   return kFields;
 }
@@ -160,19 +183,41 @@ class NewBillInfoImpl : public services::NewBillInfo {
     return RunDirectQuery(*ledger_, kSource, sql, params);
   }
 
+  // Settlement lines. The open balance is the settled bill's balance now (its contact
+  // journal row), which a line's settled amount and discount must stay within; the balance
+  // kept with the line answers only when the settled bill is gone.
   RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
     return WithSource(kSource, [&] {
-      return ledger_->Query(
-          "SELECT FBillID, FEntryID, FType, FID, FNumber, FCheckAmountFor, FCheckAmount, "
-          "FDiscountFor, FDiscount FROM t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID",
-          {bill_id});
+      Statement lines(
+          ledger_->db(),
+          "SELECT coalesce(c.FRemainAmountFor, s.FRemainAmountFor) AS FRemainAmountFor, "
+          "coalesce(c.FRemainAmount, s.FRemainAmount) AS FRemainAmount, s.FBillID, s.FEntryID, "
+          "s.FType, s.FID, s.FNumber, s.FCurrencyID, s.FExchangeRate, s.FDate, s.FContractNo, "
+          "s.FReceiveCyID, coalesce(rc.FName, '') AS FReceiveCyName, s.FReceiveAmountFor, "
+          "s.FReceiveAmount, s.FReceiveExchangeRate, s.FSettleCyID, coalesce(sc.FName, '') AS "
+          "FSettleCyName, s.FSettleAmountFor, s.FSettleAmount, s.FSettleExchangeRate, "
+          "s.FDiscountFor, s.FDiscount, s.FCheckAmountFor, s.FCheckAmount, s.FBillCheckType, "
+          "s.FCheckType, s.FInvoiceID, s.FZ7Import, s.FIsInit "
+          "FROM t_rp_receive_settle s LEFT JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType "
+          "IN (3, 4, 13, 14) THEN 1 ELSE 3 END AND c.FBillID = s.FID "
+          "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
+          "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
+          "WHERE s.FBillID = ? ORDER BY s.FEntryID");
+      lines.BindInt64(1, bill_id);
+      lines.TreatAsMoney(0);  // the chosen balance has no declared type of its own
+      lines.TreatAsMoney(1);
+      return lines.ToRecordset();
     });
   }
 
+  // Exchange rows: row r converts its settle amount into its exchange currency. FCurrencyID,
+  // FAmountFor and FAmount repeat the settle side (the columns the first ledgers kept).
   RecordsetPtr GetExchange(const std::string&, int32_t bill_id) override {
     return WithSource(kSource, [&] {
       return ledger_->Query(
-          "SELECT FBillID, FEntryID, FCurrencyID, FExchangeRate, FAmountFor, FAmount FROM "
+          "SELECT FBillID, FEntryID, FSettleCyID, FSettleAmountFor, FSettleAmount, "
+          "FExchangeCyID, FExchangeRate, FExchangeAmountFor, FExchangeAmount, "
+          "FExchangeExpenseFor, FExchangeExpense, FCurrencyID, FAmountFor, FAmount FROM "
           "t_rp_receive_exchange WHERE FBillID = ? ORDER BY FEntryID",
           {bill_id});
     });
@@ -188,11 +233,16 @@ class NewBillInfoImpl : public services::NewBillInfo {
     });
   }
 
-  // Write-off by goods comes with the receipt window; until then no goods line is written
-  // off, which is an empty answer with the columns the dialog reads.
-  RecordsetPtr GetARBillCheckItem(const std::string&, int32_t, int16_t, int32_t) override {
-    return platform::Recordset::Create(
-        {"FItemEntryID", "FCheckAmountFor", "FCheckAmount", "FCheckQuantity"});
+  // What receipt bill `bill_id` wrote off of each goods line of the invoice.
+  RecordsetPtr GetARBillCheckItem(const std::string&, int32_t bill_id, int16_t invoice_type,
+                                  int32_t invoice_id) override {
+    return WithSource(kSource, [&] {
+      return ledger_->Query(
+          "SELECT FItemEntryID, FCheckAmountFor, FCheckAmount, FCheckQuantity FROM "
+          "t_rp_receive_checkitem WHERE FBillID = ? AND FType = ? AND FInvoiceID = ? ORDER BY "
+          "FItemEntryID",
+          {bill_id, invoice_type, invoice_id});
+    });
   }
 
  private:

@@ -122,7 +122,8 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
 // LGCGLView.GLData, lgsarCustomer.Customer, lgsarBill.NewBillInfo, lgsarBill.NewBillUpdate,
 // lgsarBill.RPAudit, lgsarBill.RPInvoice, lgsarbill.checkcredit,
 // CreditKeeper.ClsCreditManager, VouchMaker.VoucherDeal (a maker without a window),
-// lgsarSystem.StockInfo, tqsTask.TaskInfo and tqsResource.ResourceInfo.
+// lgsarSystem.StockInfo, tqsTask.TaskInfo, tqsResource.ResourceInfo, lgsarSystem.itemInfo,
+// lgsarCheck.CheckInfos and lgsarCustomer.RPContractInfo.
 // `ui` may be null; the credit manager then refuses instead of asking.
 void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
                             std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);

@@ -7,6 +7,7 @@
 #include "services/ledger_options.h"
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
+#include "services/lgsar_check.h"
 #include "services/lgsar_customer.h"
 #include "services/lgsar_system.h"
 #include "services/project.h"
@@ -43,6 +44,9 @@ void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
       {services::kStockInfoClass, MakeStockInfo},
       {services::kTaskInfoClass, MakeTaskInfo},
       {services::kResourceInfoClass, MakeResourceInfo},
+      {services::kItemInfoClass, MakeItemInfo},
+      {services::kCheckInfosClass, MakeCheckInfos},
+      {services::kRPContractInfoClass, MakeRPContractInfo},
   };
   for (const Entry& entry : kEntries) {
     registry.Register(entry.class_id, [ledger, make = entry.make] { return make(ledger); });

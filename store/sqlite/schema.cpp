@@ -566,6 +566,22 @@ CREATE TABLE t_project_resource (
 );
 )SQL";
 
+// Goods lines of invoices written off by receipt bills (write-off by goods): what each
+// receipt took from each line, so an invoice line's written-off balance is their sum.
+constexpr char kGoodsWriteOffV7[] = R"SQL(
+CREATE TABLE t_rp_receive_checkitem (
+  FBillID INTEGER NOT NULL REFERENCES t_rp_receive(FBillID) ON DELETE CASCADE,
+  FType INTEGER NOT NULL,
+  FInvoiceID INTEGER NOT NULL REFERENCES t_rp_invoice(FInvoiceID),
+  FItemEntryID INTEGER NOT NULL,
+  FCheckAmountFor MONEY NOT NULL DEFAULT 0,
+  FCheckAmount MONEY NOT NULL DEFAULT 0,
+  FCheckQuantity REAL NOT NULL DEFAULT 0,
+  PRIMARY KEY (FBillID, FType, FInvoiceID, FItemEntryID)
+);
+CREATE INDEX ix_checkitem_invoice ON t_rp_receive_checkitem (FType, FInvoiceID);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -594,6 +610,7 @@ const std::vector<Migration>& Migrations() {
        "Purchase prices of products, suppliers' price lists with quantity breaks, project "
        "tasks and resources",
        kTradeCatalogueV6},
+      {7, "Goods lines of invoices written off by receipt bills", kGoodsWriteOffV7},
   };
   return kMigrations;
 }

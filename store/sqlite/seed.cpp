@@ -99,7 +99,7 @@ INSERT INTO t_billtype (FCatalogue, FTypeID, FName, FOrder, FAccountID) VALUES
   (14, 998, '付款单', 1, 2), (14, 986, '期末调汇', 2, 12);
 INSERT INTO t_coderule (FRuleID, FName, FPrefix, FDigits, FNext) VALUES
   (21, '销售发票', 'XSFP', 6, 3), (22, '增值税销售发票', 'ZZXS', 6, 2),
-  (23, '其它应收单', 'QTYS', 6, 8), (24, '收款单', 'SKD', 6, 4), (25, '预收单', 'YSD', 6, 2),
+  (23, '其它应收单', 'QTYS', 6, 9), (24, '收款单', 'SKD', 6, 4), (25, '预收单', 'YSD', 6, 2),
   (26, '退款单', 'TKD', 6, 2), (41, '采购发票', 'CGFP', 6, 2), (42, '增值税采购发票', 'ZZCG', 6, 2),
   (43, '其它应付单', 'QTYF', 6, 4), (44, '付款单', 'FKD', 6, 2), (45, '预付单', 'YFD', 6, 2),
   (46, '退款单', 'TFD', 6, 1), (55, '农产品发票', 'NCP', 6, 2), (57, '运费发票', 'YFFP', 6, 1);
@@ -156,7 +156,8 @@ WITH v(id, rp, type, no, base, off, cls, cust, dept, emp, acct, cy, rate, amtf, 
   (7, 1, 995, 'QTYS000007', 'm', 0, 12, 601, 301, 405, 0, 1, 1, 2500, 0, 0, '工程配套服务', 1, 0, 0, 0, 0),
   (8, 0, 992, 'QTYF000001', 'm', 0, 8, 201, 303, 403, 0, 1, 1, 4500, 0, 0, '仓储费', 1, 0, 0, 0, 0),
   (9, 0, 992, 'QTYF000002', 'p', 19, 8, 202, 303, 403, 0, 4, 20, 300000, 0, 0, '设备维修费', 1, 1, 5, 0, 0),
-  (10, 0, 993, 'QTYF000003', 'p', 24, 8, 203, 0, 0, 0, 5, 1.1, 11000, 0, 0, '运费', 1, 1, 3, 0, 2))
+  (10, 0, 993, 'QTYF000003', 'p', 24, 8, 203, 0, 0, 0, 5, 1.1, 11000, 0, 0, '运费', 1, 1, 3, 0, 2),
+  (11, 1, 995, 'QTYS000008', 'm', 0, 1, 105, 302, 402, 0, 3, 7.8, 2000, 0, 0, '出口代理佣金', 1, 0, 0, 0, 0))
 INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FItemClassID,
   FCustomer, FDepartment, FEmployee, FAccountID, FCurrencyID, FExchangeRate, FAmountFor, FAmount,
   FInterestRate, FExplanation, FPreparer, FChecker, FCheckDate, FStatus, FSource, FVoucherID)
@@ -174,7 +175,7 @@ INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FItem
 WITH v(bill, entry, due, share) AS (VALUES
   (1, 1, 30, 5000), (1, 2, 60, 3000), (2, 1, 30, 1500), (3, 1, 30, 3200), (4, 1, 0, 350),
   (5, 1, 20, 1200), (6, 1, 15, 600), (7, 1, 45, 1000), (7, 2, 75, 1500), (8, 1, 30, 4500),
-  (9, 1, 30, 300000), (10, 1, 30, 11000))
+  (9, 1, 30, 300000), (10, 1, 30, 11000), (11, 1, 30, 2000))
 INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount,
   FRemainAmount)
   SELECT bill, entry, date(b.FDate, '+' || due || ' days'), CAST(round(share * 10000) AS INTEGER),
@@ -380,10 +381,12 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
   ledger.Run(
       "INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
       {"manager", HashPassword("m-pass", strength), "clerk", HashPassword("c-pass", strength)});
-  for (const char* script : {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices, kReceipts,
-                             kVouchers, kPeriodsOfBills}) {
+  for (const char* script :
+       {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices, kReceipts}) {
     ledger.db().Exec(script);
   }
+  demo::SeedReceipts(ledger, today);
+  for (const char* script : {kVouchers, kPeriodsOfBills}) ledger.db().Exec(script);
   ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)", {HashPassword("credit-pw", strength)});
   ledger.db().Exec("DROP TABLE temp.demo_day");
   unit.Commit();

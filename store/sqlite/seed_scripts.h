@@ -2,6 +2,9 @@
 // its one unit of work, with the temporary table demo_day present (see seed.cpp).
 #pragma once
 
+#include "platform/date.h"
+#include "store/sqlite/ledger.h"
+
 namespace pelmora::store::demo {
 
 // The trade catalogue behind the invoice windows, run after the master data: purchase
@@ -9,5 +12,13 @@ namespace pelmora::store::demo {
 // products, freight services, a capacity unit group, suppliers' price lists with quantity
 // breaks, and project tasks and resources.
 extern const char kTradeCatalogue[];
+
+// Receipt and payment bills beyond the seed script's first seven, run after it: receipts,
+// payments, prepayments and refunds of both sides in single- and multi-currency form (one
+// through a three-row exchange chain EUR -> USD -> HKD -> local with expenses), an exchange
+// adjustment receipt, settlement lines within the open balances of the invoices and other
+// bills they settle, and the goods line written off by the first receipt. Amounts come
+// from the money module; `today` is the day the demo is made on.
+void SeedReceipts(Ledger& ledger, platform::Date today);
 
 }  // namespace pelmora::store::demo

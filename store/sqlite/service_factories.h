@@ -28,5 +28,8 @@ platform::ObjectPtr MakeVoucherDeal(LedgerPtr ledger);
 platform::ObjectPtr MakeStockInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeTaskInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeResourceInfo(LedgerPtr ledger);
+platform::ObjectPtr MakeItemInfo(LedgerPtr ledger);
+platform::ObjectPtr MakeCheckInfos(LedgerPtr ledger);
+platform::ObjectPtr MakeRPContractInfo(LedgerPtr ledger);
 
 }  // namespace pelmora::store

@@ -2,6 +2,7 @@
 // its first run, and usable by the services as of the day it was made on.
 #include <gtest/gtest.h>
 
+#include "platform/money.h"
 #include "services/code_rule.h"
 #include "services/gl_view.h"
 #include "services/ledger_public.h"
@@ -298,6 +299,136 @@ INSTANTIATE_TEST_SUITE_P(
               "NOT EXISTS (SELECT 1 FROM t_project_resource g WHERE g.FResourceID = "
               "t.FParentID AND g.FDetail = 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The receipt bills' settlement lines against the bills they settle: each query counts
+// faults. A line not yet written off takes at most what its bill still has open (all lines
+// of the open receipts together); a written-off one at most the bill's amount.
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, DemoCatalogue,
+    ::testing::Values(
+        Fault{"OpenLinesTakeMoreThanTheBillHasOpen",
+              "SELECT count(*) FROM (SELECT s.FType, s.FID, sum(s.FSettleAmountFor + "
+              "s.FDiscountFor) AS taken FROM t_rp_receive_settle s JOIN t_rp_receive r ON "
+              "r.FBillID = s.FBillID WHERE r.FCheckType <> 1 GROUP BY s.FType, s.FID) t JOIN "
+              "t_rp_contact c ON c.FType = CASE WHEN t.FType IN (3, 4, 13, 14) THEN 1 ELSE 3 "
+              "END AND c.FBillID = t.FID WHERE abs(t.taken) > abs(c.FRemainAmountFor)"},
+        Fault{"WrittenOffLineBeyondItsBill",
+              "SELECT count(*) FROM t_rp_receive_settle s JOIN t_rp_receive r ON r.FBillID = "
+              "s.FBillID JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType IN (3, 4, 13, 14) "
+              "THEN 1 ELSE 3 END AND c.FBillID = s.FID WHERE r.FCheckType = 1 AND "
+              "abs(s.FSettleAmountFor + s.FDiscountFor) > abs(c.FAmountFor)"},
+        Fault{"LineOfABillThatIsNotThere",
+              "SELECT count(*) FROM t_rp_receive_settle s WHERE NOT EXISTS (SELECT 1 FROM "
+              "t_rp_contact c WHERE c.FType = CASE WHEN s.FType IN (3, 4, 13, 14) THEN 1 ELSE 3 "
+              "END AND c.FBillID = s.FID AND c.FNumber = s.FNumber)"},
+        Fault{"LineOfAnotherItemSideOrCurrency",
+              "SELECT count(*) FROM t_rp_receive_settle s JOIN t_rp_receive r ON r.FBillID = "
+              "s.FBillID JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType IN (3, 4, 13, 14) "
+              "THEN 1 ELSE 3 END AND c.FBillID = s.FID WHERE c.FCustomer <> r.FCustomer OR "
+              "c.FRP <> r.FRP OR c.FCurrencyID <> r.FSettleCyID OR s.FSettleCyID <> "
+              "r.FSettleCyID OR s.FReceiveCyID <> r.FReceiveCyID"},
+        Fault{"LineKindOfTheOtherSide",
+              "SELECT count(*) FROM t_rp_receive_settle s JOIN t_rp_receive r ON r.FBillID = "
+              "s.FBillID WHERE s.FType % 2 <> r.FRP"},
+        Fault{"HeaderIsNotTheSumOfItsLines",
+              "SELECT count(*) FROM t_rp_receive r JOIN (SELECT FBillID, sum(FSettleAmountFor) AS "
+              "a, sum(FDiscountFor) AS d, sum(FReceiveAmountFor) AS g FROM t_rp_receive_settle "
+              "GROUP BY FBillID) s ON s.FBillID = r.FBillID WHERE r.FSettleAmountFor <> s.a OR "
+              "r.FSettleDiscountFor <> s.d OR r.FReceiveAmountFor <> s.g"},
+        Fault{"ReceiptWithoutItsContactRow",
+              "SELECT count(*) FROM t_rp_receive r WHERE NOT EXISTS (SELECT 1 FROM t_rp_contact "
+              "c WHERE c.FBillID = r.FBillID AND c.FType = CASE r.FPre WHEN 1 THEN 16 WHEN -1 "
+              "THEN 5 ELSE 6 END AND c.FAmountFor = r.FAmountFor AND c.FAmount = r.FAmount AND "
+              "c.FRemainAmountFor = r.FRemainAmountFor)"},
+        Fault{"RefundBeyondTheBillItRefunds",
+              "SELECT count(*) FROM t_rp_receive f WHERE f.FPre = -1 AND f.FARNumber <> '' AND "
+              "NOT EXISTS (SELECT 1 FROM t_rp_receive b WHERE b.FRP = f.FRP AND b.FCustomer = "
+              "f.FCustomer AND b.FNumber = f.FARNumber AND b.FPre IN (0, 1) AND "
+              "abs(b.FRemainAmountFor) >= abs(f.FAmountFor))"},
+        Fault{"AdjustmentWithForeignAmountOrInLocalCurrency",
+              "SELECT count(*) FROM t_rp_receive WHERE FBillType IN (985, 986) AND (FAmountFor "
+              "<> 0 OR FAmount = 0 OR FCurrencyID = 1 OR FMulCy <> 0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoReceipts, HoldEveryKindTheWindowShows) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  // Receipt, prepayment and refund on both sides.
+  EXPECT_EQ(demo.Count("SELECT count(DISTINCT FRP * 10 + FPre + 1) FROM t_rp_receive"), 6);
+  // Single- and multi-currency bills of several sub-kinds and both sides.
+  EXPECT_GE(demo.Count("SELECT count(DISTINCT FPre) FROM t_rp_receive WHERE FMulCy = 1"), 2);
+  EXPECT_EQ(demo.Count("SELECT count(DISTINCT FRP) FROM t_rp_receive WHERE FMulCy = 1"), 2);
+  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_receive WHERE FBillType IN (985, 986)"), 1);
+  // One chain runs through USD and HKD into local currency, each step with an expense.
+  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_receive r WHERE (SELECT group_concat("
+                       "x.FExchangeCyID, '>') FROM (SELECT FExchangeCyID FROM "
+                       "t_rp_receive_exchange e WHERE e.FBillID = r.FBillID AND "
+                       "e.FExchangeExpenseFor <> 0 ORDER BY FEntryID) x) = '2>5>1'"),
+            1);
+}
+
+// Every amount a multi-currency bill holds follows from its first settle amount and its
+// rows' rates and expenses by the money rule; single-currency bills convert at their rate.
+TEST(DemoReceipts, AmountsFollowTheMoneyRule) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  auto gl = demo.registry.CreateObject<services::GLData>(services::kGLDataClass);
+  auto info = demo.registry.CreateObject<services::NewBillInfo>(services::kNewBillInfoClass);
+  const auto local = [&](Currency amount, int32_t currency) {
+    auto cy = gl->GetCurrency(currency);
+    return platform::money::LocalAmount(amount, cy->ExchangeRate, cy->Operator, 2);
+  };
+  auto bills = demo.ledger->Query(
+      "SELECT FBillID, FRP, FPre, FMulCy, FBillType, FCurrencyID, FExchangeRate FROM "
+      "t_rp_receive ORDER BY FBillID",
+      {});
+  int chains = 0;
+  for (bills->MoveFirst(); !bills->Eof(); bills->MoveNext()) {
+    const int32_t id = bills->Field("FBillID").ToInt32();
+    auto header =
+        info->GetReceiveBill(demo.props, bills->Field("FRP").ToInt32() == 1,
+                             " r.FBillID=" + std::to_string(id), bills->Field("FPre").ToInt16());
+    ASSERT_EQ(header->RecordCount(), 1) << id;
+    const int bill_type = bills->Field("FBillType").ToInt32();
+    if (bill_type == 985 || bill_type == 986) continue;
+    auto cy = gl->GetCurrency(bills->Field("FCurrencyID").ToInt32());
+    EXPECT_EQ(
+        header->Field("FAmount").ToCurrency(),
+        platform::money::LocalAmount(header->Field("FAmountFor").ToCurrency(),
+                                     bills->Field("FExchangeRate").ToDouble(), cy->Operator, 2))
+        << id;
+    if (bills->Field("FMulCy").ToInt32() == 0) continue;
+    ++chains;
+    auto rows = info->GetExchange(demo.props, id);
+    ASSERT_GT(rows->RecordCount(), 0) << id;
+    Currency carried = header->Field("FAmountFor").ToCurrency();
+    int32_t carried_cy = header->Field("FSettleCyID").ToInt32();
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+      const Currency settle = rows->Field("FSettleAmountFor").ToCurrency();
+      const Currency exchange = rows->Field("FExchangeAmountFor").ToCurrency();
+      const Currency expense = rows->Field("FExchangeExpenseFor").ToCurrency();
+      const int32_t to = rows->Field("FExchangeCyID").ToInt32();
+      EXPECT_EQ(settle, carried) << id;
+      EXPECT_EQ(rows->Field("FSettleCyID").ToInt32(), carried_cy) << id;
+      EXPECT_NE(to, carried_cy) << id;
+      EXPECT_EQ(exchange,
+                platform::money::LocalAmount(settle, rows->Field("FExchangeRate").ToDouble(), "*",
+                                             gl->GetCurrency(to)->ScaleX))
+          << id;
+      EXPECT_EQ(rows->Field("FSettleAmount").ToCurrency(), local(settle, carried_cy)) << id;
+      EXPECT_EQ(rows->Field("FExchangeAmount").ToCurrency(), local(exchange, to)) << id;
+      EXPECT_EQ(rows->Field("FExchangeExpense").ToCurrency(), local(expense, to)) << id;
+      carried = exchange + expense;
+      carried_cy = to;
+    }
+    EXPECT_EQ(header->Field("FReceiveCyID").ToInt32(), carried_cy) << id;
+    EXPECT_EQ(header->Field("FReceiveAmountFor").ToCurrency(), carried) << id;
+    EXPECT_EQ(header->Field("FReceiveAmount").ToCurrency(), local(carried, carried_cy)) << id;
+  }
+  EXPECT_EQ(chains, 3);
+  // Supplier S001's prepayment balance: YFD000001's 3,000.
+  EXPECT_EQ(demo.registry.CreateObject<services::ItemInfo>(services::kItemInfoClass)
+                ->GetPro(demo.props, false, 8, "201"),
+            Currency::FromInt(3000));
+}
 
 TEST(DemoServices, AnswerTheInvoiceLinesOnTheDemo) {
   DemoLedger demo(Date::FromYmd(2026, 7, 15));

@@ -220,6 +220,37 @@ TEST(OtherLookups, SettlementMethodsFromTheLedgerOrTheStandardOnes) {
   EXPECT_EQ(list.ItemData(1), 12);
 }
 
+TEST(OtherLookups, TheLedgersOwnListsOfMethodsAndBanksComeFirst) {
+  SuiteWorld world;
+  world.fx.ledger->SetProfile("Base", "FSettType3", "支票");
+  world.fx.ledger->SetProfile("Base", "SubMes110_1", "工商银行");
+  world.fx.ledger->Run(
+      "INSERT INTO t_settletype (FSettleID, FNumber, FName) VALUES (7, '02', '电汇'), "
+      "(5, '01', '现金')",
+      {});
+  world.fx.ledger->Run(
+      "INSERT INTO t_submessage (FTypeID, FID, FNumber, FName) VALUES (110, 4, 'B02', "
+      "'招商银行'), (110, 9, 'B01', '中国银行'), (413, 1, 'B01', '其他银行')",
+      {});
+  auto view = world.Create<services::GLView>(services::kGLViewClass);
+  controls::ComboBox list("cmbSettle");
+  view->FillSettTypeList(list);
+  ASSERT_EQ(list.ListCount(), 2);
+  EXPECT_EQ(list.ItemText(0), "现金");
+  EXPECT_EQ(list.ItemData(0), 5);
+  EXPECT_EQ(list.ItemData(1), 7);
+
+  world.ui.OnWindow([](controls::Form& form) {
+    EXPECT_EQ(Column(form.Get<controls::Grid>("spList"), 2),
+              (std::vector<std::string>{"中国银行", "招商银行"}));
+    Robot(form).PressKey(controls::kKeyReturn);
+  });
+  auto result = view->SubMesLookup(110);
+  ASSERT_TRUE(result.Chosen());
+  EXPECT_EQ(result.ReturnObject->Name, "中国银行");
+  EXPECT_EQ(result.ReturnObject->ItemID, 9);
+}
+
 class ContractLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {

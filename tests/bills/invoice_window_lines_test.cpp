@@ -27,7 +27,7 @@ TEST(InvoiceArLines, QuantityAfterProductGivesAmountsAndRateChangeMovesNetPrice)
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     EXPECT_EQ(g.Value(2, 1), "水泵");
     EXPECT_EQ(g.Value(3, 1), "QB-60");
     EXPECT_EQ(g.Value(4, 1), "公斤");
@@ -67,7 +67,7 @@ TEST(InvoiceArLines, NegativeQuantityIsShownRedAndEditedWithItsSign) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "-5"));
     EXPECT_EQ(g.Value(5, 1), "5");
     EXPECT_EQ(g.CellForeColor(5, 1), controls::kRed);
@@ -99,7 +99,7 @@ TEST(InvoiceArLines, UnknownProductEmptiesTheProductAndAFilledRowMayNotBeLeft) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "1"));
     ASSERT_TRUE(robot.MoveToCell(g, 1, 2));
     ASSERT_EQ(win.DetailRowCount(), 1);
@@ -121,7 +121,7 @@ TEST(InvoiceArLines, UnitByCodeAndUnknownUnit) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 4, 1, "T"));
     EXPECT_EQ(g.Value(4, 1), "吨");
     EXPECT_EQ(g.Value(20, 1), "2");
@@ -137,7 +137,7 @@ TEST(InvoiceArLines, FullDiscountLeavesQuantityAndPriceAsTheyWere) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "10"));
     ASSERT_TRUE(robot.TypeCell(g, 8, 1, "100"));
     ASSERT_TRUE(robot.TypeCell(g, 9, 1, "500"));
@@ -155,10 +155,10 @@ TEST(InvoiceLines, InsertingBeforeAnEmptyRowAndDeletingAtTwoRowsAreRefused) {
     ASSERT_TRUE(robot.MoveToCell(g, 1, 1));
     robot.ClickTool("InsertRecord");
     EXPECT_EQ(Status(win), kFillRowFirst);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "1"));
     ASSERT_TRUE(robot.MoveToCell(g, 1, 2));
-    ASSERT_TRUE(robot.TypeCell(g, 1, 2, "P005"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 2, "W05"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 2, "2"));
     ASSERT_TRUE(robot.MoveToCell(g, 1, 3));
     ASSERT_EQ(win.DetailRowCount(), 2);
@@ -167,12 +167,12 @@ TEST(InvoiceLines, InsertingBeforeAnEmptyRowAndDeletingAtTwoRowsAreRefused) {
     ASSERT_TRUE(robot.MoveToCell(g, 1, 1));
     robot.ClickTool("InsertRecord");
     EXPECT_EQ(win.DetailRowCount(), 3);
-    EXPECT_EQ(g.Value(1, 2), "P002");
+    EXPECT_EQ(g.Value(1, 2), "W02");
     // Deleting it and then the first line: the totals lose exactly that line.
     robot.ClickTool("DeleteRecord");
     robot.ClickTool("DeleteRecord");
     EXPECT_EQ(win.DetailRowCount(), 1);
-    EXPECT_EQ(g.Value(1, 1), "P005");
+    EXPECT_EQ(g.Value(1, 1), "W05");
     EXPECT_EQ(Totals(win).Value(9, 1), "60.00");
     EXPECT_EQ(Totals(win).Value(12, 1), "60.00");
     EXPECT_EQ(Totals(win).Value(11, 1), "0.00");
@@ -190,7 +190,7 @@ TEST(InvoiceVATLines, EditedTotalGivesAmountAndTaxAndARateOfZeroStillAddsUp) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     EXPECT_EQ(g.Value(10, 1), "17.00");
     EXPECT_EQ(g.Value(7, 1), "117.00");
     EXPECT_EQ(g.Value(6, 1), "100.00") << "the price excluding tax from the product's";
@@ -218,7 +218,7 @@ TEST(InvoiceVATLines, QuantityWithoutPriceIsWorkedOutOfTheTotal) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 6, 1, "0"));
     ASSERT_TRUE(robot.TypeCell(g, 12, 1, "1170"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "10"));
@@ -233,7 +233,7 @@ TEST(InvoiceVATLines, NegativeRateIsRefusedOnLeavingTheRow) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "1"));
     ASSERT_TRUE(robot.TypeCell(g, 10, 1, "-3"));
     EXPECT_EQ(win.ValidateDetailRow(1, false), kNegativeRate);
@@ -247,7 +247,7 @@ TEST(InvoiceApLines, FreightTaxComesFromTheAmountLessSurcharge) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P004"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W04"));
     EXPECT_EQ(g.Value(10, 1), "7.00");
     ASSERT_TRUE(robot.TypeCell(g, 12, 1, "1000"));
     ASSERT_TRUE(robot.TypeCell(g, 13, 1, "100"));
@@ -269,7 +269,7 @@ TEST(InvoiceApLines, AgriculturalTaxIsTakenFromTheAmount) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P003"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W03"));
     ASSERT_TRUE(robot.TypeCell(g, 12, 1, "1000"));
     EXPECT_EQ(g.Value(9, 1), "870.00");
     EXPECT_EQ(g.Value(11, 1), "130.00");
@@ -282,7 +282,7 @@ TEST(InvoiceApLines, SupplierPriceBreakFollowsTheQuantity) {
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     robot.Type("txtItem(0)", "S001");
     auto& g = Detail(win);
-    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "P002"));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
     ASSERT_TRUE(robot.TypeCell(g, 5, 1, "5"));
     EXPECT_EQ(g.Value(6, 1), "100.00");
     EXPECT_EQ(g.Value(12, 1), "500.00");

@@ -82,7 +82,7 @@ TEST_P(WholeInvoice, CustomerThreeLinesAndThePlanFollowing) {
       EXPECT_EQ(win.Get("lblItemName", 2).caption(), "张三");
     }
     auto& g = win.Get<controls::Grid>("spDetail");
-    const char* codes[] = {"P002", "P005", "P006"};
+    const char* codes[] = {"W02", "W05", "W06"};
     const char* quantities[] = {"10", "2", "3"};
     for (int32_t row = 1; row <= 3; ++row) {
       ASSERT_TRUE(robot.TypeCell(g, 1, row, codes[row - 1]));
@@ -125,7 +125,7 @@ TEST(WholeInvoiceAr, ThreeLinesGiveTheKnownTotals) {
   InvoiceWorld w;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     auto& g = win.Get<controls::Grid>("spDetail");
-    const char* codes[] = {"P002", "P005", "P006"};
+    const char* codes[] = {"W02", "W05", "W06"};
     const char* quantities[] = {"10", "2", "3"};
     for (int32_t row = 1; row <= 3; ++row) {
       ASSERT_TRUE(robot.TypeCell(g, 1, row, codes[row - 1]));
@@ -157,7 +157,7 @@ TEST_P(RandomLines, AddUpOnEveryLineAndTheTotals) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const DetailColumns& c = win.design().columns;
     auto& g = win.Get<controls::Grid>("spDetail");
-    const char* codes[] = {"P001", "P002", "P003", "P004", "P005", "P006"};
+    const char* codes[] = {"P001", "W02", "W03", "W04", "W05", "W06"};
     constexpr int32_t kLines = 25;
     for (int32_t row = 1; row <= kLines; ++row) {
       ASSERT_TRUE(robot.TypeCell(g, 1, row, codes[pick(0, 5)]));

@@ -3,9 +3,10 @@
 // a ScriptedUi that runs the window script, settings in memory, a clock fixed on 2024-03-15
 // and a Bill on top. Each test builds its own.
 //
-// Product data reaches the windows through the stock information service. Where the
-// registry has none yet, the world registers a small one over the same ledger tables
-// (products by number, their master data, and the supplier's price breaks of kPriceBreaks).
+// Product data reaches the windows through the stock information service; the world puts a
+// small one of its own in the registry, over the same ledger tables (products by number and
+// their master data) with one supplier price break, so that the window tests do not depend
+// on the store's price lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,22 +30,22 @@
 namespace pelmora::testing {
 
 // Products of the world besides the fixture's P001 (钢板, 13 %); prices are kept in
-// ten-thousandths: P002 水泵 117 at 17 %, P003 稻谷 1000 at 13 %, P004 运输服务 1000 at 7 %,
-// P005 图书 30 at 0 %, P006 机油 24.99 at 20 % (three quantity and four price decimals).
+// ten-thousandths: W02 水泵 117 at 17 %, W03 稻谷 1000 at 13 %, W04 运输服务 1000 at 7 %,
+// W05 图书 30 at 0 %, W06 机油 24.99 at 20 % (three quantity and four price decimals).
 inline constexpr char kWorldProducts[] = R"SQL(
 INSERT INTO t_item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
-  (502, 4, 'P002', '水泵', 1, 0, 0), (503, 4, 'P003', '稻谷', 1, 0, 0),
-  (504, 4, 'P004', '运输服务', 1, 0, 0), (505, 4, 'P005', '图书', 1, 0, 0),
-  (506, 4, 'P006', '机油', 1, 0, 0);
+  (552, 4, 'W02', '水泵', 1, 0, 0), (553, 4, 'W03', '稻谷', 1, 0, 0),
+  (554, 4, 'W04', '运输服务', 1, 0, 0), (555, 4, 'W05', '图书', 1, 0, 0),
+  (556, 4, 'W06', '机油', 1, 0, 0);
 INSERT INTO t_product (FItemID, FModel, FUnitGroupID, FUnitID, FQtyDecimal, FPriceDecimal,
   FSalePrice, FTaxRate) VALUES
-  (502, 'QB-60', 1, 1, 0, 2, 1170000, 17), (503, '', 1, 1, 2, 2, 10000000, 13),
-  (504, '', 1, 1, 0, 2, 10000000, 7), (505, '', 1, 1, 0, 2, 300000, 0),
-  (506, '5W-30', 1, 1, 3, 4, 249900, 20);
+  (552, 'QB-60', 1, 1, 0, 2, 1170000, 17), (553, '', 1, 1, 2, 2, 10000000, 13),
+  (554, '', 1, 1, 0, 2, 10000000, 7), (555, '', 1, 1, 0, 2, 300000, 0),
+  (556, '5W-30', 1, 1, 3, 4, 249900, 20);
 )SQL";
 
 // The world's stock information: products by number from t_item/t_product; the price of
-// P002 from supplier S001 falls from 100 to 90 at 10 pieces.
+// W02 from supplier S001 falls from 100 to 90 at 10 pieces.
 class WorldStockInfo : public services::StockInfo {
  public:
   explicit WorldStockInfo(store::LedgerPtr ledger) : ledger_(std::move(ledger)) {}
@@ -67,7 +68,7 @@ class WorldStockInfo : public services::StockInfo {
   }
   double GetiPrise(const std::string&, int32_t product_id, int32_t vendor_id,
                    double quantity) override {
-    if (product_id != 502 || vendor_id != FixtureLedger::kSupplier) return 0;
+    if (product_id != 552 || vendor_id != FixtureLedger::kSupplier) return 0;
     return quantity >= 10 ? 90 : 100;
   }
 
@@ -82,10 +83,8 @@ struct InvoiceWorld {
     ui.set_process_id(static_cast<uint32_t>(getpid()));
     if (!gy) fx.board->SetProperty(static_cast<uint32_t>(getpid()), "AcctType", "SY");
     fx.ledger->db().Exec(kWorldProducts);
-    if (!fx.registry.IsRegistered(services::kStockInfoClass)) {
-      fx.registry.RegisterInstance(services::kStockInfoClass,
-                                   std::make_shared<WorldStockInfo>(fx.ledger));
-    }
+    fx.registry.RegisterInstance(services::kStockInfoClass,
+                                 std::make_shared<WorldStockInfo>(fx.ledger));
   }
 
   // Queues `script` for the next window; it runs with the window and a robot on it. The

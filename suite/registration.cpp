@@ -5,12 +5,14 @@
 
 #include "services/accessory.h"
 #include "services/gl_view.h"
+#include "services/project.h"
 #include "services/suite_windows.h"
 #include "services/voucher.h"
 #include "suite/accessory_mgr.h"
 #include "suite/calculator.h"
 #include "suite/ledger_views.h"
 #include "suite/name_roll.h"
+#include "suite/project_views.h"
 #include "suite/voucher_windows.h"
 
 namespace pelmora::suite {
@@ -33,6 +35,7 @@ void RegisterSuiteWindows(platform::ClassRegistry& registry, platform::UiHost& u
   registry.Register(services::kARViewClass, FactoryOf<SuiteARView>(context));
   registry.Register(services::kNameRollClass, FactoryOf<SuiteNameRoll>(context));
   registry.Register(services::kCalculatorClass, FactoryOf<SuiteCalculator>(context));
+  registry.Register(services::kTqGlViewClass, FactoryOf<SuiteTqGlView>(context));
   if (attachments) {
     registry.Register(services::kAccessoryMgrClass, FactoryOf<SuiteAccessoryMgr>(context));
   }

@@ -29,8 +29,9 @@ INSERT INTO t_period SELECT 2024, n, date(printf('2024-%02d-01', n)),
   date(printf('2024-%02d-01', n), '+1 month', '-1 day') FROM m;
 INSERT INTO t_currency VALUES (1, 'RMB', '人民币', 1, '*', 2, 1), (2, 'USD', '美元', 6.8, '*', 2, 2),
   (3, 'JPY', '日元', 20, '/', 0, 3);
-INSERT INTO t_unitgroup VALUES (1, '重量', 1);
-INSERT INTO t_unit VALUES (1, 1, 'KG', '公斤', 1), (2, 1, 'T', '吨', 1000);
+INSERT INTO t_unitgroup VALUES (1, '重量', 1), (2, '数量', 3), (3, '服务', 5);
+INSERT INTO t_unit VALUES (1, 1, 'KG', '公斤', 1), (2, 1, 'T', '吨', 1000),
+  (3, 2, 'PCS', '个', 1), (4, 2, 'BOX', '箱', 10), (5, 3, 'TIMES', '次', 1);
 INSERT INTO t_account (FAccountID, FNumber, FName) VALUES (1, '1122', '应收账款'),
   (2, '2202', '应付账款'), (3, '6051', '其他业务收入'), (4, '6711', '营业外支出'),
   (5, '222101', '进项税额'), (6, '222102', '销项税额');
@@ -39,11 +40,26 @@ INSERT INTO t_item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, F
   (102, 1, 'C002', '北方实业', 1, 100, 0), (103, 1, 'C003', '旧客户', 1, 100, 1),
   (201, 8, 'S001', '江南材料', 1, 0, 0), (301, 2, 'D01', '销售部', 1, 0, 0),
   (401, 3, 'E01', '张三', 1, 0, 0), (501, 4, 'P001', '钢板', 1, 0, 0),
-  (601, 12, 'X01', '工程一', 1, 0, 0);
+  (601, 12, 'X01', '工程一', 1, 0, 0), (500, 4, 'P0', '物料组', 0, 0, 0),
+  (502, 4, 'P002', '精密轴承', 1, 500, 0), (503, 4, 'P003', '运输服务', 1, 500, 0),
+  (504, 4, 'P004', '出口样品', 1, 500, 0), (505, 4, 'P005', '小麦', 1, 500, 0),
+  (506, 4, 'P006', '停用物料', 1, 500, 1);
 INSERT INTO t_customer (FItemID, FDepartment, FEmployee, FMaxDebtDays, FBank, FTaxNum) VALUES
   (101, 301, 401, 30, '工行 123', '310100'), (102, 0, 0, -5, '', ''), (201, 0, 0, 45, '', '');
 INSERT INTO t_employee VALUES (401, 301);
-INSERT INTO t_product VALUES (501, 'Q235', 1, 1, 2, 2, 45000, 13);
+INSERT INTO t_product (FItemID, FModel, FUnitGroupID, FUnitID, FQtyDecimal, FPriceDecimal,
+  FSalePrice, FInPrice, FTaxRate) VALUES (501, 'Q235', 1, 1, 2, 2, 45000, 40000, 13),
+  (502, '6204-2RS', 2, 3, 0, 4, 123456, 98765, 17), (503, '', 3, 5, 0, 2, 0, 3000000, 7),
+  (504, 'DEMO-01', 2, 4, 3, 3, 25000, 20000, 0), (505, '三等', 1, 1, 1, 2, 26000, 24000, 13),
+  (506, '', 1, 1, 2, 2, 10000, 10000, 13);
+INSERT INTO t_vendor_price (FSupplierID, FProductID, FMinQty, FPrice) VALUES
+  (201, 501, 0, 48000), (201, 501, 50, 45000), (201, 501, 100, 42000), (201, 503, 0, 3000000);
+INSERT INTO t_project_task (FTaskID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
+  (1, 'T01', '基础施工', 1, 0, 0), (2, 'T02', '主体结构', 0, 0, 0),
+  (3, 'T0201', '钢结构安装', 1, 2, 0), (4, 'T03', '旧任务', 1, 0, 1);
+INSERT INTO t_project_resource (FResourceID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
+  (1, 'R01', '塔吊', 1, 0, 0), (2, 'R02', '机械', 0, 0, 0), (3, 'R0201', '挖掘机', 1, 2, 0),
+  (4, 'R03', '旧设备', 1, 0, 1);
 INSERT INTO t_billtype (FCatalogue, FTypeID, FName, FOrder) VALUES (11, 995, '其它应收单', 1), (11, 987, '期末调汇', 2),
   (12, 992, '其它应付单', 1), (12, 988, '期末调汇', 2), (13, 1000, '收款单', 1),
   (13, 985, '期末调汇', 2), (14, 998, '付款单', 1), (14, 986, '期末调汇', 2);

@@ -6,7 +6,16 @@
 //   periods 2024-01 .. 2024-12 (monthly); current period AR 2024/3, AP 2024/2
 //   currencies 1 RMB (local, "*", 2 places), 2 USD 6.8 "*", 3 JPY 20 "/" (0 places)
 //   customers 101 C001, 102 C002 (credit days -5), 103 C003 (deleted), group 100 C0;
-//   supplier 201 S001; department 301 D01; employee 401 E01; product 501 P001
+//   supplier 201 S001; department 301 D01; employee 401 E01
+//   products (class 4; quantity / price decimals, tax %, sale / purchase price, unit):
+//     501 P001 钢板 2/2, 13 %, 4.5 / 4, KG; 502 P002 精密轴承 0/4, 17 %, 12.3456 / 9.8765,
+//     PCS; 503 P003 运输服务 (freight) 0/2, 7 %, - / 300, TIMES; 504 P004 出口样品 3/3, 0 %,
+//     2.5 / 2, BOX; 505 P005 小麦 (agricultural) 1/2, 13 %, 2.6 / 2.4, KG; 506 P006
+//     deleted; 500 P0 a group (not a detail item)
+//   unit groups 1 重量 (default 1 KG; 2 T), 2 数量 (default 3 PCS; 4 BOX), 3 服务 (5 TIMES)
+//   supplier 201's price list: P001 4.80 from 0, 4.50 from 50, 4.20 from 100; P003 300
+//   project tasks 1 T01 基础施工, 2 T02 a group, 3 T0201 钢结构安装 under it, 4 T03 deleted;
+//   resources 1 R01 塔吊, 2 R02 a group, 3 R0201 挖掘机 under it, 4 R03 deleted
 //   user class 12 in the profile (FItemClassAR12 / FItemClassAP12)
 //   users 1 manager (every right, password "m-pass"), 2 clerk (may add other receivable
 //   bills only, password "c-pass"); credit: customer 101 limit 10000, 30 days, product 501
@@ -39,6 +48,28 @@ class FixtureLedger {
   static constexpr int32_t kDepartment = 301;
   static constexpr int32_t kEmployee = 401;
   static constexpr int32_t kProduct = 501;
+  static constexpr int32_t kProductGroup = 500;
+  static constexpr int32_t kProduct17 = 502;
+  static constexpr int32_t kFreightService = 503;
+  static constexpr int32_t kZeroTaxProduct = 504;
+  static constexpr int32_t kFarmProduct = 505;
+  static constexpr int32_t kDeletedProduct = 506;
+  static constexpr int32_t kUnitKg = 1;
+  static constexpr int32_t kUnitTon = 2;
+  static constexpr int32_t kUnitPcs = 3;
+  static constexpr int32_t kUnitBox = 4;
+  static constexpr int32_t kUnitTimes = 5;
+  static constexpr int32_t kUnitGroupWeight = 1;
+  static constexpr int32_t kUnitGroupCount = 2;
+  static constexpr int32_t kUnitGroupService = 3;
+  static constexpr int32_t kTask = 1;
+  static constexpr int32_t kTaskGroup = 2;
+  static constexpr int32_t kSubTask = 3;
+  static constexpr int32_t kDeletedTask = 4;
+  static constexpr int32_t kResource = 1;
+  static constexpr int32_t kResourceGroup = 2;
+  static constexpr int32_t kSubResource = 3;
+  static constexpr int32_t kDeletedResource = 4;
   static constexpr int32_t kManager = 1;
   static constexpr int32_t kClerk = 2;
   static constexpr int32_t kOpenBill = 1;

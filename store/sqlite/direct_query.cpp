@@ -14,8 +14,9 @@ namespace {
 
 // Tables the windows read directly (never users, secrets, tasks or attachments).
 constexpr const char* kReadableTables[] = {
-    "t_item", "t_rp_contact", "t_rPcontract", "t_rPcontractEntry", "t_currency",  "t_account",
-    "t_unit", "t_unitgroup",  "t_product",    "t_customer",        "t_itemclass", "t_billtype",
+    "t_item",      "t_rp_contact", "t_rPcontract",   "t_rPcontractEntry",  "t_currency",
+    "t_account",   "t_unit",       "t_unitgroup",    "t_product",          "t_customer",
+    "t_itemclass", "t_billtype",   "t_project_task", "t_project_resource",
 };
 
 constexpr const char* kMoneyFunctions[] = {"sum",    "total",  "min",      "max",

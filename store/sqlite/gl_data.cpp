@@ -183,8 +183,11 @@ class GLDataImpl : public services::GLData {
   }
 
  private:
-  // Customer and supplier fields ("FAccount", "fbank", "FTaxNum"), product fields ("FModel",
-  // "FUnitGroupID", "FUnitID", "FQtyDecimal", "FPriceDecimal", "FTaxRate", "FOutPrice").
+  // Customer and supplier fields ("FAccount", "fbank", "FTaxNum"); product fields under the
+  // names of both kinds of account set, since the invoice windows read the "GY" names
+  // ("FQtyDecimal", "FPriceDecimal", "FSalePrice", "FUnitID") in those sets and the others
+  // ("FQtyScale", "FPriceScale", "FOutPrice", "FInPrice", "FTaxRate", "FUnitGroupID")
+  // elsewhere: the product is the same either way. "FModel" in both.
   void AddProperties(int32_t item_class, const std::shared_ptr<services::GLItem>& item) {
     RecordsetPtr extra;
     if (item_class == services::kItemClassCustomer || item_class == services::kItemClassSupplier) {
@@ -195,7 +198,8 @@ class GLDataImpl : public services::GLData {
     } else if (item_class == services::kItemClassProduct) {
       extra = ledger_->Query(
           "SELECT FModel, FUnitGroupID, FUnitID, FQtyDecimal, FPriceDecimal, FTaxRate, "
-          "FSalePrice AS FOutPrice FROM t_product WHERE FItemID = ?",
+          "FSalePrice, FQtyDecimal AS FQtyScale, FPriceDecimal AS FPriceScale, FSalePrice AS "
+          "FOutPrice, FInPrice FROM t_product WHERE FItemID = ?",
           {item->ItemID});
     } else if (item_class == services::kItemClassEmployee) {
       extra =

@@ -121,7 +121,8 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
 // LGSBase.SecurityInfo, lgsarSystem.SystemProfile, LGCCodeRuleEdit.cQXCodeRule,
 // LGCGLView.GLData, lgsarCustomer.Customer, lgsarBill.NewBillInfo, lgsarBill.NewBillUpdate,
 // lgsarBill.RPAudit, lgsarBill.RPInvoice, lgsarbill.checkcredit,
-// CreditKeeper.ClsCreditManager and VouchMaker.VoucherDeal (a maker without a window).
+// CreditKeeper.ClsCreditManager, VouchMaker.VoucherDeal (a maker without a window),
+// lgsarSystem.StockInfo, tqsTask.TaskInfo and tqsResource.ResourceInfo.
 // `ui` may be null; the credit manager then refuses instead of asking.
 void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
                             std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);

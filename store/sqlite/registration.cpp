@@ -9,6 +9,7 @@
 #include "services/lgsar_bill.h"
 #include "services/lgsar_customer.h"
 #include "services/lgsar_system.h"
+#include "services/project.h"
 #include "services/security_info.h"
 #include "services/voucher.h"
 #include "store/sqlite/ledger_services.h"
@@ -39,6 +40,9 @@ void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
       {services::kRPInvoiceClass, MakeRPInvoice},
       {services::kCreditCheckClass, MakeCreditCheck},
       {services::kVoucherDealClass, MakeVoucherDeal},
+      {services::kStockInfoClass, MakeStockInfo},
+      {services::kTaskInfoClass, MakeTaskInfo},
+      {services::kResourceInfoClass, MakeResourceInfo},
   };
   for (const Entry& entry : kEntries) {
     registry.Register(entry.class_id, [ledger, make = entry.make] { return make(ledger); });

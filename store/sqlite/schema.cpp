@@ -536,6 +536,36 @@ ALTER TABLE t_task ADD COLUMN FBootID TEXT NOT NULL DEFAULT '';
 CREATE INDEX ix_task_host ON t_task (FHost);
 )SQL";
 
+// What the invoice lines take from the catalogue: the purchase price beside the sale price,
+// suppliers' price lists with quantity breaks (a row's price holds from its least quantity
+// up to the next row's), and the project tasks and resources an invoice may be booked to.
+constexpr char kTradeCatalogueV6[] = R"SQL(
+ALTER TABLE t_product ADD COLUMN FInPrice MONEY NOT NULL DEFAULT 0;
+CREATE TABLE t_vendor_price (
+  FSupplierID INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FProductID INTEGER NOT NULL REFERENCES t_item(FItemID),
+  FMinQty REAL NOT NULL CHECK (FMinQty >= 0),
+  FPrice MONEY NOT NULL CHECK (FPrice >= 0),
+  PRIMARY KEY (FSupplierID, FProductID, FMinQty)
+);
+CREATE TABLE t_project_task (
+  FTaskID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL UNIQUE,
+  FName TEXT NOT NULL,
+  FDetail INTEGER NOT NULL DEFAULT 1,
+  FParentID INTEGER NOT NULL DEFAULT 0,
+  FDeleted INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE t_project_resource (
+  FResourceID INTEGER PRIMARY KEY,
+  FNumber TEXT NOT NULL UNIQUE,
+  FName TEXT NOT NULL,
+  FDetail INTEGER NOT NULL DEFAULT 1,
+  FParentID INTEGER NOT NULL DEFAULT 0,
+  FDeleted INTEGER NOT NULL DEFAULT 0
+);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -560,6 +590,10 @@ const std::vector<Migration>& Migrations() {
        "Network tasks record their process's start time and the host's boot, so a task whose "
        "pid was reused by another process or that survived a reboot is released",
        kTaskProcessV5},
+      {6,
+       "Purchase prices of products, suppliers' price lists with quantity breaks, project "
+       "tasks and resources",
+       kTradeCatalogueV6},
   };
   return kMigrations;
 }

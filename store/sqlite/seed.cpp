@@ -11,6 +11,7 @@
 #include "store/sqlite/seed.h"
 
 #include "platform/clock.h"
+#include "store/sqlite/seed_scripts.h"
 
 namespace pelmora::store {
 
@@ -379,8 +380,8 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
   ledger.Run(
       "INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
       {"manager", HashPassword("m-pass", strength), "clerk", HashPassword("c-pass", strength)});
-  for (const char* script :
-       {kMasterData, kOtherBills, kInvoices, kReceipts, kVouchers, kPeriodsOfBills}) {
+  for (const char* script : {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices, kReceipts,
+                             kVouchers, kPeriodsOfBills}) {
     ledger.db().Exec(script);
   }
   ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)", {HashPassword("credit-pw", strength)});

@@ -7,7 +7,9 @@
 // What it holds: local currency 1 (RMB) and four foreign ones (USD and EUR with operator
 // "*", JPY and HKD with "/"); customers, suppliers, departments, employees and projects (a
 // user item class named in the profile as FItemClassAR12 / FItemClassAP12); unit groups with
-// units; products with quantity and price decimals, prices and tax rates; accounts; the
+// units; products with quantity and price decimals, sale and purchase prices and tax rates
+// (17, 13, 9, 7, 6 and 0; agricultural products, freight services); suppliers' price lists
+// with quantity breaks; project tasks and resources; accounts; the
 // bill-type catalogues 11-14 (995 / 992 / 1000 / 998 by default, 987 / 988 / 985 / 986 the
 // period-end exchange adjustment), each type with its account; code rules 21-26, 41-46,
 // 55, 57; ledger options; settlement methods and banks; free items; contracts; two users

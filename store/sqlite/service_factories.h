@@ -25,5 +25,8 @@ platform::ObjectPtr MakeRPInvoice(LedgerPtr ledger);
 platform::ObjectPtr MakeCreditCheck(LedgerPtr ledger);
 platform::ObjectPtr MakeCreditManager(LedgerPtr ledger, platform::UiHost* ui);
 platform::ObjectPtr MakeVoucherDeal(LedgerPtr ledger);
+platform::ObjectPtr MakeStockInfo(LedgerPtr ledger);
+platform::ObjectPtr MakeTaskInfo(LedgerPtr ledger);
+platform::ObjectPtr MakeResourceInfo(LedgerPtr ledger);
 
 }  // namespace pelmora::store

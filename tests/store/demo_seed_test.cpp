@@ -7,6 +7,7 @@
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
+#include "services/project.h"
 #include "services/security_info.h"
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/seed.h"
@@ -198,7 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
         Holding{"HeaderAndLineFreeItems",
                 "SELECT count(DISTINCT FHead) FROM t_freeitem WHERE FBillType = 1 AND FShow = 1",
                 2},
-        Holding{"Contracts", "SELECT count(*) FROM t_rPcontract", 2}),
+        Holding{"Contracts", "SELECT count(*) FROM t_rPcontract", 2},
+        Holding{"ProductsAtEveryTaxRate",
+                "SELECT count(DISTINCT p.FTaxRate) FROM t_product p JOIN t_item i ON i.FItemID "
+                "= p.FItemID WHERE i.FDeleted = 0 AND p.FTaxRate IN (17, 13, 7, 0)",
+                4},
+        Holding{"ProductsOfDifferentDecimals",
+                "SELECT count(DISTINCT FQtyDecimal * 10 + FPriceDecimal) FROM t_product", 5},
+        Holding{"AgriculturalProducts",
+                "SELECT count(*) FROM t_item i JOIN t_product p ON p.FItemID = i.FItemID WHERE "
+                "i.FName IN ('玉米', '小麦', '生猪') AND p.FInPrice > 0",
+                3},
+        Holding{"FreightServicesBoughtAt7",
+                "SELECT count(*) FROM t_product WHERE FTaxRate = 7 AND FInPrice > 0", 2},
+        Holding{"PurchasePrices", "SELECT count(*) FROM t_product WHERE FInPrice > 0", 8},
+        Holding{"PriceListWithThreeBreaks",
+                "SELECT count(*) FROM (SELECT FSupplierID, FProductID FROM t_vendor_price "
+                "GROUP BY FSupplierID, FProductID HAVING count(*) >= 3) b",
+                2},
+        Holding{"PriceListsOfSeveralSuppliers",
+                "SELECT count(DISTINCT FSupplierID) FROM t_vendor_price", 3},
+        Holding{"ProjectTasksWithAGroup",
+                "SELECT count(DISTINCT FDetail) FROM t_project_task WHERE FDeleted = 0", 2},
+        Holding{"ProjectResources",
+                "SELECT count(*) FROM t_project_resource WHERE FDetail = 1 AND FDeleted = 0", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DemoServices, AnswerTheWindowsOnTheDemo) {
@@ -226,6 +250,73 @@ TEST(DemoServices, AnswerTheWindowsOnTheDemo) {
   std::string clerk = Login(demo.ledger, *demo.board, {.user = "clerk", .password = "c-pass"});
   EXPECT_NO_THROW(security->AccessCheck(clerk, 101, 2, 33554432, true, "x"));
   EXPECT_COM_ERROR(security->AccessCheck(clerk, 111, 2, 33554432, true, "x"), kErrLedgerRule);
+}
+
+// Rows that would break a window: each query counts faults and must find none.
+struct Fault {
+  const char* name;
+  const char* sql;
+};
+
+class DemoCatalogue : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(DemoCatalogue, HasNoFault) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  EXPECT_EQ(demo.Count(GetParam().sql), 0) << GetParam().sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Company, DemoCatalogue,
+    ::testing::Values(
+        Fault{"ProductWithoutCatalogueData",
+              "SELECT count(*) FROM t_item i WHERE i.FItemClassID = 4 AND i.FDetail = 1 AND NOT "
+              "EXISTS (SELECT 1 FROM t_product p WHERE p.FItemID = i.FItemID)"},
+        Fault{"ProductUnitOutsideItsGroup",
+              "SELECT count(*) FROM t_product p WHERE NOT EXISTS (SELECT 1 FROM t_unit u WHERE "
+              "u.FMeasureUnitID = p.FUnitID AND u.FUnitGroupID = p.FUnitGroupID)"},
+        Fault{"GroupDefaultOutsideTheGroup",
+              "SELECT count(*) FROM t_unitgroup g WHERE NOT EXISTS (SELECT 1 FROM t_unit u "
+              "WHERE u.FMeasureUnitID = g.FDefaultUnitID AND u.FUnitGroupID = g.FUnitGroupID)"},
+        Fault{"DecimalsBeyondFour",
+              "SELECT count(*) FROM t_product WHERE FQtyDecimal NOT BETWEEN 0 AND 4 OR "
+              "FPriceDecimal NOT BETWEEN 0 AND 4"},
+        Fault{"PriceListOfNoSupplierOrNoProduct",
+              "SELECT count(*) FROM t_vendor_price v WHERE NOT EXISTS (SELECT 1 FROM t_item s "
+              "WHERE s.FItemID = v.FSupplierID AND s.FItemClassID = 8) OR NOT EXISTS (SELECT 1 "
+              "FROM t_item p WHERE p.FItemID = v.FProductID AND p.FItemClassID = 4)"},
+        Fault{"PriceListWithoutAFirstBreakAtZero",
+              "SELECT count(*) FROM (SELECT FSupplierID, FProductID, min(FMinQty) AS q FROM "
+              "t_vendor_price GROUP BY FSupplierID, FProductID) b WHERE b.q <> 0"},
+        Fault{"HigherBreakAtAHigherPrice",
+              "SELECT count(*) FROM t_vendor_price a JOIN t_vendor_price b ON b.FSupplierID = "
+              "a.FSupplierID AND b.FProductID = a.FProductID AND b.FMinQty > a.FMinQty WHERE "
+              "b.FPrice > a.FPrice"},
+        Fault{"ProjectEntryUnderNoGroup",
+              "SELECT count(*) FROM t_project_task t WHERE t.FParentID <> 0 AND NOT EXISTS "
+              "(SELECT 1 FROM t_project_task g WHERE g.FTaskID = t.FParentID AND g.FDetail = 0) "
+              "UNION ALL SELECT count(*) FROM t_project_resource t WHERE t.FParentID <> 0 AND "
+              "NOT EXISTS (SELECT 1 FROM t_project_resource g WHERE g.FResourceID = "
+              "t.FParentID AND g.FDetail = 0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoServices, AnswerTheInvoiceLinesOnTheDemo) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  auto stock = demo.registry.CreateObject<services::StockInfo>(services::kStockInfoClass);
+  int32_t pump = stock->ExistenceCheck(demo.props, true, platform::Variant(), "P007");
+  ASSERT_GT(pump, 0);
+  auto detail = stock->GetDetail(demo.props, pump);
+  ASSERT_EQ(detail->RecordCount(), 1);
+  EXPECT_DOUBLE_EQ(detail->Field("FTaxRate").ToDouble(), 17);
+  EXPECT_EQ(stock->ExistenceCheck(demo.props, false, platform::Variant(), "P015"), 0)
+      << "a deleted product";
+  // Supplier S001's steel: 4.20 below 1000, 4.00 from 1000, 3.80 from 5000.
+  EXPECT_DOUBLE_EQ(stock->GetiPrise(demo.props, 501, 201, 999), 4.2);
+  EXPECT_DOUBLE_EQ(stock->GetiPrise(demo.props, 501, 201, 1000), 4.0);
+  EXPECT_DOUBLE_EQ(stock->GetiPrise(demo.props, 501, 201, 7500), 3.8);
+  EXPECT_DOUBLE_EQ(stock->GetiPrise(demo.props, 501, 204, 7500), 4.1);
+  auto tasks = demo.registry.CreateObject<services::TaskInfo>(services::kTaskInfoClass);
+  int32_t task = tasks->ExistenceCheck(demo.props, "设备安装");
+  EXPECT_EQ(tasks->GetNameByID(demo.props, task), "设备安装");
 }
 
 TEST(DemoSeed, GoesOnlyIntoAnEmptyLedger) {

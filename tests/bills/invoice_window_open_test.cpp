@@ -109,3 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pelmora::bills
+
+namespace pelmora::bills {
+namespace {
+
+TEST(InvoiceOpensAgain, WithTheKeptColumnWidthsInTheDetailAndTotalsRows) {
+  InvoiceWorld w;
+  w.OnInvoice([&](InvoiceWindow& win, Robot&) {
+    win.Get<controls::Grid>("spDetail").UserSetColWidth(9, 2400);
+    EXPECT_EQ(win.Get<controls::Grid>("spTotal").ColWidth(9), 2400);
+  });
+  w.ShowNew("Invoice", false);
+  w.OnInvoice([&](InvoiceWindow& win, Robot&) {
+    EXPECT_EQ(win.Get<controls::Grid>("spDetail").ColWidth(9), 2400);
+    EXPECT_EQ(win.Get<controls::Grid>("spTotal").ColWidth(9), 2400);
+    EXPECT_EQ(win.Get<controls::Grid>("spTotal").ColWidth(5),
+              win.Get<controls::Grid>("spDetail").ColWidth(5));
+  });
+  w.ShowNew("Invoice", false);
+}
+
+}  // namespace
+}  // namespace pelmora::bills

@@ -30,10 +30,11 @@ constexpr int32_t kPlanWidth = kCol1 + kGridWidth - kPlanLeft;
 static_assert(kPlanWidth >= 3000, "the plan has room for its two columns");
 constexpr int32_t Row(int n) { return 660 + n * 390; }
 constexpr int32_t kDetailTop = Row(7) + 60;
-constexpr int32_t kDetailHeight = 3300;
+constexpr int32_t kDetailHeight = 3150;
 constexpr int32_t kTotalTop = kDetailTop + kDetailHeight;
-constexpr int32_t kTotalHeight = 330;
-constexpr int32_t kFooterTop = kTotalTop + kTotalHeight + 120;
+// One row of cells and the horizontal scroll bar that follows the detail grid's.
+constexpr int32_t kTotalHeight = 570;
+constexpr int32_t kFooterTop = kTotalTop + kTotalHeight + 90;
 constexpr int32_t kStatusTop = kFooterTop + 420;
 static_assert(kStatusTop + 330 <= kInvoiceHeight, "the footer lies inside the window");
 

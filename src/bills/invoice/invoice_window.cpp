@@ -6,6 +6,8 @@
 // command answers as if it had done its work.
 #include "bills/invoice/invoice_window.h"
 
+#include <utility>
+
 #include "platform/text.h"
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
@@ -97,6 +99,9 @@ void InvoiceWindow::OpenWindow() {
   }
   PrepareGrids();
   ReadOptionsAtOpening();
+  ShowPriceColumns();
+  // The totals row takes the detail grid's widths as the options left them.
+  SyncTotalsLayout();
   {
     GuardScope loading(*this, Guard::kLoading);
     support::FillItemClassList(services_, *item_class_, arp, false, false);
@@ -138,11 +143,22 @@ void InvoiceWindow::PrepareGrids() {
   const std::string date_caption = "应" + side + "日期";
   const std::string amount_caption = side + "款金额";
   const controls::GridColumn plan_columns[] = {
-      {.caption = date_caption, .width = 1300, .type = controls::CellType::kDate},
-      {.caption = amount_caption, .width = 1500, .type = controls::CellType::kFloat, .decimals = 2},
+      {.caption = date_caption, .width = 1250, .type = controls::CellType::kDate},
+      {.caption = amount_caption, .width = 1150, .type = controls::CellType::kFloat, .decimals = 2},
   };
   controls::ApplyGridColumns(*plan_, plan_columns);
   plan_->SetMaxRows(kPlanRows);
+}
+
+// frmInvoiceAp shows the amount, rate and tax columns at opening whatever widths were kept:
+// a column kept at no width gets its design width again.
+void InvoiceWindow::ShowPriceColumns() {
+  if (!window_traits_.shows_price_columns) return;
+  const DetailColumns& c = design().columns;
+  for (const auto& [col, width] : {std::pair{c.net, 1215}, {c.tax_rate, 795}, {c.tax, 1215}}) {
+    detail_->SetColHidden(col, false);
+    if (detail_->ColWidth(col) == 0) detail_->SetColWidth(col, width);
+  }
 }
 
 void InvoiceWindow::TakeOpeningTask() {

@@ -147,6 +147,7 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void OpenWindow();
   void ApplyLayout();
   void PrepareGrids();
+  void ShowPriceColumns();
   void TakeOpeningTask();
   void SetUpNewInvoice();
   void ClearWindow();

@@ -241,6 +241,47 @@ TEST(InvoiceVATLines, NegativeRateIsRefusedOnLeavingTheRow) {
   w.ShowNew("InvoiceTax", true);
 }
 
+TEST(InvoiceVATLines, TaxTakenFromAThousandsTotalIsTheNumberNotItsText) {
+  InvoiceWorld w;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    auto& g = Detail(win);
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
+    ASSERT_TRUE(robot.TypeCell(g, 5, 1, "100"));
+    ASSERT_TRUE(robot.TypeCell(g, 12, 1, "11700"));
+    EXPECT_EQ(g.Value(11, 1), "1700.00") << "not 1, as \"1,700.00\" read back would give";
+    EXPECT_EQ(g.Value(9, 1), "10000.00");
+  });
+  w.ShowNew("InvoiceTax", true);
+}
+
+TEST(InvoiceVATLines, TotalsCoverTheInvoicesLinesNotAnInvalidRowBelowThem) {
+  InvoiceWorld w;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    auto& g = Detail(win);
+    ASSERT_TRUE(robot.TypeCell(g, 1, 1, "W02"));
+    ASSERT_TRUE(robot.TypeCell(g, 5, 1, "10"));
+    ASSERT_TRUE(robot.MoveToCell(g, 1, 2));
+    ASSERT_TRUE(robot.TypeCell(g, 1, 2, "W05"));
+    ASSERT_TRUE(robot.TypeCell(g, 5, 2, "4"));
+    ASSERT_TRUE(robot.TypeCell(g, 10, 2, "-3"));
+    // The second row is no line of the invoice: it may be left upwards, and counts nowhere.
+    ASSERT_TRUE(robot.MoveToCell(g, 1, 1));
+    EXPECT_EQ(Status(win), kNegativeRate);
+    EXPECT_EQ(win.DetailRowCount(), 1);
+    EXPECT_EQ(Totals(win).Value(12, 1), "1170.00");
+    EXPECT_EQ(Plan(win).Value(2, 1), "1170.00");
+    // Nor does an edit of it.
+    ASSERT_TRUE(robot.TypeCell(g, 5, 2, "8"));
+    EXPECT_EQ(Totals(win).Value(12, 1), "1170.00");
+    // Once valid and left, it is a line and counts.
+    ASSERT_TRUE(robot.TypeCell(g, 10, 2, "0"));
+    ASSERT_TRUE(robot.MoveToCell(g, 1, 3));
+    EXPECT_EQ(win.DetailRowCount(), 2);
+    EXPECT_EQ(Totals(win).Value(12, 1), "1410.00");
+  });
+  w.ShowNew("InvoiceTax", true);
+}
+
 // ---- purchase variants ----
 
 TEST(InvoiceApLines, FreightTaxComesFromTheAmountLessSurcharge) {

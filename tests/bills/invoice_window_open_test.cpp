@@ -129,5 +129,35 @@ TEST(InvoiceOpensAgain, WithTheKeptColumnWidthsInTheDetailAndTotalsRows) {
   w.ShowNew("Invoice", false);
 }
 
+struct ResizeCase {
+  const char* name;
+  const char* kind;
+  bool arp;
+  bool follows;
+};
+
+class InvoiceResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(InvoiceResize, OnlyThePurchaseWindowKeepsItsControlsInProportion) {
+  const ResizeCase& c = GetParam();
+  InvoiceWorld w;
+  w.OnInvoice([&](InvoiceWindow& win, Robot&) {
+    auto& detail = win.Get<controls::Grid>("spDetail");
+    const int32_t width = detail.width();
+    win.Move(win.left(), win.top(), win.width() * 3 / 2, win.height());
+    EXPECT_EQ(detail.width() > width, c.follows);
+  });
+  w.ShowNew(c.kind, c.arp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InvoiceResize,
+                         ::testing::Values(ResizeCase{"OrdinarySales", "Invoice", true, false},
+                                           ResizeCase{"OrdinaryPurchase", "Invoice", false, true},
+                                           ResizeCase{"Freight", "InvoiceYF", false, true},
+                                           ResizeCase{"VATPurchase", "InvoiceTax", false, false}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace pelmora::bills

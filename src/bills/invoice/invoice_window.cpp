@@ -117,6 +117,10 @@ void InvoiceWindow::OpenWindow() {
     explanation_->SetMaxLength(window_traits_.explanation_length);
   }
   PrepareInvoiceToolbar();
+  if (window_traits_.resizable) {
+    resizer_ = std::make_unique<support::clsFrmResize>();
+    resizer_->InitCtlInfo(*this);
+  }
   Get("lblItem", 0).SetTag(std::to_string(window_traits_.customer_class));
   TakeOpeningTask();
   SetUpNewInvoice();

@@ -43,6 +43,7 @@
 #include "platform/dictionary.h"
 #include "services/gl_view.h"
 #include "services/lgsar_system.h"
+#include "support/frm_resize.h"
 #include "windows/invoice_family_window.h"
 
 namespace pelmora::bills {
@@ -255,6 +256,8 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   windows::ReferenceField* currency_field_ = nullptr;
 
   std::shared_ptr<services::StockInfo> stock_;
+  // frmInvoiceAp: keeps the controls in proportion when the window is resized.
+  std::unique_ptr<support::clsFrmResize> resizer_;
   int32_t detail_rows_ = 0;
   int32_t plan_rows_ = 0;
   int32_t credit_days_ = 0;

@@ -168,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvoiceCase{"FreightPurchase", "InvoiceYF", false, 1, 4, "frmInvoiceAp", false, true, 4},
         InvoiceCase{"AgriculturalPurchase", "InvoiceNL", false, 1, 4, "frmInvoiceAp", true, false,
                     4},
-        InvoiceCase{"NewInvoiceStillGetsThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr", false,
-                    false, 25},
+        // Show passes the id; the window's set-up of a new invoice starts it without one.
+        InvoiceCase{"NewInvoiceIsSetUpWithoutThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr",
+                    false, false, 0},
         InvoiceCase{"VatSales", "InvoiceTax", true, 1, 6, "frmVATInvoiceAr", false, false, 6},
         InvoiceCase{"VatPurchase", "InvoiceTax", false, 1, 6, "frmVATInvoiceAp", false, false, 6}),
     [](const ::testing::TestParamInfo<InvoiceCase>& info) { return info.param.name; });

@@ -123,7 +123,9 @@ void InvoiceWindow::OpenWindow() {
   }
   Get("lblItem", 0).SetTag(std::to_string(window_traits_.customer_class));
   TakeOpeningTask();
-  SetUpNewInvoice();
+  // A stored invoice is read with the invoice record, which this window does not have yet:
+  // it opens empty under its id rather than as a new invoice in its place.
+  if (EditMode == 0) SetUpNewInvoice();
   UpdateMenu();
 }
 

@@ -11,7 +11,18 @@
 namespace pelmora::app {
 
 // The tools of a list, by what they do.
-enum class ListCommand { kNew, kNewTax, kOpen, kCheck, kUncheck, kDelete, kVoucher, kRefresh };
+enum class ListCommand {
+  kNew,
+  kNewTax,
+  kNewAgricultural,  // purchase invoice lists: an agricultural-product tax invoice
+  kNewFreight,       // purchase invoice lists: a freight invoice
+  kOpen,
+  kCheck,
+  kUncheck,
+  kDelete,
+  kVoucher,
+  kRefresh
+};
 
 // Where a command's keys work: anywhere in the main window, or only while the list's table
 // has the focus (in the search box Enter searches and Del edits the text).

@@ -58,6 +58,9 @@ bool ListHas(const ListDef& list, ListCommand command) {
   switch (command) {
     case ListCommand::kNewTax:
       return list.table == ListTable::kInvoices;
+    case ListCommand::kNewAgricultural:
+    case ListCommand::kNewFreight:
+      return list.table == ListTable::kInvoices && !list.arp;
     case ListCommand::kCheck:
     case ListCommand::kUncheck:
     case ListCommand::kDelete:
@@ -279,9 +282,19 @@ void ListPane::Run(ListCommand command) {
   try {
     switch (command) {
       case ListCommand::kNew:
+        ShowBill(0);
+        break;
       case ListCommand::kNewTax:
+        ShowBill(0, "InvoiceTax");
+        break;
+      case ListCommand::kNewAgricultural:
+        ShowBill(0, "InvoiceNL");
+        break;
+      case ListCommand::kNewFreight:
+        ShowBill(0, "InvoiceYF");
+        break;
       case ListCommand::kOpen:
-        ShowBill(command == ListCommand::kOpen ? 1 : command == ListCommand::kNewTax ? 2 : 0);
+        ShowBill(1);
         break;
       case ListCommand::kCheck:
         RunListAction(command, list_.check_tool);
@@ -305,14 +318,13 @@ void ListPane::Run(ListCommand command) {
   Refresh();
 }
 
-// mode 0 new, 1 open the selected bill, 2 a new VAT invoice.
-void ListPane::ShowBill(int32_t mode) {
+// mode 0 new (of `kind` when given, else the list's kind), 1 open the selected bill.
+void ListPane::ShowBill(int32_t mode, std::string_view new_kind) {
   host_.LoginFor(list_.arp);
-  std::string kind(list_.new_kind);
+  std::string kind(new_kind.empty() ? list_.new_kind : new_kind);
   int32_t bill_id = 0;
   component::ShowOptions options;
   platform::RecordsetPtr rs = model_->recordset();
-  if (mode == 2) kind = "InvoiceTax";
   if (mode == 1) {
     const int row = table_->currentIndex().row();
     bill_id = model_->Value(row, "FInterID").ToInt32();

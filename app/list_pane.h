@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ledger_lists.h"
@@ -84,7 +85,7 @@ class ListPane : public QWidget {
  private:
   void AddAction(ListCommand command);
   void UpdateActions();
-  void ShowBill(int32_t mode);
+  void ShowBill(int32_t mode, std::string_view new_kind = {});
   void RunListAction(ListCommand command, std::string_view tool);
 
   LedgerHost& host_;

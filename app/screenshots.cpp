@@ -9,8 +9,11 @@
 #include "app/host.h"
 #include "app/main_window.h"
 #include "controls/form.h"
+#include "controls/grid.h"
 #include "frontend/qt/form_view.h"
 #include "frontend/qt/qt_text.h"
+#include "platform/com_error.h"
+#include "platform/recordset.h"
 
 namespace pelmora::app {
 
@@ -32,6 +35,32 @@ std::filesystem::path SaveScreenshot(QWidget& widget, const std::filesystem::pat
   }
   return file;
 }
+
+namespace {
+
+// An invoice window is shown with a few lines typed, as a person would type them: the code
+// of each of the ledger's first three products and a quantity, then on to the next row.
+void TypeSampleLines(LedgerHost& host, controls::Form& form) {
+  auto* grid = dynamic_cast<controls::Grid*>(form.Find("spDetail"));
+  if (grid == nullptr) return;
+  platform::RecordsetPtr products = host.ledger()->Query(
+      "SELECT FNumber FROM t_item WHERE FItemClassID = 4 AND FDetail = 1 AND FDeleted = 0 "
+      "ORDER BY FNumber LIMIT 3",
+      {});
+  const char* quantities[] = {"10", "2", "5"};
+  int32_t row = 1;
+  try {
+    for (; !products->Eof() && row <= 3; products->MoveNext(), ++row) {
+      if (!grid->UserTypeCell(1, row, products->Field("FNumber").ToString())) break;
+      if (!grid->UserTypeCell(5, row, quantities[row - 1])) break;
+      if (!grid->UserMoveTo(1, row + 1)) break;
+    }
+  } catch (const platform::ComError& e) {
+    std::cerr << "pelmora-ledger: typing sample lines: " << e.description() << "\n";
+  }
+}
+
+}  // namespace
 
 std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow& window,
                                                    const std::filesystem::path& dir) {
@@ -56,6 +85,7 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
   };
   std::string current;
   ui.on_window_shown = [&](frontend::FormView& view) {
+    if (current.rfind("new", 0) == 0) TypeSampleLines(host, view.form());
     files.push_back(SaveScreenshot(view, dir / (current + ".png")));
     if (!view.form().Close(controls::UnloadMode::kControlMenu)) {
       view.form().Close(controls::UnloadMode::kCode);
@@ -73,6 +103,12 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
     if (pane->action(ListCommand::kNewTax) != nullptr) {
       current = "new-tax-" + std::string(pane->list().key);
       pane->Run(ListCommand::kNewTax);
+    }
+    if (pane->action(ListCommand::kNewAgricultural) != nullptr) {
+      current = "new-agricultural-" + std::string(pane->list().key);
+      pane->Run(ListCommand::kNewAgricultural);
+      current = "new-freight-" + std::string(pane->list().key);
+      pane->Run(ListCommand::kNewFreight);
     }
     if (pane->model()->rowCount() > 0) {
       pane->table()->setCurrentIndex(pane->model()->index(0, 0));

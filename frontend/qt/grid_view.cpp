@@ -339,11 +339,27 @@ void GridView::FollowProperty(std::string_view property) {
   } else if (property == controls::prop::kTopLeft) {
     if (following_ > 0) return;
     ++following_;
+    ++following_top_left_;
     const QModelIndex top = model_->index(grid_.top_row() - 1, grid_.left_col() - 1);
     if (top.isValid()) {
-      verticalScrollBar()->setValue(rowViewportPosition(top.row()) + verticalOffset());
-      horizontalScrollBar()->setValue(columnViewportPosition(top.column()) + horizontalOffset());
+      // Scrolling by items, a scroll bar counts the shown sections before the first one in
+      // sight; by pixels, it is the offset.
+      const auto position = [](const QHeaderView& header, ScrollMode mode, int section,
+                               int pixels) {
+        if (mode == QAbstractItemView::ScrollPerPixel) return pixels;
+        int shown = 0;
+        for (int visual = 0; visual < header.visualIndex(section); ++visual) {
+          if (!header.isSectionHidden(header.logicalIndex(visual))) ++shown;
+        }
+        return shown;
+      };
+      verticalScrollBar()->setValue(position(*verticalHeader(), verticalScrollMode(), top.row(),
+                                             rowViewportPosition(top.row()) + verticalOffset()));
+      horizontalScrollBar()->setValue(
+          position(*horizontalHeader(), horizontalScrollMode(), top.column(),
+                   columnViewportPosition(top.column()) + horizontalOffset()));
     }
+    --following_top_left_;
     --following_;
   } else if (property == controls::prop::kEditMode) {
     // Code ended the edit: close the open editor without writing it back.
@@ -398,7 +414,8 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void GridView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
-  if (following_ == 0) ReportScroll();
+  // Bringing a cell the code made current into sight scrolls too: the grid hears of it.
+  if (following_top_left_ == 0) ReportScroll();
 }
 
 void GridView::ReportScroll() {

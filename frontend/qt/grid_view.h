@@ -121,6 +121,9 @@ class GridView : public QTableView {
   bool detached_ = false;
   // Set while the view follows the grid, so that its own signals are not reported back.
   int following_ = 0;
+  // Set while the view scrolls to the grid's own first row and column: a scroll for any
+  // other reason (the current cell brought into sight, a scroll bar) is reported to the grid.
+  int following_top_left_ = 0;
 };
 
 }  // namespace pelmora::frontend

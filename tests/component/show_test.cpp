@@ -13,6 +13,13 @@
 #include "controls/form.h"
 #include "platform/dictionary.h"
 #include "platform/recordset.h"
+#include "services/client_base.h"
+#include "services/code_rule.h"
+#include "services/gl_view.h"
+#include "services/ledger_options.h"
+#include "services/lgsar_system.h"
+#include "testing/recording_doubles.h"
+#include "testing/recording_gl.h"
 #include "testing/session_world.h"
 
 namespace pelmora::component {
@@ -31,6 +38,27 @@ class ShowTest : public ::testing::Test {
       inspect(*window);
     });
   }
+
+  ShowTest() {
+    // What an invoice window asks for while it opens: the ledger's lists, the local
+    // currency, a number of its rule and the stock information service.
+    w.world.Install<testing::RecordingSystemProfile>(services::kSystemProfileClass);
+    w.world.Install<testing::RecordingCodeRule>(services::kCodeRuleClass);
+    w.world.Install<testing::RecordingClientBase>(services::kClientBaseClass);
+    w.world.Install<testing::RecordingLedgerOptions>(services::kLedgerOptionsClass);
+    w.world.Install<testing::RecordingGLData>(services::kGLDataClass)->AddCurrency(1, 2);
+    w.world.Install<services::StockInfo>(services::kStockInfoClass, std::make_shared<NoStock>());
+  }
+
+  // No product is known.
+  class NoStock : public services::StockInfo {
+   public:
+    int32_t ExistenceCheck(const std::string&, bool, const Variant&, const std::string&) override {
+      return 0;
+    }
+    platform::RecordsetPtr GetDetail(const std::string&, int32_t) override { return nullptr; }
+    double GetiPrise(const std::string&, int32_t, int32_t, double) override { return 0; }
+  };
 
   testing::SessionWorld w;
   Bill bill{w.world.env()};
@@ -140,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvoiceCase{"FreightPurchase", "InvoiceYF", false, 1, 4, "frmInvoiceAp", false, true, 4},
         InvoiceCase{"AgriculturalPurchase", "InvoiceNL", false, 1, 4, "frmInvoiceAp", true, false,
                     4},
-        InvoiceCase{"NewInvoiceStillGetsThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr", false,
-                    false, 25},
+        // Show passes the id; the window's set-up of a new invoice starts it without one.
+        InvoiceCase{"NewInvoiceIsSetUpWithoutThePassedId", "Invoice", true, 0, 25, "frmInvoiceAr",
+                    false, false, 0},
         InvoiceCase{"VatSales", "InvoiceTax", true, 1, 6, "frmVATInvoiceAr", false, false, 6},
         InvoiceCase{"VatPurchase", "InvoiceTax", false, 1, 6, "frmVATInvoiceAp", false, false, 6}),
     [](const ::testing::TestParamInfo<InvoiceCase>& info) { return info.param.name; });

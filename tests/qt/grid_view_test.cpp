@@ -209,5 +209,27 @@ TEST_F(GridViewTest, ColumnResizeAndScrollingAreReported) {
   EXPECT_EQ(grid.left_col(), view.columnAt(0) + 1);
 }
 
+// The grid's own first row and column put the view there, hidden columns and all; a cell the
+// code makes current out of sight scrolls the view, and the grid hears where it stands.
+TEST_F(GridViewTest, CodeScrollsTheViewToTheGridsFirstRowAndColumn) {
+  grid.SetMaxRows(1000);
+  grid.SetMaxCols(30);
+  grid.SetColWidth(Grid::kAll, 1500);
+  grid.SetColHidden(3, true);
+  grid.SetColHidden(7, true);
+  GridView view(grid);
+  Show(view);
+  grid.SetLeftCol(12);
+  grid.SetTopRow(500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.columnAt(0) + 1, 12);
+  EXPECT_EQ(view.rowAt(0) + 1, 500);
+  grid.SetActiveCell(2, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.left_col(), view.columnAt(0) + 1);
+  EXPECT_EQ(grid.top_row(), view.rowAt(0) + 1);
+  EXPECT_EQ(grid.top_row(), 1);
+}
+
 }  // namespace
 }  // namespace pelmora::frontend

@@ -105,7 +105,7 @@ void NewReceiveBill::ClearReceiveBill(bool copy) {
     exchange_.clear();
     lines_.clear();
     ShowExchangeRows(
-        *grid_, exchange_, currencies_.rows(), [](int32_t) { return 2; }, grid_->max_rows());
+        *grid_, exchange_, currencies_.rows(), [](int32_t) { return -1; }, grid_->max_rows());
     ShowSettlementLines(*ldg_, *total_, lines_, arp, ldg_->max_rows());
     SetReferenceItem(*customer_, 0, "", "");
     SetReferenceItem(*department_, 0, "", "");
@@ -294,7 +294,7 @@ void NewReceiveBill::ShowReceiveBill() {
 void NewReceiveBill::ApplyCurrencyDecimals(int32_t settle_cy, int32_t exchange_cy) {
   auto scale = [this](int32_t id) -> int32_t {
     auto currency = currencies_.Get(id);
-    return currency ? currency->ScaleX : 0;
+    return currency ? static_cast<int32_t>(currency->ScaleX) : -1;
   };
   if (settle_cy > 0) {
     const int32_t d = scale(settle_cy);
@@ -321,7 +321,7 @@ void NewReceiveBill::LoadExchangeRows() {
         *grid_, exchange_, currencies_.rows(),
         [this](int32_t id) {
           auto currency = currencies_.Get(id);
-          return currency ? static_cast<int32_t>(currency->ScaleX) : 0;
+          return currency ? static_cast<int32_t>(currency->ScaleX) : -1;
         },
         0);
   } catch (const platform::ComError& error) {

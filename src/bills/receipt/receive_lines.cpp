@@ -298,8 +298,8 @@ void ShowExchangeRows(controls::Grid& grid, std::span<const ExchangeRow> rows,
     return nullptr;
   };
   auto decimals = [&](int32_t id) {
-    const int32_t d = id > 0 ? decimals_of(id) : 0;
-    return d > 0 ? d : 2;
+    const int32_t d = decimals_of(id);
+    return d >= 0 ? d : 2;
   };
   grid.BeginUpdate();
   grid.ClearRange(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,

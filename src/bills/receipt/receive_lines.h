@@ -165,7 +165,7 @@ void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
 // Puts `rows` into the exchange grid (at least `min_rows` rows; an empty first row reads
 // "1" in its order column); currency cells show the name of the currency of that id in
 // `currencies`; an id not among them leaves the cell empty. Amount decimals follow
-// `decimals_of` (currency id -> ScaleX; 2 when 0 or less).
+// `decimals_of` (currency id -> ScaleX; -1 for a currency the ledger lacks, shown with 2).
 void ShowExchangeRows(controls::Grid& grid, std::span<const ExchangeRow> rows,
                       std::span<const support::CurrencyRow> currencies,
                       const std::function<int32_t(int32_t)>& decimals_of, int32_t min_rows);

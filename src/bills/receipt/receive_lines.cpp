@@ -35,8 +35,13 @@ std::string TextOf(const platform::Recordset& rows, std::string_view field) {
 }
 
 constexpr int32_t kRateDecimals = 4;
-constexpr int32_t kWide = 1500;
-constexpr int32_t kNarrow = 1100;
+// Widths that keep every shown column of both modes inside the window (with the row
+// header, 9900 twips of its 10320), so the totals strip under ldg never scrolls on its own.
+constexpr int32_t kKindWidth = 1100;
+constexpr int32_t kNumberWidth = 1200;
+constexpr int32_t kAmountWidth = 1150;
+constexpr int32_t kNarrow = 850;
+constexpr int32_t kExchangeWidth = 1400;
 
 std::string IntText(int64_t value) { return std::to_string(value); }
 
@@ -158,22 +163,22 @@ void SetUpSettlementGrid(controls::Grid& ldg, controls::Grid& total, bool arp) {
   const std::array<controls::GridColumn, kLdgCols> columns = {{
       {.caption = "", .width = 300, .type = CellType::kButton},
       {.caption = t.settle_kind_header,
-       .width = kWide,
+       .width = kAmountWidth,
        .type = CellType::kStaticText,
        .locked = true},
-      {.caption = "单据号", .width = kWide, .type = CellType::kStaticText, .locked = true},
+      {.caption = "单据号", .width = kNumberWidth, .type = CellType::kStaticText, .locked = true},
       {.caption = t.receive_cy_header,
        .width = kNarrow,
        .type = CellType::kStaticText,
        .locked = true},
-      {.caption = t.receive_amount_header, .width = kWide, .type = CellType::kFloat},
+      {.caption = t.receive_amount_header, .width = kAmountWidth, .type = CellType::kFloat},
       {.caption = "记账汇率",
        .width = kNarrow,
        .type = CellType::kFloat,
        .decimals = kRateDecimals},
       {.caption = "结算币别", .width = kNarrow, .type = CellType::kStaticText, .locked = true},
-      {.caption = "结算金额", .width = kWide, .type = CellType::kFloat},
-      {.caption = "折扣金额", .width = kWide, .type = CellType::kFloat},
+      {.caption = "结算金额", .width = kAmountWidth, .type = CellType::kFloat},
+      {.caption = "折扣金额", .width = kAmountWidth, .type = CellType::kFloat},
       {.caption = "记账汇率",
        .width = kNarrow,
        .type = CellType::kFloat,
@@ -224,12 +229,12 @@ void SetUpExchangeGrid(controls::Grid& grid, const std::vector<std::string>& cur
   using controls::CellType;
   const std::array<controls::GridColumn, kExchangeCols> columns = {{
       {.caption = "换算次序", .width = 900, .type = CellType::kStaticText, .locked = true},
-      {.caption = "结算金额", .width = kWide, .type = CellType::kFloat},
-      {.caption = "结算币别", .width = kWide, .type = CellType::kComboList},
-      {.caption = "兑换币别", .width = kWide, .type = CellType::kComboList},
-      {.caption = "兑换汇率", .width = kWide, .type = CellType::kFloat, .decimals = 6},
-      {.caption = "兑换金额", .width = kWide, .type = CellType::kFloat},
-      {.caption = "兑换费用", .width = kWide, .type = CellType::kFloat},
+      {.caption = "结算金额", .width = kExchangeWidth, .type = CellType::kFloat},
+      {.caption = "结算币别", .width = kExchangeWidth, .type = CellType::kComboList},
+      {.caption = "兑换币别", .width = kExchangeWidth, .type = CellType::kComboList},
+      {.caption = "兑换汇率", .width = kExchangeWidth, .type = CellType::kFloat, .decimals = 6},
+      {.caption = "兑换金额", .width = kExchangeWidth, .type = CellType::kFloat},
+      {.caption = "兑换费用", .width = kExchangeWidth, .type = CellType::kFloat},
   }};
   controls::ApplyGridColumns(grid, columns);
   grid.SetCellFormat(xg::kSettleCy, controls::Grid::kAll,

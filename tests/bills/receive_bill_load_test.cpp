@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bills/receipt/new_receive_bill.h"
-#include "tests/bills/receipt_book.h"
+#include "testing/receipt_book.h"
 #include "tests/bills/receive_bill_world.h"
 
 namespace pelmora::bills {

@@ -1,4 +1,4 @@
-#include "tests/bills/receipt_book.h"
+#include "testing/receipt_book.h"
 
 #include <cstdlib>
 

@@ -225,6 +225,29 @@ TEST(ReceiveEntry, ThePrepaymentBalanceAfterThePickListHasALeadingZero) {
   w.bill.Show("ReceiveBill", false, 0, 0, 0);
 }
 
+TEST(ReceiveEntry, ABalanceServiceErrorIsPassedOverAfterTheLookupButShownAfterLeaving) {
+  ReceiveBillWorld w;
+  auto view = std::make_shared<testing::RecordingGLView>();
+  w.fx.registry.RegisterInstance(services::kGLViewClass, view);
+  view->QueueItemLookup(testing::PickedItem(201, "S001", "江南材料"));
+  // No balance service at all.
+  w.fx.registry.Register(services::kItemInfoClass, []() -> platform::ObjectPtr {
+    throw platform::ComError(429, "test", "no balance service");
+  });
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Click(win.Get("cmdHelp", 0));
+    EXPECT_EQ(win.Get("FCustomer").tag(), "201");
+    EXPECT_TRUE(w.ui.boxes().empty());
+    w.ui.Answer(MsgAnswer::kOk);
+    robot.Type("FCustomer", "S001");
+    robot.Focus("FExplanation");
+    ASSERT_EQ(w.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.ui.boxes()[0].title, "错误");
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", false, 0, 0, 0);
+}
+
 // ---- multi-currency switch ----
 
 TEST(ReceiveEntry, MultiCurrencySwitchBothWaysOnAReceipt) {

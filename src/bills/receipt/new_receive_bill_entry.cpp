@@ -238,10 +238,14 @@ void NewReceiveBill::ApplyCustomerDefaults() {
 }
 
 void NewReceiveBill::LookupCustomer() {
-  if (support::PickItem(services_, *customer_->field, SelectedItemClass(), false, true,
-                        customer_->number_holder)) {
-    ApplyCustomerDefaults();
-    ShowPrepaymentBalance(kBalanceLookupPattern);
+  // Errors inside a lookup are passed over, those of the balance after it too.
+  try {
+    if (support::PickItem(services_, *customer_->field, SelectedItemClass(), false, true,
+                          customer_->number_holder)) {
+      ApplyCustomerDefaults();
+      ShowPrepaymentBalance(kBalanceLookupPattern);
+    }
+  } catch (const platform::ComError&) {
   }
   if (support::ItemIdOf(*customer_->field) <= 0) balance_->SetText("");
 }

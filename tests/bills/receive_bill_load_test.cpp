@@ -199,6 +199,7 @@ TEST(ReceiveStored, MultiCurrencyReceiptShowsHeaderChainAndLinesExactly) {
     EXPECT_EQ(total.Text(ldg::kTotalDiscount, 1), "0.50");
     ASSERT_EQ(win.settlement_lines().size(), 2u);
     EXPECT_EQ(win.settlement_lines()[0].settle_amount_for, Currency::FromInt(600));
+    ReceiveBillWorld::ExpectGridsShowModel(win);
     EXPECT_EQ(win.tool_state(), ReceiveState::kUnchecked);
     EXPECT_TRUE(win.ToolEnabled("Save"));
     EXPECT_FALSE(win.inputs_locked());
@@ -273,6 +274,7 @@ TEST(ReceiveStored, RefundsSteppedThroughTheListWithTheirTasksAndTheSavePrompt) 
     EXPECT_EQ(w.Tasks(), std::vector<std::string>{"AP0230/" + std::to_string(ids[1])});
     EXPECT_TRUE(win.ToolEnabled("Next") && win.ToolEnabled("Previous"));
     robot.ClickTool("Next");
+    ReceiveBillWorld::ExpectGridsShowModel(win);
     EXPECT_EQ(Text(win, "FNumber"), "TF-03");
     EXPECT_EQ(win.BillID, ids[2]);
     EXPECT_EQ(w.Tasks(), std::vector<std::string>{"AP0230/" + std::to_string(ids[2])});

@@ -51,6 +51,47 @@ struct ReceiveBillWorld {
     return out;
   }
 
+  // The grids show the window's model: one ldg row per settlement line with its amounts and
+  // ids, the totals strip holding the lines' exact sums, one exchange-grid row per exchange
+  // row. Call it after any step that loads or changes the bill.
+  static void ExpectGridsShowModel(const bills::NewReceiveBill& win) {
+    using platform::Currency;
+    const auto& ldg = win.Get<controls::Grid>("ldg");
+    const auto& lines = win.settlement_lines();
+    if (!lines.empty()) {
+      EXPECT_EQ(ldg.max_rows(), static_cast<int32_t>(lines.size()));
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i) + 1;
+        EXPECT_EQ(ldg.Value(bills::ldg::kBillId, row), std::to_string(lines[i].bill_id)) << row;
+        EXPECT_EQ(
+            Currency::Parse(ldg.Value(bills::ldg::kSettleAmountFor, row)),
+            lines[i].settle_amount_for.Round(ldg.FloatDecimals(bills::ldg::kSettleAmountFor, row)))
+            << row;
+      }
+      const bills::SettlementTotals sums = bills::TotalsOf(lines);
+      const auto& total = win.Get<controls::Grid>("spTotal");
+      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalSettle, 1)),
+                sums.settle_for.Round(2));
+      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalReceive, 1)),
+                sums.receive_for.Round(2));
+      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalDiscount, 1)),
+                sums.discount_for.Round(2));
+    }
+    const auto& grid = win.Get<controls::Grid>("grid");
+    const auto& rows = win.exchange_rows();
+    if (!rows.empty()) {
+      EXPECT_EQ(grid.max_rows(), static_cast<int32_t>(rows.size()));
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i) + 1;
+        EXPECT_EQ(grid.Value(bills::xg::kOrder, row), std::to_string(row));
+        EXPECT_EQ(
+            Currency::Parse(grid.Value(bills::xg::kSettleAmountFor, row)),
+            rows[i].settle_amount_for.Round(grid.FloatDecimals(bills::xg::kSettleAmountFor, row)))
+            << row;
+      }
+    }
+  }
+
   std::shared_ptr<services::NewBillInfo> BillInfo() {
     return fx.Create<services::NewBillInfo>(services::kNewBillInfoClass);
   }

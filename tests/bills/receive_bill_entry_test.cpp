@@ -331,6 +331,25 @@ TEST(ReceiveEntry, CurrencyChoiceSetsRateAndDecimals) {
   w.bill.Show("ReceiveBill", true, 0, 0, 0);
 }
 
+TEST(ReceiveEntry, TheBankFieldLooksUpBanksByF7AndTheCodeTool) {
+  ReceiveBillWorld w;
+  auto view = std::make_shared<testing::RecordingGLView>();
+  w.fx.registry.RegisterInstance(services::kGLViewClass, view);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Focus("FBank");
+    EXPECT_TRUE(win.ToolEnabled("Code"));
+    robot.PressKey(controls::kKeyF7);
+    robot.ClickTool("Code");
+    ASSERT_EQ(view->log().CountOf("SubMesLookup"), 2u);
+    EXPECT_EQ(view->log().LastCall("SubMesLookup").args.at(0).ToInt32(), 110)
+        << "the bank list of an account set of type GY, as the fixture's is";
+    robot.Focus("FExplanation");
+    EXPECT_FALSE(win.ToolEnabled("Code"));
+    EXPECT_TRUE(w.ui.boxes().empty());
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+}
+
 // ---- contract ----
 
 TEST(ReceiveEntry, AContractNumberTheLedgerDoesNotKnowKeepsItsTextWithoutAnId) {

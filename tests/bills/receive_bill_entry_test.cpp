@@ -6,11 +6,15 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bills/receipt/new_receive_bill.h"
 #include "services/lgsar_customer.h"
 #include "services/lgsar_system.h"
+#include "testing/receipt_book.h"
 #include "testing/recording_doubles.h"
 #include "testing/recording_lookups.h"
 #include "tests/bills/receive_bill_world.h"
@@ -44,6 +48,43 @@ class ContractBook : public services::RPContractInfo, public testing::Recording 
     return it != known.end() ? it->second : 0;
   }
   std::map<std::string, int32_t> known = {{"HT-2024-001", 7}};
+};
+
+// The bills a refund may refund, as the AR/AP pick list answers the ones chosen.
+class RefundPicker : public services::ARView, public testing::Recording {
+ public:
+  platform::VectorPtr LookupContract(platform::DictionaryPtr&) override { return nullptr; }
+  platform::VectorPtr LookUpARBillForRP(bool arp, int32_t item_id, int32_t currency_id,
+                                        std::optional<bool> refund) override {
+    log_.Record("LookUpARBillForRP", {arp, item_id, currency_id, refund.value_or(false)});
+    auto chosen = platform::Vector::Create();
+    for (const auto& [number, balance] : bills) {
+      auto bill = platform::Dictionary::Create();
+      bill->SetValue("FNumber", number);
+      bill->SetValue("FRemainAmountFor", Currency::Parse(balance));
+      chosen->Add(platform::Variant(bill));
+    }
+    return chosen;
+  }
+  platform::DictionaryPtr Lookup(int16_t, bool, int32_t) override { return nullptr; }
+  std::vector<std::pair<std::string, std::string>> bills = {{"XSFP000001", "-300"},
+                                                            {"QT-0001", "-200.5"}};
+};
+
+// The ledger's bills by number for a typed refund, the rest from the fixture.
+class RefundedBillBook : public testing::ReceiptBook {
+ public:
+  using ReceiptBook::ReceiptBook;
+  platform::RecordsetPtr GetARBillForRP(const std::string& props, bool arp, int32_t currency_id,
+                                        int32_t item_id, bool flag,
+                                        const std::string& bill_number) override {
+    log().Record("GetARBillForRP", {props, arp, currency_id, item_id, flag, bill_number});
+    auto rows = platform::Recordset::Create({"FNumber", "FRemainAmountFor"});
+    if (bill_number == "XSFP000001") {
+      rows->AddRow({platform::Variant(bill_number), platform::Variant(Currency::FromInt(-800))});
+    }
+    return rows;
+  }
 };
 
 std::string Text(const NewReceiveBill& win, const char* name) {
@@ -348,6 +389,64 @@ TEST(ReceiveEntry, TheBankFieldLooksUpBanksByF7AndTheCodeTool) {
     EXPECT_TRUE(w.ui.boxes().empty());
   });
   w.bill.Show("ReceiveBill", true, 0, 0, 0);
+}
+
+// ---- refunded bills ----
+
+TEST(ReceiveEntry, RefundedBillsChosenInTheLookupFillNumbersBalanceAndAmount) {
+  ReceiveBillWorld w;
+  auto picker = std::make_shared<RefundPicker>();
+  w.fx.registry.RegisterInstance(services::kARViewClass, picker);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Focus("FARNumber");
+    robot.PressKey(controls::kKeyF7);
+    EXPECT_EQ(picker->log().CountOf("LookUpARBillForRP"), 0u) << "no customer chosen yet";
+    robot.Type("FCustomer", "C001");
+    robot.Focus("FARNumber");
+    robot.PressKey(controls::kKeyF7);
+    ASSERT_EQ(picker->log().CountOf("LookUpARBillForRP"), 1u);
+    const auto& args = picker->log().LastCall("LookUpARBillForRP").args;
+    EXPECT_EQ(args.at(1).ToInt32(), 101);
+    EXPECT_EQ(args.at(2).ToInt32(), 1) << "the chosen currency";
+    EXPECT_TRUE(args.at(3).ToBool());
+    EXPECT_EQ(Text(win, "FARNumber"), "XSFP000001;QT-0001");
+    EXPECT_EQ(win.Get("FARNumber").tag(), Currency::Parse("-500.5").ToString());
+    EXPECT_DOUBLE_EQ(win.Get<controls::NumberBox>("FAmountFor").value(), 500.5);
+    EXPECT_EQ(win.Get("lblRPBillNo").tag(), "") << "chosen, not typed";
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, -1);
+}
+
+TEST(ReceiveEntry, ATypedRefundedBillNumberIsResolvedOnLeavingOrEmptied) {
+  ReceiveBillWorld w;
+  auto book = std::make_shared<RefundedBillBook>(w.BillInfo());
+  w.fx.registry.RegisterInstance(services::kNewBillInfoClass, book);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FARNumber", "XSFP000001");
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Text(win, "FARNumber"), "") << "no customer: emptied";
+    robot.Type("FCustomer", "C001");
+    robot.Type("FARNumber", "XSFP000001");
+    EXPECT_EQ(win.Get("lblRPBillNo").tag(), "Change");
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Text(win, "FARNumber"), "XSFP000001");
+    EXPECT_EQ(win.Get("FARNumber").tag(), Currency::FromInt(-800).ToString());
+    EXPECT_DOUBLE_EQ(win.Get<controls::NumberBox>("FAmountFor").value(), 800);
+    EXPECT_EQ(win.Get("lblRPBillNo").tag(), "");
+    ASSERT_EQ(book->log().CountOf("GetARBillForRP"), 1u);
+    EXPECT_EQ(book->log().LastCall("GetARBillForRP").args.at(3).ToInt32(), 101);
+    robot.Type("FARNumber", "NO-SUCH");
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Text(win, "FARNumber"), "");
+    robot.Type("FARNumber", "A;B");
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Text(win, "FARNumber"), "A;B") << "several numbers are taken as typed";
+    EXPECT_EQ(book->log().CountOf("GetARBillForRP"), 2u);
+    EXPECT_TRUE(w.ui.boxes().empty());
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, -1);
 }
 
 // ---- contract ----

@@ -60,6 +60,11 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void UpdateNavTools();
   void MoveInList(std::string_view key);
 
+  // The settle currency: the chosen currency of a single-currency bill; in multi-currency
+  // mode the settle currency of the first exchange row (`first`) or the exchange currency of
+  // the last; 0 when none is chosen there.
+  int32_t SettleCurrencyId(bool first) const;
+
   // ---- the model the grids show ----
   const std::vector<SettlementLine>& settlement_lines() const { return lines_; }
   const std::vector<ExchangeRow>& exchange_rows() const { return exchange_; }
@@ -118,6 +123,10 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void LookupContract();
   void ResolveContract();
   void LookupBank();
+  // The refunded bills (a refund's FARNumber): chosen in the lookup, or typed and resolved on
+  // leaving the field.
+  void LookupRefundedBills();
+  void ResolveRefundedBills();
   void RunLookupButton(int32_t index);
   int32_t SelectedItemClass() const;
   int32_t SelectedCurrency() const;

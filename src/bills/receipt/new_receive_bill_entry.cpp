@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/text.h"
 #include "services/gl_view.h"
+#include "services/lgsar_bill.h"
 #include "services/lgsar_customer.h"
 #include "services/lgsar_system.h"
 #include "session/session_context.h"
@@ -27,6 +28,8 @@ constexpr char kAdjustmentTypeName[] = "期末调汇";
 constexpr int32_t kBankLookupGY = 110;
 constexpr int32_t kBankLookup = 413;
 constexpr int16_t kContractLookup = 8;
+// Kept with the refunded-bills label while its text was typed and not yet resolved.
+constexpr char kTypedChange[] = "Change";
 // The prepayment balance as shown after leaving the item field and after its lookup.
 constexpr char kBalanceLeftPattern[] = ".00##";
 constexpr char kBalanceLookupPattern[] = "0.00##";
@@ -96,9 +99,12 @@ void NewReceiveBill::BindEntryEvents() {
       *contract_, [this] { LookupContract(); }, [this] { ResolveContract(); });
   lookup_field(
       *bank_, [this] { LookupBank(); }, nullptr);
-  // The refunded bills are chosen with the settlement of the bill.
   lookup_field(
-      *refunded_, [] {}, nullptr);
+      *refunded_, [this] { LookupRefundedBills(); }, [this] { ResolveRefundedBills(); });
+  refunded_->events().change.Connect([this] {
+    // Typed: the numbers are resolved when the field is left.
+    if (!loading() && !clearing()) Get("lblRPBillNo").SetTag(kTypedChange);
+  });
   contract_->events().change.Connect([this] {
     // The typed number no longer names the contract found before.
     contract_->SetTag("");
@@ -293,6 +299,77 @@ void NewReceiveBill::LookupBank() {
   if (picked.Chosen()) bank_->SetText(picked.ReturnObject->Name);
 }
 
+// ---- refunded bills ----
+
+int32_t NewReceiveBill::SettleCurrencyId(bool first) const {
+  if (mul_cy_->value() != 1) return SelectedCurrency();
+  const int32_t row = first ? 1 : grid_->max_rows();
+  if (row < 1 || row > grid_->max_rows()) return 0;
+  const std::string& name = grid_->Value(first ? xg::kSettleCy : xg::kExchangeCy, row);
+  for (const support::CurrencyRow& currency : currencies_.rows()) {
+    if (!name.empty() && currency.name == name) return currency.id;
+  }
+  return 0;
+}
+
+void NewReceiveBill::LookupRefundedBills() {
+  if (refunded_->locked()) return;
+  const int32_t item = support::ItemIdOf(*customer_->field);
+  if (item <= 0 || (currency_->visible() && currency_->list_index() < 0)) return;
+  platform::VectorPtr chosen =
+      services_.ArView().LookUpARBillForRP(arp, item, SettleCurrencyId(true), true);
+  if (!chosen || chosen->Count() == 0) return;
+  std::string numbers;
+  platform::Currency balance;
+  for (size_t i = 1; i <= chosen->Count(); ++i) {
+    auto bill = chosen->Item(i).As<platform::Dictionary>();
+    if (!bill) continue;
+    if (!numbers.empty()) numbers += ";";
+    numbers += platform::NullTo(bill->GetValue("FNumber"), "").ToString();
+    balance += platform::NullTo(bill->GetValue("FRemainAmountFor"), 0).ToCurrency();
+  }
+  refunded_->SetText(numbers);
+  refunded_->SetTag(balance.ToString());
+  if (amount_->value() == 0) {
+    amount_->SetValue((balance < platform::Currency() ? -balance : balance).ToDouble());
+  }
+  Get("lblRPBillNo").SetTag("");
+}
+
+void NewReceiveBill::ResolveRefundedBills() {
+  controls::Control& marker = Get("lblRPBillNo");
+  const std::string text = platform::Trim(refunded_->text());
+  if (marker.tag() != kTypedChange || text.empty()) return;
+  try {
+    const int32_t item = support::ItemIdOf(*customer_->field);
+    if (item <= 0 || (currency_->visible() && currency_->list_index() < 0)) {
+      refunded_->SetText("");
+    } else if (text.find(';') == std::string::npos) {
+      // Several numbers, as the lookup writes them, are taken as they are.
+      auto info = services_.Create<services::NewBillInfo>(services::kNewBillInfoClass);
+      platform::RecordsetPtr found =
+          info->GetARBillForRP(Props(), arp, SettleCurrencyId(true), item, true, text);
+      if (found->RecordCount() == 0) {
+        refunded_->SetText("");
+      } else {
+        found->MoveFirst();
+        const platform::Currency balance =
+            platform::NullTo(found->Field("FRemainAmountFor"), 0).ToCurrency();
+        refunded_->SetTag(balance.ToString());
+        if (amount_->value() == 0) {
+          amount_->SetValue((balance < platform::Currency() ? -balance : balance).ToDouble());
+        }
+      }
+    }
+    marker.SetTag("");
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error);
+    refunded_->SetText("");
+    refunded_->SetTag("");
+    marker.SetTag("");
+  }
+}
+
 void NewReceiveBill::RunLookupButton(int32_t index) {
   // Lookups run only while the bill may be saved; their errors are passed over.
   if (!ToolEnabled(tool::kSave)) return;
@@ -313,8 +390,10 @@ void NewReceiveBill::RunLookupButton(int32_t index) {
       case 5:
         LookupBank();
         break;
+      case 4:
+        LookupRefundedBills();
+        break;
       default:
-        // 4, the refunded bills, comes with the settlement of the bill.
         break;
     }
   } catch (const platform::ComError&) {
@@ -333,6 +412,7 @@ void NewReceiveBill::LookupFocusedField() {
       LookupBank();
       return;
     }
+
   } catch (const platform::ComError&) {
     return;
   }

@@ -341,9 +341,13 @@ void NewReceiveBill::UpdateReceiveTools(ReceiveState state) {
                          (state == ReceiveState::kChecked || !write_off_needs_check_);
   Step([&] { SetToolEnabled(tool::kHeXiao, write_off); });
   Step([&] {
+    // Only a change of colour is written: every line's cell would take it.
     const bool grey = state == ReceiveState::kChecked && !possible;
-    ldg_->SetCellForeColor(controls::Grid::kAll, controls::Grid::kAll,
-                           grey ? kGreyLines : controls::kBlack);
+    if (grey != lines_grey_) {
+      ldg_->SetCellForeColor(controls::Grid::kAll, controls::Grid::kAll,
+                             grey ? kGreyLines : controls::kBlack);
+      lines_grey_ = grey;
+    }
   });
   Step([&] { LockReceiveInputs(state == ReceiveState::kChecked); });
 }

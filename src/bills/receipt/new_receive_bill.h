@@ -168,6 +168,8 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   ReceiveState tool_state_ = ReceiveState::kNew;
   bool adjustment_ = false;
   bool inputs_locked_ = false;
+  // The settlement lines are drawn grey (a checked bill that cannot be written off).
+  bool lines_grey_ = false;
   bool write_off_needs_check_ = false;
   int32_t last_item_class_ = 0;
 };

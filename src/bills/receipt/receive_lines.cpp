@@ -27,11 +27,11 @@ int16_t ShortOf(const platform::Recordset& rows, std::string_view field) {
 double DoubleOf(const platform::Recordset& rows, std::string_view field) {
   return platform::NullTo(rows.Field(field), 0).ToDouble();
 }
-Currency MoneyOf(const platform::Recordset& rows, std::string_view field) {
-  return platform::NullTo(rows.Field(field), 0).ToCurrency();
-}
 std::string TextOf(const platform::Recordset& rows, std::string_view field) {
   return platform::NullTo(rows.Field(field), Variant("")).ToString();
+}
+Currency MoneyOf(const platform::Recordset& rows, std::string_view field) {
+  return platform::NullTo(rows.Field(field), 0).ToCurrency();
 }
 
 constexpr int32_t kRateDecimals = 4;
@@ -183,26 +183,29 @@ void SetUpSettlementGrid(controls::Grid& ldg, controls::Grid& total, bool arp) {
        .width = kNarrow,
        .type = CellType::kFloat,
        .decimals = kRateDecimals},
-      {.caption = "单据ID", .type = CellType::kInteger, .hidden = true},
-      {.caption = "单据类型ID", .type = CellType::kInteger, .hidden = true},
-      {.caption = "单据币别ID", .type = CellType::kInteger, .hidden = true},
-      {.caption = "原币余额", .type = CellType::kFloat, .decimals = 4, .hidden = true},
-      {.caption = "本币余额", .type = CellType::kFloat, .decimals = 4, .hidden = true},
-      {.caption = "结算币别ID", .type = CellType::kInteger, .hidden = true},
-      {.caption = "兑换币别ID", .type = CellType::kInteger, .hidden = true},
-      {.caption = "核销类型", .type = CellType::kInteger, .hidden = true},
-      {.caption = "FICItem", .type = CellType::kInteger, .hidden = true},
-      {.caption = "FChange", .type = CellType::kInteger, .hidden = true},
-      {.caption = "FEntry", .type = CellType::kInteger, .hidden = true},
-      {.caption = "FEntryCheckType", .type = CellType::kInteger, .hidden = true},
-      {.caption = "", .type = CellType::kInteger, .hidden = true},
-      {.caption = "", .type = CellType::kInteger, .hidden = true},
-      {.caption = "", .type = CellType::kInteger, .hidden = true},
+      {.caption = "单据ID", .hidden = true},
+      {.caption = "单据类型ID", .hidden = true},
+      {.caption = "单据币别ID", .hidden = true},
+      {.caption = "原币余额", .hidden = true},
+      {.caption = "本币余额", .hidden = true},
+      {.caption = "结算币别ID", .hidden = true},
+      {.caption = "兑换币别ID", .hidden = true},
+      {.caption = "核销类型", .hidden = true},
+      {.caption = "FICItem", .hidden = true},
+      {.caption = "FChange", .hidden = true},
+      {.caption = "FEntry", .hidden = true},
+      {.caption = "FEntryCheckType", .hidden = true},
+      {.caption = "", .hidden = true},
+      {.caption = "", .hidden = true},
+      {.caption = "", .hidden = true},
   }};
   controls::ApplyGridColumns(ldg, columns);
   // A discount may be negative, down to minus the column's maximum.
   ldg.SetFloatRange(ldg::kDiscountFor, controls::Grid::kAll, -controls::CellFormat::kDefaultMax,
                     controls::CellFormat::kDefaultMax);
+
+  // The hidden columns hold ids, kinds and balances as plain text: the window writes and
+  // reads them, nobody types into them.
 
   // The totals strip: one column less, each under the ldg column to its right.
   total.SetMaxCols(kLdgCols - 1);
@@ -264,11 +267,11 @@ void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
     ldg.SetText(ldg::kKindName, row, SettledKindName(l.type, arp));
     ldg.SetText(ldg::kNumber, row, l.number);
     ldg.SetText(ldg::kReceiveCyName, row, l.receive_cy_name);
-    ldg.SetText(ldg::kReceiveAmountFor, row, l.receive_amount_for.ToString());
+    ldg.SetNumber(ldg::kReceiveAmountFor, row, l.receive_amount_for.ToDouble());
     ldg.SetNumber(ldg::kReceiveRate, row, l.receive_rate);
     ldg.SetText(ldg::kSettleCyName, row, l.settle_cy_name);
-    ldg.SetText(ldg::kSettleAmountFor, row, l.settle_amount_for.ToString());
-    ldg.SetText(ldg::kDiscountFor, row, l.discount_for.ToString());
+    ldg.SetNumber(ldg::kSettleAmountFor, row, l.settle_amount_for.ToDouble());
+    ldg.SetNumber(ldg::kDiscountFor, row, l.discount_for.ToDouble());
     ldg.SetNumber(ldg::kSettleRate, row, l.settle_rate);
     ldg.SetText(ldg::kBillId, row, IntText(l.bill_id));
     ldg.SetText(ldg::kBillType, row, IntText(l.type));

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "controls/form.h"
 #include "controls/grid.h"
+#include "controls/simple_controls.h"
 #include "frontend/qt/form_view.h"
 #include "frontend/qt/qt_text.h"
 #include "platform/com_error.h"
@@ -87,6 +88,14 @@ std::vector<std::filesystem::path> TakeScreenshots(LedgerHost& host, MainWindow&
   ui.on_window_shown = [&](frontend::FormView& view) {
     if (current.rfind("new", 0) == 0) TypeSampleLines(host, view.form());
     files.push_back(SaveScreenshot(view, dir / (current + ".png")));
+    // The receipt window has a second layout: the same bill in the other currency mode.
+    auto* multi = dynamic_cast<controls::CheckBox*>(view.form().Find("chkMulCy"));
+    if (multi != nullptr && multi->visible() && multi->enabled()) {
+      const bool was_multi = multi->value() == 1;
+      multi->SetValue(was_multi ? 0 : 1);
+      files.push_back(
+          SaveScreenshot(view, dir / (current + (was_multi ? "-single.png" : "-mul.png"))));
+    }
     if (!view.form().Close(controls::UnloadMode::kControlMenu)) {
       view.form().Close(controls::UnloadMode::kCode);
     }

@@ -8,7 +8,6 @@
 
 #include "bills/invoice/invoice_window.h"
 #include "bills/other/arp_bill.h"
-#include "bills/receipt/new_receive_bill.h"
 #include "component/bill.h"
 #include "controls/form.h"
 #include "platform/dictionary.h"
@@ -114,18 +113,9 @@ TEST_F(ShowTest, UnknownKindOrOtherLetterCaseOpensNothingAndAsksNothing) {
   EXPECT_TRUE(w.ui.windows_shown().empty());
 }
 
-// The other-bill window opens on a ledger; Show's properties for it are tested with the
-// window in tests/bills.
-
-TEST_F(ShowTest, ReceiptBillGetsItsSubKind) {
-  ExpectWindow<bills::NewReceiveBill>([](bills::NewReceiveBill& win) {
-    EXPECT_FALSE(win.arp);
-    EXPECT_EQ(win.BillType, -1);
-    EXPECT_EQ(win.WorkMode, "Edit");
-    EXPECT_EQ(win.BillID, 8);
-  });
-  bill.Show("ReceiveBill", false, 1, 8, -1);
-}
+// The other-bill and receipt windows open on a ledger; Show's properties for them, the
+// read-only flag and the refresh filter a window leaves are tested with the windows in
+// tests/bills.
 
 struct InvoiceCase {
   std::string name;
@@ -189,50 +179,6 @@ TEST_F(ShowTest, NewInvoiceNeedsNoBImport) {
   ExpectWindow<bills::InvoiceWindow>([](bills::InvoiceWindow& win) { EXPECT_FALSE(win.IsImport); });
   bill.Show("Invoice", true, 0);
   EXPECT_TRUE(w.ui.boxes().empty());
-}
-
-struct ReadOnlyCase {
-  std::string name;
-  std::function<std::optional<Variant>()> dict;
-  bool expected;
-};
-
-class ShowReadOnlyTest : public ShowTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
-
-TEST_P(ShowReadOnlyTest, ReadsFReadOnlyFromThePassedDictionary) {
-  const bool expected = GetParam().expected;
-  ExpectWindow<bills::NewReceiveBill>(
-      [expected](bills::NewReceiveBill& win) { EXPECT_EQ(win.OnlyView, expected); });
-  ShowOptions options;
-  options.dict = GetParam().dict();
-  bill.Show("ReceiveBill", true, 1, 3, 0, "", options);
-}
-
-platform::DictionaryPtr ReadOnly(Variant value) {
-  auto d = platform::Dictionary::Create();
-  d->SetValue("FReadOnly", std::move(value));
-  return d;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShowReadOnlyTest,
-    ::testing::Values(ReadOnlyCase{"NotPassed", [] { return std::nullopt; }, false},
-                      ReadOnlyCase{"True", [] { return Variant(ReadOnly(true)); }, true},
-                      ReadOnlyCase{"NumericText", [] { return Variant(ReadOnly("1")); }, true},
-                      ReadOnlyCase{"False", [] { return Variant(ReadOnly(false)); }, false},
-                      ReadOnlyCase{"EmptyDictionary",
-                                   [] { return Variant(platform::Dictionary::Create()); }, false},
-                      ReadOnlyCase{"NothingPassed", [] { return Variant(platform::ObjectPtr()); },
-                                   false},
-                      ReadOnlyCase{"NotAnObject", [] { return Variant("FReadOnly"); }, false}),
-    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
-
-TEST_F(ShowTest, AnswersTheFilterTheWindowLeft) {
-  ExpectWindow<bills::NewReceiveBill>([](bills::NewReceiveBill& win) {
-    win.NewFilter = " or r.fbillid>=31";
-    win.Close();
-  });
-  EXPECT_EQ(bill.Show("ReceiveBill", true, 0), " or r.fbillid>=31");
 }
 
 }  // namespace

@@ -1,32 +1,177 @@
-// NewReceiveBill: the receipt bill (AR) and payment bill (AP) window, with its prepayment and
-// refund sub-kinds. This holds the window's properties (the list properties SQL, rs, WorkMode
-// and BillID come with the bill-family base); the layouts, loading, settlement, saving and
-// commands grow on it. Until they do, its commands do nothing.
+// NewReceiveBill: the receipt bill (收款单) and payment bill (付款单) window, with its
+// prepayment (预收款/预付款) and refund (退款单) sub-kinds, each single- or multi-currency.
+// One window class serves the six bills; `arp` chooses the side and BillType the sub-kind
+// (the row of the sub-kind table, receive_kind.h). The controls are one table; the six
+// layout templates lend their positions (receive_layout.h). The money side of the bill -
+// settlement lines and the exchange chain - is a value model (receive_lines.h) that the
+// grids ldg, spTotal and grid show.
+//
+// The work is split by concern:
+//   new_receive_bill.cpp         opening, set-up, layouts, currencies, tool states
+//   new_receive_bill_load.cpp    new bill and copy, numbering, loading a stored bill into
+//                                the controls and the model, stepping through the list
+//   new_receive_bill_entry.cpp   the header fields: lookups, customer defaults, prepayment
+//                                balance, contract, currency, bill type, multi-currency
+//
+// Saving, checking, write-off, vouchers and the settlement and exchange editing rules come
+// with the bill's saving; until then Save stores nothing (SaveBill answers false).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "bills/receipt/receive_kind.h"
+#include "bills/receipt/receive_layout.h"
+#include "bills/receipt/receive_lines.h"
+#include "controls/controls.h"
+#include "platform/recordset.h"
+#include "support/currency_book.h"
+#include "support/numbering.h"
 #include "windows/bill_family_window.h"
 
 namespace pelmora::bills {
 
+// The bill's state for the tools (UpdateReceiveTools).
+enum class ReceiveState { kNew, kUnchecked, kChecked };
+
 class NewReceiveBill : public windows::BillFamilyWindow {
  public:
   explicit NewReceiveBill(services::Services& services);
+  ~NewReceiveBill() override;
 
-  // Sub-kind: 1 prepayment, 0 ordinary receipt/payment, -1 refund.
+  // Sub-kind: 1 prepayment, 0 ordinary receipt/payment, -1 refund (stored as FPre).
   int16_t BillType = 0;
+
+  // The sub-kind of BillType (a value outside the three reads as the receipt).
+  ReceiveKind kind() const;
+  std::string TitleText() const { return ReceiveTitle(kind(), arp); }
+
+  // Shows the controls of the sub-kind in the currency mode and applies its template.
+  void ApplyReceiveLayout(bool multi_currency);
+  // The template applied last.
+  ReceiveTemplate current_template() const { return template_; }
+
+  // ---- loading ----
+  void RefreshReceiveBill(bool force);
+  // Puts the current row of `rs` into the controls and the model.
+  void ShowReceiveBill();
+  void UpdateNavTools();
+  void MoveInList(std::string_view key);
+
+  // The settle currency: the chosen currency of a single-currency bill; in multi-currency
+  // mode the settle currency of the first exchange row (`first`) or the exchange currency of
+  // the last; 0 when none is chosen there.
+  int32_t SettleCurrencyId(bool first) const;
+
+  // ---- the model the grids show ----
+  const std::vector<SettlementLine>& settlement_lines() const { return lines_; }
+  const std::vector<ExchangeRow>& exchange_rows() const { return exchange_; }
+
+  // ---- state, for the host's tests ----
+  bool adjustment() const { return adjustment_; }
+  bool inputs_locked() const { return inputs_locked_; }
+  const support::GeneratedNumber& generated_number() const { return generated_; }
+  const std::vector<support::CurrencyRow>& currency_table() const { return currencies_.rows(); }
+  ReceiveState tool_state() const { return tool_state_; }
 
  protected:
   void OnLoad() override;
   bool SaveBill(bool /*reload*/) override { return false; }
-  void RefreshBill() override {}
-  bool StartNewBill(bool /*copy*/) override { return false; }
-  void StepTo(std::string_view /*key*/) override {}
+  void RefreshBill() override { RefreshReceiveBill(true); }
+  bool StartNewBill(bool copy) override;
+  void StepTo(std::string_view key) override { MoveInList(key); }
   void CheckBill() override {}
   void ViewVoucher() override {}
-  int32_t CurrentBillId() const override { return BillID; }
+  int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
+  void LookupFocusedField() override;
+  void OnWindowClosed() override;
+
+ private:
+  // new_receive_bill.cpp
+  void BindControls();
+  void InitReceiveWindow();
+  void ApplyKindSetUp();
+  void FillCurrencies();
+  void FillBillTypes();
+  void TakeEditTask();
+  void UpdateReceiveTools(ReceiveState state);
+  void LockReceiveInputs(bool locked);
+  int32_t ToolbarHeight() const;
+  std::string Props();
+
+  // new_receive_bill_load.cpp
+  void ClearReceiveBill(bool copy);
+  void AssignBillNumber();
+  void LoadExchangeRows();
+  void LoadSettlementLines();
+  void ApplyCurrencyDecimals(int32_t settle_cy, int32_t exchange_cy);
+
+  // new_receive_bill_entry.cpp
+  void BindEntryEvents();
+  void ApplyItemClass(int32_t item_class, const platform::Recordset* row);
+  void OnItemClassClick();
+  void ApplyCurrency();
+  void OnBillTypeClick();
+  void OnMultiCurrencyClick();
+  void ApplyCustomerDefaults();
+  void ShowPrepaymentBalance(std::string_view pattern);
+  bool ShowsPrepaymentBalance() const;
+  void LookupCustomer();
+  void ResolveCustomer();
+  void LookupContract();
+  void ResolveContract();
+  void LookupBank();
+  // The refunded bills (a refund's FARNumber): chosen in the lookup, or typed and resolved on
+  // leaving the field.
+  void LookupRefundedBills();
+  void ResolveRefundedBills();
+  void RunLookupButton(int32_t index);
+  int32_t SelectedItemClass() const;
+  int32_t SelectedCurrency() const;
+
+  controls::Label* title_ = nullptr;
+  controls::ComboBox* item_class_ = nullptr;
+  controls::ComboBox* currency_ = nullptr;
+  controls::ComboBox* bill_type_ = nullptr;
+  controls::ComboBox* settle_ = nullptr;
+  controls::TextBox* number_ = nullptr;
+  controls::TextBox* contract_ = nullptr;
+  controls::TextBox* explanation_ = nullptr;
+  controls::TextBox* settle_no_ = nullptr;
+  controls::TextBox* bank_ = nullptr;
+  controls::TextBox* bank_acct_ = nullptr;
+  controls::TextBox* refunded_ = nullptr;
+  controls::TextBox* checker_ = nullptr;
+  controls::TextBox* preparer_ = nullptr;
+  controls::TextBox* balance_ = nullptr;
+  controls::NumberBox* exchange_rate_ = nullptr;
+  controls::NumberBox* discount_ = nullptr;
+  controls::NumberBox* amount_ = nullptr;
+  controls::DatePicker* date_ = nullptr;
+  controls::DatePicker* fin_date_ = nullptr;
+  controls::CheckBox* mul_cy_ = nullptr;
+  controls::Grid* grid_ = nullptr;
+  controls::Grid* ldg_ = nullptr;
+  controls::Grid* total_ = nullptr;
+  controls::Control* amount_label_ = nullptr;
+  windows::ReferenceField* customer_ = nullptr;
+  windows::ReferenceField* department_ = nullptr;
+  windows::ReferenceField* employee_ = nullptr;
+
+  std::vector<SettlementLine> lines_;
+  std::vector<ExchangeRow> exchange_;
+  support::CurrencyBook currencies_{services_};
+  support::GeneratedNumber generated_;
+  ReceiveTemplate template_ = ReceiveTemplate::kIReceiveBill;
+  ReceiveState tool_state_ = ReceiveState::kNew;
+  bool adjustment_ = false;
+  bool inputs_locked_ = false;
+  // The settlement lines are drawn grey (a checked bill that cannot be written off).
+  bool lines_grey_ = false;
+  bool write_off_needs_check_ = false;
+  int32_t last_item_class_ = 0;
 };
 
 }  // namespace pelmora::bills

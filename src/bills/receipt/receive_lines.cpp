@@ -1,0 +1,341 @@
+// Settlement lines and the exchange chain as values, and how the grids show them (see
+// receive_lines.h).
+#include "bills/receipt/receive_lines.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bills/receipt/receive_kind.h"
+#include "controls/grid_columns.h"
+#include "platform/conversions.h"
+
+namespace pelmora::bills {
+
+namespace {
+
+using platform::Currency;
+using platform::Variant;
+
+int32_t IntOf(const platform::Recordset& rows, std::string_view field) {
+  const Variant value = rows.Field(field);
+  if (value.IsNull() || value.IsEmpty()) return 0;
+  return value.ToInt32();
+}
+int16_t ShortOf(const platform::Recordset& rows, std::string_view field) {
+  return static_cast<int16_t>(IntOf(rows, field));
+}
+double DoubleOf(const platform::Recordset& rows, std::string_view field) {
+  return platform::NullTo(rows.Field(field), 0).ToDouble();
+}
+std::string TextOf(const platform::Recordset& rows, std::string_view field) {
+  return platform::NullTo(rows.Field(field), Variant("")).ToString();
+}
+Currency MoneyOf(const platform::Recordset& rows, std::string_view field) {
+  return platform::NullTo(rows.Field(field), 0).ToCurrency();
+}
+
+constexpr int32_t kRateDecimals = 4;
+// Widths that keep every shown column of both modes inside the window (with the row
+// header, 9900 twips of its 10320), so the totals strip under ldg never scrolls on its own.
+constexpr int32_t kKindWidth = 1100;
+constexpr int32_t kNumberWidth = 1200;
+constexpr int32_t kAmountWidth = 1150;
+constexpr int32_t kNarrow = 850;
+constexpr int32_t kExchangeWidth = 1400;
+
+std::string IntText(int64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+SettlementTotals TotalsOf(std::span<const SettlementLine> lines) {
+  SettlementTotals t;
+  for (const SettlementLine& line : lines) {
+    t.receive_for += line.receive_amount_for;
+    t.settle_for += line.settle_amount_for;
+    t.discount_for += line.discount_for;
+  }
+  return t;
+}
+
+Currency ReceivedAmount(std::span<const ExchangeRow> rows) {
+  if (rows.empty()) return Currency();
+  return rows.back().exchange_amount_for + rows.back().expense_for;
+}
+
+std::string SettledKindName(int16_t type, bool arp) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 11:
+    case 12:
+      return ReceiveTextsFor(arp).other_bill;
+    case 3:
+    case 4:
+    case 13:
+    case 14:
+      return ReceiveTextsFor(arp).invoice;
+    default:
+      return "";
+  }
+}
+
+std::vector<SettlementLine> ReadSettlementLines(platform::Recordset& rows) {
+  std::vector<SettlementLine> lines;
+  if (rows.RecordCount() == 0) return lines;
+  lines.reserve(static_cast<size_t>(rows.RecordCount()));
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+    SettlementLine l;
+    l.entry_id = IntOf(rows, "FEntryID");
+    l.bill_id = IntOf(rows, "FID");
+    l.type = ShortOf(rows, "FType");
+    l.number = TextOf(rows, "FNumber");
+    l.currency_id = IntOf(rows, "FCurrencyID");
+    l.remain_for = MoneyOf(rows, "FRemainAmountFor");
+    l.remain = MoneyOf(rows, "FRemainAmount");
+    l.receive_cy_id = IntOf(rows, "FReceiveCyID");
+    l.receive_cy_name = TextOf(rows, "FReceiveCyName");
+    l.receive_amount_for = MoneyOf(rows, "FReceiveAmountFor");
+    l.receive_rate = DoubleOf(rows, "FReceiveExchangeRate");
+    l.settle_cy_id = IntOf(rows, "FSettleCyID");
+    l.settle_cy_name = TextOf(rows, "FSettleCyName");
+    l.settle_amount_for = MoneyOf(rows, "FSettleAmountFor");
+    l.discount_for = MoneyOf(rows, "FDiscountFor");
+    l.settle_rate = DoubleOf(rows, "FSettleExchangeRate");
+    l.bill_check_type = ShortOf(rows, "FBillCheckType");
+    l.check_type = ShortOf(rows, "FCheckType");
+    l.invoice_id = IntOf(rows, "FInvoiceID");
+    l.z7_import = ShortOf(rows, "FZ7Import");
+    l.is_init = ShortOf(rows, "FIsInit");
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+std::vector<ExchangeRow> ReadExchangeRows(platform::Recordset& rows) {
+  std::vector<ExchangeRow> out;
+  if (rows.RecordCount() == 0) return out;
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+    ExchangeRow r;
+    r.settle_cy_id = IntOf(rows, "FSettleCyID");
+    r.settle_amount_for = MoneyOf(rows, "FSettleAmountFor");
+    r.exchange_cy_id = IntOf(rows, "FExchangeCyID");
+    r.rate = DoubleOf(rows, "FExchangeRate");
+    r.exchange_amount_for = MoneyOf(rows, "FExchangeAmountFor");
+    r.expense_for = MoneyOf(rows, "FExchangeExpenseFor");
+    out.push_back(r);
+  }
+  return out;
+}
+
+LineCheck ValidateSettlementLine(const SettlementLine& line, int32_t settle_currency_id,
+                                 bool multi_currency, int32_t decimals, bool arp) {
+  LineCheck check;
+  if (!line.filled()) return check;
+  check.filled = true;
+  const std::string side = arp ? "收" : "付";
+  auto fail = [&check](std::string message) {
+    check.valid = false;
+    check.message = std::move(message);
+    return check;
+  };
+  if (line.currency_id != settle_currency_id) {
+    return fail("应" + side + "单据币别应等于" + side + "款单结算币别");
+  }
+  if (multi_currency && line.receive_amount_for == Currency()) {
+    return fail("未填入" + side + "款金额");
+  }
+  if (multi_currency && line.receive_rate <= 0) return fail("未 填入记账汇率");
+  if (line.settle_amount_for == Currency()) return fail("未填入结算金额");
+  const int d = std::clamp(decimals, 0, 4);
+  auto abs = [](Currency c) { return c < Currency() ? -c : c; };
+  if (abs(line.remain_for).Round(d) < abs(line.settle_amount_for + line.discount_for).Round(d)) {
+    return fail("应" + side + "单据结算金额加折扣额应小于等于该单据余额");
+  }
+  if (multi_currency && line.settle_rate <= 0) return fail("未填入记账汇率");
+  return check;
+}
+
+// ---- grids ----
+
+void SetUpSettlementGrid(controls::Grid& ldg, controls::Grid& total, bool arp) {
+  using controls::CellType;
+  const ReceiveTexts& t = ReceiveTextsFor(arp);
+  const std::array<controls::GridColumn, kLdgCols> columns = {{
+      {.caption = "", .width = 300, .type = CellType::kButton},
+      {.caption = t.settle_kind_header,
+       .width = kAmountWidth,
+       .type = CellType::kStaticText,
+       .locked = true},
+      {.caption = "单据号", .width = kNumberWidth, .type = CellType::kStaticText, .locked = true},
+      {.caption = t.receive_cy_header,
+       .width = kNarrow,
+       .type = CellType::kStaticText,
+       .locked = true},
+      {.caption = t.receive_amount_header, .width = kAmountWidth, .type = CellType::kFloat},
+      {.caption = "记账汇率",
+       .width = kNarrow,
+       .type = CellType::kFloat,
+       .decimals = kRateDecimals},
+      {.caption = "结算币别", .width = kNarrow, .type = CellType::kStaticText, .locked = true},
+      {.caption = "结算金额", .width = kAmountWidth, .type = CellType::kFloat},
+      {.caption = "折扣金额", .width = kAmountWidth, .type = CellType::kFloat},
+      {.caption = "记账汇率",
+       .width = kNarrow,
+       .type = CellType::kFloat,
+       .decimals = kRateDecimals},
+      {.caption = "单据ID", .hidden = true},
+      {.caption = "单据类型ID", .hidden = true},
+      {.caption = "单据币别ID", .hidden = true},
+      {.caption = "原币余额", .hidden = true},
+      {.caption = "本币余额", .hidden = true},
+      {.caption = "结算币别ID", .hidden = true},
+      {.caption = "兑换币别ID", .hidden = true},
+      {.caption = "核销类型", .hidden = true},
+      {.caption = "FICItem", .hidden = true},
+      {.caption = "FChange", .hidden = true},
+      {.caption = "FEntry", .hidden = true},
+      {.caption = "FEntryCheckType", .hidden = true},
+      {.caption = "", .hidden = true},
+      {.caption = "", .hidden = true},
+      {.caption = "", .hidden = true},
+  }};
+  controls::ApplyGridColumns(ldg, columns);
+  // A discount may be negative, down to minus the column's maximum.
+  ldg.SetFloatRange(ldg::kDiscountFor, controls::Grid::kAll, -controls::CellFormat::kDefaultMax,
+                    controls::CellFormat::kDefaultMax);
+
+  // The hidden columns hold ids, kinds and balances as plain text: the window writes and
+  // reads them, nobody types into them.
+
+  // The totals strip: one column less, each under the ldg column to its right.
+  total.SetMaxCols(kLdgCols - 1);
+  total.SetMaxRows(1);
+  total.SetColHeadersShown(false);
+  total.SetColWidth(0, ldg.ColWidth(0) + ldg.ColWidth(1));
+  for (int32_t k = 1; k <= kLdgCols - 1; ++k) {
+    total.SetCellFormat(k, controls::Grid::kAll, controls::CellFormat::StaticText());
+  }
+  for (int32_t k : {ldg::kTotalReceive, ldg::kTotalSettle, ldg::kTotalDiscount}) {
+    controls::CellFormat money = controls::CellFormat::Float(2);
+    money.thousands = true;
+    total.SetCellFormat(k, controls::Grid::kAll, money);
+  }
+  total.SetCellLocked(controls::Grid::kAll, controls::Grid::kAll, true);
+  total.SetText(0, 1, "合计");
+  for (int32_t k = 1; k <= kLdgCols - 1; ++k) {
+    total.SetColWidth(k, ldg.ColWidth(k + 1));
+    total.SetColHidden(k, ldg.ColHidden(k + 1));
+  }
+}
+
+void SetUpExchangeGrid(controls::Grid& grid, const std::vector<std::string>& currency_names) {
+  using controls::CellType;
+  const std::array<controls::GridColumn, kExchangeCols> columns = {{
+      {.caption = "换算次序", .width = 900, .type = CellType::kStaticText, .locked = true},
+      {.caption = "结算金额", .width = kExchangeWidth, .type = CellType::kFloat},
+      {.caption = "结算币别", .width = kExchangeWidth, .type = CellType::kComboList},
+      {.caption = "兑换币别", .width = kExchangeWidth, .type = CellType::kComboList},
+      {.caption = "兑换汇率", .width = kExchangeWidth, .type = CellType::kFloat, .decimals = 6},
+      {.caption = "兑换金额", .width = kExchangeWidth, .type = CellType::kFloat},
+      {.caption = "兑换费用", .width = kExchangeWidth, .type = CellType::kFloat},
+  }};
+  controls::ApplyGridColumns(grid, columns);
+  grid.SetCellFormat(xg::kSettleCy, controls::Grid::kAll,
+                     controls::CellFormat::ComboList(currency_names));
+  grid.SetCellFormat(xg::kExchangeCy, controls::Grid::kAll,
+                     controls::CellFormat::ComboList(currency_names));
+  if (grid.max_rows() < 1) grid.SetMaxRows(1);
+  grid.SetText(xg::kOrder, 1, "1");
+}
+
+void ShowMultiCurrencyColumns(controls::Grid& ldg, controls::Grid& total, bool multi) {
+  for (int32_t col : ldg::kMultiOnly) {
+    ldg.SetColHidden(col, !multi);
+    if (col - 1 >= 1 && col - 1 <= total.max_cols()) total.SetColHidden(col - 1, !multi);
+  }
+}
+
+void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
+                         std::span<const SettlementLine> lines, bool arp, int32_t min_rows) {
+  ldg.BeginUpdate();
+  ldg.ClearRange(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,
+                 controls::Grid::kAll);
+  ldg.SetMaxRows(std::max<int32_t>(min_rows, static_cast<int32_t>(lines.size())));
+  int32_t row = 0;
+  for (const SettlementLine& l : lines) {
+    ++row;
+    ldg.SetText(ldg::kKindName, row, SettledKindName(l.type, arp));
+    ldg.SetText(ldg::kNumber, row, l.number);
+    ldg.SetText(ldg::kReceiveCyName, row, l.receive_cy_name);
+    ldg.SetNumber(ldg::kReceiveAmountFor, row, l.receive_amount_for.ToDouble());
+    ldg.SetNumber(ldg::kReceiveRate, row, l.receive_rate);
+    ldg.SetText(ldg::kSettleCyName, row, l.settle_cy_name);
+    ldg.SetNumber(ldg::kSettleAmountFor, row, l.settle_amount_for.ToDouble());
+    ldg.SetNumber(ldg::kDiscountFor, row, l.discount_for.ToDouble());
+    ldg.SetNumber(ldg::kSettleRate, row, l.settle_rate);
+    ldg.SetText(ldg::kBillId, row, IntText(l.bill_id));
+    ldg.SetText(ldg::kBillType, row, IntText(l.type));
+    ldg.SetText(ldg::kCurrencyId, row, IntText(l.currency_id));
+    ldg.SetText(ldg::kRemainFor, row, l.remain_for.ToString());
+    ldg.SetText(ldg::kRemain, row, l.remain.ToString());
+    ldg.SetText(ldg::kSettleCyId, row, IntText(l.settle_cy_id));
+    ldg.SetText(ldg::kReceiveCyId, row, IntText(l.receive_cy_id));
+    ldg.SetText(ldg::kBillCheckType, row, IntText(l.bill_check_type));
+    ldg.SetText(ldg::kByGoods, row, l.by_goods ? "1" : "0");
+    ldg.SetText(ldg::kChanged, row, l.changed ? "1" : "0");
+    ldg.SetText(ldg::kEntry, row, IntText(l.entry_id));
+    ldg.SetText(ldg::kEntryCheckType, row, IntText(l.check_type));
+    ldg.SetText(ldg::kInvoiceId, row, IntText(l.invoice_id));
+    ldg.SetText(ldg::kZ7Import, row, IntText(l.z7_import));
+    ldg.SetText(ldg::kIsInit, row, IntText(l.is_init));
+  }
+  ldg.EndUpdate();
+  const SettlementTotals sums = TotalsOf(lines);
+  total.SetText(ldg::kTotalReceive, 1, sums.receive_for.ToString());
+  total.SetText(ldg::kTotalSettle, 1, sums.settle_for.ToString());
+  total.SetText(ldg::kTotalDiscount, 1, sums.discount_for.ToString());
+}
+
+void ShowExchangeRows(controls::Grid& grid, std::span<const ExchangeRow> rows,
+                      std::span<const support::CurrencyRow> currencies,
+                      const std::function<int32_t(int32_t)>& decimals_of, int32_t min_rows) {
+  auto name_of = [&](int32_t id) -> const std::string* {
+    for (const support::CurrencyRow& c : currencies) {
+      if (c.id == id) return &c.name;
+    }
+    return nullptr;
+  };
+  auto decimals = [&](int32_t id) {
+    const int32_t d = decimals_of(id);
+    return d >= 0 ? d : 2;
+  };
+  grid.BeginUpdate();
+  grid.ClearRange(controls::Grid::kAll, controls::Grid::kAll, controls::Grid::kAll,
+                  controls::Grid::kAll);
+  grid.SetMaxRows(std::max<int32_t>(min_rows, static_cast<int32_t>(rows.size())));
+  if (grid.max_rows() >= 1) grid.SetText(xg::kOrder, 1, "1");
+  int32_t r = 0;
+  for (const ExchangeRow& row : rows) {
+    ++r;
+    if (row.settle_cy_id > 0) {
+      grid.SetFloatDecimals(xg::kSettleAmountFor, r, decimals(row.settle_cy_id));
+    }
+    if (row.exchange_cy_id > 0) {
+      const int32_t d = decimals(row.exchange_cy_id);
+      grid.SetFloatDecimals(xg::kExchangeAmountFor, r, d);
+      grid.SetFloatDecimals(xg::kExpenseFor, r, d);
+    }
+    grid.SetText(xg::kOrder, r, std::to_string(r));
+    grid.SetText(xg::kSettleAmountFor, r, row.settle_amount_for.ToString());
+    grid.SetNumber(xg::kRate, r, row.rate);
+    grid.SetText(xg::kExchangeAmountFor, r, row.exchange_amount_for.ToString());
+    grid.SetText(xg::kExpenseFor, r, row.expense_for.ToString());
+    if (const std::string* name = name_of(row.settle_cy_id)) grid.SetText(xg::kSettleCy, r, *name);
+    if (const std::string* name = name_of(row.exchange_cy_id)) {
+      grid.SetText(xg::kExchangeCy, r, *name);
+    }
+  }
+  grid.EndUpdate();
+}
+
+}  // namespace pelmora::bills

@@ -23,7 +23,7 @@ struct LayoutCase {
   const char* title;
   ReceiveTemplate layout;
   int32_t rule;
-  const char* number;  // the rule's first number in the fixture
+  const char* number;  // the rule's next number in the fixture (after its stored receipts)
   const char* task;
   const char* bank_caption;
 };
@@ -98,25 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
     SixBillsTwoModes, ReceiveLayoutTest,
     ::testing::Values(
         LayoutCase{"ReceiptSingle", true, 0, false, "收款单", ReceiveTemplate::kIReceiveBill, 24,
-                   "SK000001", "AR0223", "收款银行："},
+                   "SK000004", "AR0223", "收款银行："},
         LayoutCase{"ReceiptMulti", true, 0, true, "收款单", ReceiveTemplate::kIReceiveBillMul, 24,
-                   "SK000001", "AR0223", "收款银行："},
+                   "SK000004", "AR0223", "收款银行："},
         LayoutCase{"PaymentSingle", false, 0, false, "付款单", ReceiveTemplate::kIReceiveBill, 44,
                    "FK000001", "AP0223", "付款银行："},
         LayoutCase{"PaymentMulti", false, 0, true, "付款单", ReceiveTemplate::kIReceiveBillMul, 44,
                    "FK000001", "AP0223", "付款银行："},
         LayoutCase{"PrepaymentReceivedSingle", true, 1, false, "预收款", ReceiveTemplate::kIPreBill,
-                   25, "YS000001", "AR0223", "收款银行："},
+                   25, "YS000002", "AR0223", "收款银行："},
         LayoutCase{"PrepaymentReceivedMulti", true, 1, true, "预收款",
-                   ReceiveTemplate::kIPreBillMul, 25, "YS000001", "AR0223", "收款银行："},
+                   ReceiveTemplate::kIPreBillMul, 25, "YS000002", "AR0223", "收款银行："},
         LayoutCase{"PrepaymentPaidSingle", false, 1, false, "预付款", ReceiveTemplate::kIPreBill,
-                   45, "YF000001", "AP0223", "付款银行："},
+                   45, "YF000003", "AP0223", "付款银行："},
         LayoutCase{"PrepaymentPaidMulti", false, 1, true, "预付款", ReceiveTemplate::kIPreBillMul,
-                   45, "YF000001", "AP0223", "付款银行："},
+                   45, "YF000003", "AP0223", "付款银行："},
         LayoutCase{"RefundToCustomerSingle", true, -1, false, "退款单", ReceiveTemplate::kIBackBill,
-                   26, "TK000001", "AR0229", "付款银行："},
+                   26, "TK000002", "AR0229", "付款银行："},
         LayoutCase{"RefundToCustomerMulti", true, -1, true, "退款单",
-                   ReceiveTemplate::kIBackBillMul, 26, "TK000001", "AR0229", "付款银行："},
+                   ReceiveTemplate::kIBackBillMul, 26, "TK000002", "AR0229", "付款银行："},
         LayoutCase{"RefundFromSupplierSingle", false, -1, false, "退款单",
                    ReceiveTemplate::kIBackBill, 46, "TF000001", "AP0229", "收款银行："},
         LayoutCase{"RefundFromSupplierMulti", false, -1, true, "退款单",

@@ -315,7 +315,7 @@ TEST(ReceiveStored, NewFromAStoredBillAndCopyKeepWhatTheyShould) {
     robot.ClickTool("FCopy");
     EXPECT_TRUE(win.is_new_bill());
     EXPECT_TRUE(win.changed());
-    EXPECT_EQ(Text(win, "FNumber"), "YS000001");
+    EXPECT_EQ(Text(win, "FNumber"), "YS000002");
     EXPECT_EQ(Text(win, "FCustomer"), "华东商贸");
     EXPECT_EQ(Text(win, "FChecker"), "");
     EXPECT_EQ(Text(win, "FPreparer"), "manager");
@@ -328,7 +328,7 @@ TEST(ReceiveStored, NewFromAStoredBillAndCopyKeepWhatTheyShould) {
   w.ui.Answer(MsgAnswer::kNo);
   w.bill.Show("ReceiveBill", true, 1, id, 1);
   // The abandoned copy gave its number back: the rule offers it again.
-  w.OnBill([&](NewReceiveBill& win, Robot&) { EXPECT_EQ(Text(win, "FNumber"), "YS000001"); });
+  w.OnBill([&](NewReceiveBill& win, Robot&) { EXPECT_EQ(Text(win, "FNumber"), "YS000002"); });
   w.bill.Show("ReceiveBill", true, 0, 0, 1);
 }
 

@@ -1,9 +1,9 @@
 // InvoiceWindow: opening, a new invoice, the caption with its mode, the tools and the
 // detail grid's locks (see invoice_window.h).
 //
-// Saving, loading a stored invoice and the commands behind Save, Check, Delete, Voucher and
-// Copy come with the invoice record; until then their tools stay disabled, so that no
-// command answers as if it had done its work.
+// Saving is invoice_save.cpp. Loading a stored invoice and the commands behind Check,
+// Delete, Voucher and Copy are not here yet: their tools stay disabled, so that no command
+// answers as if it had done its work.
 #include "bills/invoice/invoice_window.h"
 
 #include <utility>
@@ -190,7 +190,7 @@ void InvoiceWindow::SetUpNewInvoice() {
     ClearWindow();
     InvoiceID = 0;
     SetFirstPlanDate(date_->value().value_or(services_.env().clock.Today()).AddDays(credit_days_));
-    loaded_number_ = support::NewBillNumber(services_, design().numbering_rule());
+    loaded_number_ = generated_.Generate(services_, design().numbering_rule());
     number_->SetText(loaded_number_);
     Get("lblChecker").SetCaption("");
     Get("lblPreparer").SetCaption(services_.Public().CurrentUserName());
@@ -273,10 +273,11 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
 
 void InvoiceWindow::UpdateMenu() {
   const bool editable = !OnlyView && EditMode != 2;
-  // The commands that need the invoice record are not offered yet (see the file comment).
-  for (const char* key : {tool::kSave, tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy,
-                          tool::kRefresh, tool::kAccessory, tool::kPrint, tool::kPrintPreview,
-                          tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
+  // The commands that need a loaded invoice are not offered yet (see the file comment).
+  SetToolEnabled(tool::kSave, editable);
+  for (const char* key : {tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy, tool::kRefresh,
+                          tool::kAccessory, tool::kPrint, tool::kPrintPreview, tool::kFirst,
+                          tool::kPrevious, tool::kNext, tool::kLast}) {
     SetToolEnabled(key, false);
   }
   SetToolEnabled(tool::kNew, editable && EditMode != 0);
@@ -307,8 +308,6 @@ void InvoiceWindow::SetCaptionForMode() {
 
 // ---- commands of the next step ----
 
-void InvoiceWindow::SaveCommand() {}
-bool InvoiceWindow::SaveInvoice() { return false; }
 void InvoiceWindow::RefreshInvoice() {}
 void InvoiceWindow::CheckInvoice(bool check) { (void)check; }
 void InvoiceWindow::DeleteInvoice() {}

@@ -26,10 +26,10 @@
 //   2 "XSFP000002" customer 101, checked with voucher; 21 "XS-0003" customer 102, P002 100 x
 //   12.5 at 17 %, 1462.50 incl. tax, unchecked (receipts settle it; customer 101's open
 //   balance for the credit check stays 4390)
-//   contracts (amounts excluding tax, tax rates in percent): 1 XS-HT-001 sales, customer 102,
-//   RMB, lines P001 10 x 500 at 13 % and P002 100 x 12.5 at 17 %, total 6250; 2 CG-HT-001
-//   purchase, supplier 201, RMB, line P001 50 x 4.5 at 13 %, total 225
-//   receipt bills (t_rp_receive, with contact rows of type 6 / 16 / 5):
+//   contracts (amounts excluding tax, line tax rates as fractions, 0.13 for 13 %): 1 XS-HT-001
+//   sales, customer 102, RMB, lines P001 10 x 500 at 13 % and P002 100 x 12.5 at 17 %, total 6250;
+//   2 CG-HT-001 purchase, supplier 201, RMB, line P001 50 x 4.5 at 13 %, total 225 receipt bills
+//   (t_rp_receive, with contact rows of type 6 / 16 / 5):
 //     11 SK000001 receipt, customer 102, 1000 RMB, discount 10, unchecked, waiting for its
 //        write-off (FCheckType 3); lines: 300 of other bill 2 (QT-0002), 700 + 10 discount
 //        of invoice 21 (XS-0003)

@@ -123,7 +123,7 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
 // lgsarBill.RPAudit, lgsarBill.RPInvoice, lgsarbill.checkcredit,
 // CreditKeeper.ClsCreditManager, VouchMaker.VoucherDeal (a maker without a window),
 // lgsarSystem.StockInfo, tqsTask.TaskInfo, tqsResource.ResourceInfo, lgsarSystem.itemInfo,
-// lgsarCheck.CheckInfos and lgsarCustomer.RPContractInfo.
+// lgsarCheck.CheckInfos, lgsarCustomer.RPContractInfo and lgsarBill.RPInvoiceInfo.
 // `ui` may be null; the credit manager then refuses instead of asking.
 void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
                             std::shared_ptr<PropertyBoard> board, platform::UiHost* ui);

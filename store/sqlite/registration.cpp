@@ -47,6 +47,7 @@ void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
       {services::kItemInfoClass, MakeItemInfo},
       {services::kCheckInfosClass, MakeCheckInfos},
       {services::kRPContractInfoClass, MakeRPContractInfo},
+      {services::kRPInvoiceInfoClass, MakeRPInvoiceInfo},
   };
   for (const Entry& entry : kEntries) {
     registry.Register(entry.class_id, [ledger, make = entry.make] { return make(ledger); });

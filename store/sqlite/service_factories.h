@@ -31,5 +31,6 @@ platform::ObjectPtr MakeResourceInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeItemInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeCheckInfos(LedgerPtr ledger);
 platform::ObjectPtr MakeRPContractInfo(LedgerPtr ledger);
+platform::ObjectPtr MakeRPInvoiceInfo(LedgerPtr ledger);
 
 }  // namespace pelmora::store

@@ -1,8 +1,8 @@
 // InvoiceWindow: opening, a new invoice, the caption with its mode, the tools and the
 // detail grid's locks (see invoice_window.h).
 //
-// Saving is invoice_save.cpp. Loading a stored invoice and the commands behind Check,
-// Delete, Voucher and Copy are not here yet: their tools stay disabled, so that no command
+// Saving is invoice_save.cpp, loading invoice_load.cpp. The commands behind Check, Delete,
+// Voucher and Copy are not here yet: their tools stay disabled, so that no command
 // answers as if it had done its work.
 #include "bills/invoice/invoice_window.h"
 
@@ -123,9 +123,7 @@ void InvoiceWindow::OpenWindow() {
   }
   Get("lblItem", 0).SetTag(std::to_string(window_traits_.customer_class));
   TakeOpeningTask();
-  // A stored invoice is read with the invoice record, which this window does not have yet:
-  // it opens empty under its id rather than as a new invoice in its place.
-  if (EditMode == 0) SetUpNewInvoice();
+  LoadAndReport(false);
   UpdateMenu();
 }
 
@@ -273,11 +271,12 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
 
 void InvoiceWindow::UpdateMenu() {
   const bool editable = !OnlyView && EditMode != 2;
-  // The commands that need a loaded invoice are not offered yet (see the file comment).
+  // Check, Delete, Voucher and Copy are not offered yet (see the file comment).
   SetToolEnabled(tool::kSave, editable);
-  for (const char* key : {tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy, tool::kRefresh,
-                          tool::kAccessory, tool::kPrint, tool::kPrintPreview, tool::kFirst,
-                          tool::kPrevious, tool::kNext, tool::kLast}) {
+  SetToolEnabled(tool::kRefresh, EditMode != 0);
+  for (const char* key :
+       {tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy, tool::kAccessory, tool::kPrint,
+        tool::kPrintPreview, tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
     SetToolEnabled(key, false);
   }
   SetToolEnabled(tool::kNew, editable && EditMode != 0);
@@ -308,7 +307,18 @@ void InvoiceWindow::SetCaptionForMode() {
 
 // ---- commands of the next step ----
 
-void InvoiceWindow::RefreshInvoice() {}
+void InvoiceWindow::RefreshInvoice() {
+  if (EditMode == 0) return;
+  if (changed()) {
+    const platform::MsgAnswer answer =
+        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
+                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
+    if (answer == platform::MsgAnswer::kCancel) return;
+    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return;
+  }
+  LoadAndReport(false);
+  UpdateMenu();
+}
 void InvoiceWindow::CheckInvoice(bool check) { (void)check; }
 void InvoiceWindow::DeleteInvoice() {}
 void InvoiceWindow::ViewVoucher() {}
@@ -317,7 +327,7 @@ bool InvoiceWindow::NewInvoice(bool copy) {
   if (copy) return false;
   EditMode = 0;
   edit_lock().Take(arp, session::TaskOp::kNewInvoice);
-  SetUpNewInvoice();
+  LoadAndReport(false);
   UpdateMenu();
   return true;
 }

@@ -25,6 +25,7 @@
 //                            cells, keys, row validation, insert and delete, red negatives
 //   invoice_line_adapter.cpp moving a row between the grid and the line model, the totals
 //   invoice_plan.cpp         the plan grid and the totals row
+//   invoice_load.cpp         reading a stored invoice into the window
 //   invoice_save.cpp         the whole-invoice checks, the invoice record and saving
 #pragma once
 
@@ -142,6 +143,14 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   platform::VectorPtr BuildDetailEntries(double rate);
   platform::VectorPtr GetPlan(double rate);
   platform::Date EarliestPlanDate();
+  // Reads the stored invoice InvoiceID into the window, or sets up a new one (EditMode 0);
+  // `keep` keeps what the window shows. Answers "" or, after an error, the warnings collected
+  // followed by "错误:" and the error's description.
+  std::string LoadInvoice(bool keep);
+  bool checked() const { return checked_; }
+  bool plan_settled() const { return plan_settled_; }
+  int32_t voucher_id() const { return voucher_id_; }
+
   // The collections as last built, or as the save service handed them back.
   const platform::DictionaryPtr& header_record() const { return header_; }
   const platform::VectorPtr& detail_record() const { return detail_entries_; }
@@ -185,6 +194,14 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   // Validates, builds and stores; `released` tells whether the edit task was let go.
   bool StoreInvoice(bool& released);
   void RetakeEditTask();
+
+  // invoice_load.cpp
+  void FillHeader(const platform::Recordset& rs, std::string& warnings);
+  void FillLines(platform::Recordset& rs, std::string& warnings);
+  void FillPlan(platform::Recordset& rs, std::string& warnings);
+  double OtherPriceOf(double price, double rate) const;
+  // Loads and shows a failed load's text.
+  void LoadAndReport(bool keep);
 
   // invoice_header.cpp
   void BindHeader();
@@ -300,6 +317,9 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   // The payable windows keep their save service while open.
   std::shared_ptr<services::RPInvoice> invoice_service_;
   bool saving_ = false;
+  bool checked_ = false;
+  bool plan_settled_ = false;
+  int32_t voucher_id_ = 0;
   bool stored_in_this_call_ = false;
   // The currency's operator and decimals ("*" multiplies).
   std::string currency_operator_ = "*";

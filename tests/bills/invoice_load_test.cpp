@@ -163,3 +163,106 @@ TEST(InvoiceLoad, StoredInvoiceSavedAgainSendsWhatWasRead) {
 
 }  // namespace
 }  // namespace pelmora::bills
+
+namespace pelmora::bills {
+namespace {
+
+int32_t StoredInvoices(InvoiceWorld& w, int32_t id) {
+  return w.fx.ledger->Scalar("SELECT count(*) FROM t_rp_invoice WHERE FInvoiceID = ?", {id})
+      .ToInt32();
+}
+
+TEST(InvoiceCommands, CheckMakesItReadOnlyAndUncheckGivesTheEditTaskBack) {
+  InvoiceWorld w;
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    ASSERT_TRUE(win.ToolEnabled("Check"));
+    EXPECT_TRUE(win.ToolEnabled("Delete"));
+    robot.ClickTool("Check");
+    EXPECT_TRUE(win.checked());
+    EXPECT_EQ(win.EditMode, 2);
+    EXPECT_FALSE(win.ToolEnabled("Save"));
+    EXPECT_FALSE(win.ToolEnabled("Delete"));
+    EXPECT_TRUE(win.ToolChecked("Check"));
+    EXPECT_NE(win.caption().find("<只读>"), std::string::npos);
+    EXPECT_EQ(w.TaskCount("AR0202"), 0);
+    EXPECT_GT(w.fx.ledger
+                  ->Scalar("SELECT FChecker FROM t_rp_invoice WHERE FInvoiceID = ?",
+                           {FixtureLedger::kOpenInvoice})
+                  .ToInt32(),
+              0);
+    robot.ClickTool("Check");
+    EXPECT_FALSE(win.checked());
+    EXPECT_EQ(win.EditMode, 1);
+    EXPECT_TRUE(win.ToolEnabled("Save"));
+    EXPECT_EQ(w.TaskCount("AR0202"), 1);
+    EXPECT_EQ(win.Get("lblChecker").caption(), "");
+  });
+  OpenStored(w, FixtureLedger::kOpenInvoice);
+  EXPECT_TRUE(ran);
+}
+
+TEST(InvoiceCommands, InvoiceWithAVoucherIsNotUnchecked) {
+  InvoiceWorld w;
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    w.ui.Answer(platform::MsgAnswer::kOk);
+    robot.ClickTool("Check");
+    EXPECT_TRUE(win.checked());
+    EXPECT_EQ(win.EditMode, 2);
+    ASSERT_FALSE(w.ui.boxes().empty());
+    EXPECT_EQ(w.ui.boxes().back().text, "该发票已生成凭证,不能取消审核!");
+  });
+  OpenStored(w, FixtureLedger::kVoucherInvoice);
+  EXPECT_TRUE(ran);
+}
+
+TEST(InvoiceCommands, DeleteRemovesTheInvoiceAndGoesOnWithANewOne) {
+  InvoiceWorld w;
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    w.ui.Answer(platform::MsgAnswer::kNo);
+    robot.ClickTool("Delete");
+    EXPECT_EQ(StoredInvoices(w, FixtureLedger::kOpenInvoice), 1);
+    EXPECT_EQ(win.EditMode, 1);
+    w.ui.Answer(platform::MsgAnswer::kYes);
+    robot.ClickTool("Delete");
+    EXPECT_EQ(StoredInvoices(w, FixtureLedger::kOpenInvoice), 0);
+    EXPECT_EQ(win.EditMode, 0);
+    EXPECT_EQ(win.InvoiceID, 0);
+    EXPECT_EQ(win.DetailRowCount(), 0);
+    EXPECT_EQ(w.TaskCount("AR0201"), 1);
+    EXPECT_EQ(w.TaskCount("AR0202"), 0);
+    EXPECT_EQ(w.TaskCount("AR0203"), 0);
+    EXPECT_NE(win.caption().find("<新增>"), std::string::npos);
+  });
+  OpenStored(w, FixtureLedger::kOpenInvoice);
+  EXPECT_TRUE(ran);
+}
+
+TEST(InvoiceCommands, RefusedDeleteKeepsTheInvoiceWithItsEditTask) {
+  InvoiceWorld w;
+  // The ledger refuses: the invoice was checked by someone else meanwhile.
+  w.fx.ledger->Run("UPDATE t_rp_invoice SET FStatus = 3 WHERE FInvoiceID = ?",
+                   {FixtureLedger::kOpenInvoice});
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    w.ui.Answer(platform::MsgAnswer::kYes);
+    w.ui.Answer(platform::MsgAnswer::kOk);
+    robot.ClickTool("Delete");
+    EXPECT_EQ(StoredInvoices(w, FixtureLedger::kOpenInvoice), 1);
+    EXPECT_EQ(win.EditMode, 1);
+    EXPECT_EQ(win.InvoiceID, FixtureLedger::kOpenInvoice);
+    EXPECT_EQ(w.TaskCount("AR0202"), 1);
+    EXPECT_EQ(w.TaskCount("AR0203"), 0);
+  });
+  OpenStored(w, FixtureLedger::kOpenInvoice);
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace pelmora::bills

@@ -1,9 +1,9 @@
 // InvoiceWindow: opening, a new invoice, the caption with its mode, the tools and the
 // detail grid's locks (see invoice_window.h).
 //
-// Saving is invoice_save.cpp, loading invoice_load.cpp. The commands behind Check, Delete,
-// Voucher and Copy are not here yet: their tools stay disabled, so that no command
-// answers as if it had done its work.
+// Saving is invoice_save.cpp, loading invoice_load.cpp, the tool states and the commands
+// Check, Delete and Voucher invoice_commands.cpp. Copy is not built yet: its tool stays
+// disabled, so that it does not answer as if it had done its work.
 #include "bills/invoice/invoice_window.h"
 
 #include <utility>
@@ -269,24 +269,6 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
 
 // ---- tools, locks and caption ----
 
-void InvoiceWindow::UpdateMenu() {
-  const bool editable = !OnlyView && EditMode != 2;
-  // Check, Delete, Voucher and Copy are not offered yet (see the file comment).
-  SetToolEnabled(tool::kSave, editable);
-  SetToolEnabled(tool::kRefresh, EditMode != 0);
-  for (const char* key :
-       {tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy, tool::kAccessory, tool::kPrint,
-        tool::kPrintPreview, tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
-    SetToolEnabled(key, false);
-  }
-  SetToolEnabled(tool::kNew, editable && EditMode != 0);
-  SetToolEnabled(tool::kInsertRecord, false);
-  SetToolEnabled(tool::kDeleteRecord, false);
-  SetToolEnabled(tool::kCode, false);
-  LockDetailColumns();
-  SetCaptionForMode();
-}
-
 void InvoiceWindow::LockDetailColumns() {
   const bool editable = !OnlyView && EditMode != 2;
   detail_->SetProtect(true);
@@ -297,15 +279,7 @@ void InvoiceWindow::LockDetailColumns() {
   plan_->SetCellLocked(controls::Grid::kAll, controls::Grid::kAll, !editable);
 }
 
-void InvoiceWindow::SetCaptionForMode() {
-  const char* mode = kModeNew;
-  if (EditMode == 1) mode = kModeEdit;
-  if (EditMode == 2 || OnlyView) mode = kModeReadOnly;
-  if (EditMode == 0) mode = kModeNew;
-  SetCaption(std::string(design().caption_base()) + mode);
-}
-
-// ---- commands of the next step ----
+// ---- New ----
 
 void InvoiceWindow::RefreshInvoice() {
   if (EditMode == 0) return;
@@ -319,9 +293,6 @@ void InvoiceWindow::RefreshInvoice() {
   LoadAndReport(false);
   UpdateMenu();
 }
-void InvoiceWindow::CheckInvoice(bool check) { (void)check; }
-void InvoiceWindow::DeleteInvoice() {}
-void InvoiceWindow::ViewVoucher() {}
 
 bool InvoiceWindow::NewInvoice(bool copy) {
   if (copy) return false;

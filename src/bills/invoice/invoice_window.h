@@ -25,6 +25,7 @@
 //                            cells, keys, row validation, insert and delete, red negatives
 //   invoice_line_adapter.cpp moving a row between the grid and the line model, the totals
 //   invoice_plan.cpp         the plan grid and the totals row
+//   invoice_commands.cpp     the tool states, Check/Uncheck, Delete, Voucher
 //   invoice_load.cpp         reading a stored invoice into the window
 //   invoice_save.cpp         the whole-invoice checks, the invoice record and saving
 #pragma once
@@ -183,7 +184,6 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void ResetGrid(controls::Grid& grid);
   void UpdateMenu();
   void LockDetailColumns();
-  void SetCaptionForMode();
   std::string Props();
 
   // invoice_save.cpp

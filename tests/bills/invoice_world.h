@@ -88,7 +88,7 @@ struct InvoiceWorld {
   }
 
   // Queues `script` for the next window; it runs with the window and a robot on it. The
-  // window is then closed without saving (saving an invoice is not the window's yet).
+  // window is then closed without saving: what is left changed is given up, not asked about.
   void OnInvoice(std::function<void(bills::InvoiceWindow&, Robot&)> script) {
     ui.OnWindow([script = std::move(script)](controls::Form& form) {
       auto* window = dynamic_cast<bills::InvoiceWindow*>(&form);
@@ -98,7 +98,10 @@ struct InvoiceWorld {
       }
       Robot robot(form);
       script(*window, robot);
-      if (window->IsOpen()) window->Close(controls::UnloadMode::kCode);
+      if (window->IsOpen()) {
+        window->SetChanged(false);
+        window->Close(controls::UnloadMode::kCode);
+      }
     });
   }
 

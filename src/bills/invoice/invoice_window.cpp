@@ -1,9 +1,9 @@
 // InvoiceWindow: opening, a new invoice, the caption with its mode, the tools and the
 // detail grid's locks (see invoice_window.h).
 //
-// Saving, loading a stored invoice and the commands behind Save, Check, Delete, Voucher and
-// Copy come with the invoice record; until then their tools stay disabled, so that no
-// command answers as if it had done its work.
+// Saving is invoice_save.cpp, loading invoice_load.cpp, the tool states and the commands
+// Check, Delete and Voucher invoice_commands.cpp. Copy is not built yet: its tool stays
+// disabled, so that it does not answer as if it had done its work.
 #include "bills/invoice/invoice_window.h"
 
 #include <utility>
@@ -123,9 +123,7 @@ void InvoiceWindow::OpenWindow() {
   }
   Get("lblItem", 0).SetTag(std::to_string(window_traits_.customer_class));
   TakeOpeningTask();
-  // A stored invoice is read with the invoice record, which this window does not have yet:
-  // it opens empty under its id rather than as a new invoice in its place.
-  if (EditMode == 0) SetUpNewInvoice();
+  LoadAndReport(false);
   UpdateMenu();
 }
 
@@ -190,7 +188,7 @@ void InvoiceWindow::SetUpNewInvoice() {
     ClearWindow();
     InvoiceID = 0;
     SetFirstPlanDate(date_->value().value_or(services_.env().clock.Today()).AddDays(credit_days_));
-    loaded_number_ = support::NewBillNumber(services_, design().numbering_rule());
+    loaded_number_ = generated_.Generate(services_, design().numbering_rule());
     number_->SetText(loaded_number_);
     Get("lblChecker").SetCaption("");
     Get("lblPreparer").SetCaption(services_.Public().CurrentUserName());
@@ -271,22 +269,6 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
 
 // ---- tools, locks and caption ----
 
-void InvoiceWindow::UpdateMenu() {
-  const bool editable = !OnlyView && EditMode != 2;
-  // The commands that need the invoice record are not offered yet (see the file comment).
-  for (const char* key : {tool::kSave, tool::kCheck, tool::kDelete, tool::kVoucher, tool::kCopy,
-                          tool::kRefresh, tool::kAccessory, tool::kPrint, tool::kPrintPreview,
-                          tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
-    SetToolEnabled(key, false);
-  }
-  SetToolEnabled(tool::kNew, editable && EditMode != 0);
-  SetToolEnabled(tool::kInsertRecord, false);
-  SetToolEnabled(tool::kDeleteRecord, false);
-  SetToolEnabled(tool::kCode, false);
-  LockDetailColumns();
-  SetCaptionForMode();
-}
-
 void InvoiceWindow::LockDetailColumns() {
   const bool editable = !OnlyView && EditMode != 2;
   detail_->SetProtect(true);
@@ -297,28 +279,26 @@ void InvoiceWindow::LockDetailColumns() {
   plan_->SetCellLocked(controls::Grid::kAll, controls::Grid::kAll, !editable);
 }
 
-void InvoiceWindow::SetCaptionForMode() {
-  const char* mode = kModeNew;
-  if (EditMode == 1) mode = kModeEdit;
-  if (EditMode == 2 || OnlyView) mode = kModeReadOnly;
-  if (EditMode == 0) mode = kModeNew;
-  SetCaption(std::string(design().caption_base()) + mode);
+// ---- New ----
+
+void InvoiceWindow::RefreshInvoice() {
+  if (EditMode == 0) return;
+  if (changed()) {
+    const platform::MsgAnswer answer =
+        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
+                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
+    if (answer == platform::MsgAnswer::kCancel) return;
+    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return;
+  }
+  LoadAndReport(false);
+  UpdateMenu();
 }
-
-// ---- commands of the next step ----
-
-void InvoiceWindow::SaveCommand() {}
-bool InvoiceWindow::SaveInvoice() { return false; }
-void InvoiceWindow::RefreshInvoice() {}
-void InvoiceWindow::CheckInvoice(bool check) { (void)check; }
-void InvoiceWindow::DeleteInvoice() {}
-void InvoiceWindow::ViewVoucher() {}
 
 bool InvoiceWindow::NewInvoice(bool copy) {
   if (copy) return false;
   EditMode = 0;
   edit_lock().Take(arp, session::TaskOp::kNewInvoice);
-  SetUpNewInvoice();
+  LoadAndReport(false);
   UpdateMenu();
   return true;
 }

@@ -25,6 +25,9 @@
 //                            cells, keys, row validation, insert and delete, red negatives
 //   invoice_line_adapter.cpp moving a row between the grid and the line model, the totals
 //   invoice_plan.cpp         the plan grid and the totals row
+//   invoice_commands.cpp     the tool states, Check/Uncheck, Delete, Voucher
+//   invoice_load.cpp         reading a stored invoice into the window
+//   invoice_save.cpp         the whole-invoice checks, the invoice record and saving
 #pragma once
 
 #include <cstdint>
@@ -42,8 +45,10 @@
 #include "platform/date.h"
 #include "platform/dictionary.h"
 #include "services/gl_view.h"
+#include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 #include "support/frm_resize.h"
+#include "support/numbering.h"
 #include "windows/invoice_family_window.h"
 
 namespace pelmora::bills {
@@ -128,6 +133,30 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   std::string ValidatePlanRow(int32_t row, bool stop);
   bool PlanSignsAgree(int32_t n) const;
 
+  // ---- the invoice record and saving (invoice_save.cpp) ----
+
+  // The messages of the whole-invoice checks; "" when the invoice may be saved. With `stop`
+  // the first failing check puts the focus on its control and answers alone.
+  std::string ValidateInvoice(bool stop);
+  // Replaces the header, detail and plan collections (not for a typed-in invoice shown read
+  // only).
+  void BuildInvoiceRecord();
+  platform::VectorPtr BuildDetailEntries(double rate);
+  platform::VectorPtr GetPlan(double rate);
+  platform::Date EarliestPlanDate();
+  // Reads the stored invoice InvoiceID into the window, or sets up a new one (EditMode 0);
+  // `keep` keeps what the window shows. Answers "" or, after an error, the warnings collected
+  // followed by "错误:" and the error's description.
+  std::string LoadInvoice(bool keep);
+  bool checked() const { return checked_; }
+  bool plan_settled() const { return plan_settled_; }
+  int32_t voucher_id() const { return voucher_id_; }
+
+  // The collections as last built, or as the save service handed them back.
+  const platform::DictionaryPtr& header_record() const { return header_; }
+  const platform::VectorPtr& detail_record() const { return detail_entries_; }
+  const platform::VectorPtr& plan_record() const { return plan_entries_; }
+
  protected:
   void OnLoad() override;
   std::string ColumnWidthSection() const override;
@@ -155,8 +184,24 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void ResetGrid(controls::Grid& grid);
   void UpdateMenu();
   void LockDetailColumns();
-  void SetCaptionForMode();
   std::string Props();
+
+  // invoice_save.cpp
+  platform::Currency SignedCurrency(const controls::Grid& grid, int32_t col, int32_t row) const;
+  platform::Currency ToLocal(platform::Currency amount_for);
+  platform::Currency InvoiceCheckTotal() const;
+  platform::DictionaryPtr BuildCreditCheck() const;
+  // Validates, builds and stores; `released` tells whether the edit task was let go.
+  bool StoreInvoice(bool& released);
+  void RetakeEditTask();
+
+  // invoice_load.cpp
+  void FillHeader(const platform::Recordset& rs, std::string& warnings);
+  void FillLines(platform::Recordset& rs, std::string& warnings);
+  void FillPlan(platform::Recordset& rs, std::string& warnings);
+  double OtherPriceOf(double price, double rate) const;
+  // Loads and shows a failed load's text.
+  void LoadAndReport(bool keep);
 
   // invoice_header.cpp
   void BindHeader();
@@ -264,6 +309,18 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   double remembered_rate_ = 17;
   int32_t last_item_class_ = 0;
   std::string loaded_number_;
+  // The number generated for the new invoice, committed when it is stored showing it.
+  support::GeneratedNumber generated_;
+  platform::DictionaryPtr header_;
+  platform::VectorPtr detail_entries_;
+  platform::VectorPtr plan_entries_;
+  // The payable windows keep their save service while open.
+  std::shared_ptr<services::RPInvoice> invoice_service_;
+  bool saving_ = false;
+  bool checked_ = false;
+  bool plan_settled_ = false;
+  int32_t voucher_id_ = 0;
+  bool stored_in_this_call_ = false;
   // The currency's operator and decimals ("*" multiplies).
   std::string currency_operator_ = "*";
   // The totals of rows 1..DetailRowCount, kept by differences.

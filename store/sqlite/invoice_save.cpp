@@ -3,9 +3,10 @@
 //
 // The header's totals are the sums of the lines handed in, so header and lines can never
 // disagree; the plan must add up to what the invoice asks to be paid (receivable: the total
-// including tax; payable: the lines' total plus the expense, the invoice's total cost). An
-// imported invoice keeps its lines and header: only its plan may change, and only while no
-// plan row has been settled.
+// including tax; payable: the lines' total plus the expense, the invoice's total cost), and
+// FAmountIncludeTax(For) holds that amount on both sides (FTotalAmount(For) of a payable
+// invoice is the lines' total alone). An imported invoice keeps its lines and header: only its
+// plan may change, and only while no plan row has been settled.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -428,8 +429,8 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
                                    amount,
                                    tax_for,
                                    tax,
-                                   include_for,
-                                   include,
+                                   target_for,  // payable: with the expense, as the plan
+                                   target,
                                    arp ? Currency() : include_for,
                                    arp ? Currency() : include,
                                    expense_for,
@@ -471,10 +472,9 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
     header->SetValue("FAmount", amount);
     header->SetValue("FTaxFor", tax_for);
     header->SetValue("FTax", tax);
-    if (arp) {
-      header->SetValue("FAmountIncludeTaxFor", include_for);
-      header->SetValue("FAmountIncludeTax", include);
-    } else {
+    header->SetValue("FAmountIncludeTaxFor", target_for);
+    header->SetValue("FAmountIncludeTax", target);
+    if (!arp) {
       header->SetValue("FTotalAmountFor", include_for);
       header->SetValue("FTotalAmount", include);
       header->SetValue("FTotalExpense", expense);

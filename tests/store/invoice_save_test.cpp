@@ -125,6 +125,27 @@ TEST_F(InvoiceSave, NewSalesInvoiceStoresHeaderLinesPlanAndContactRow) {
   EXPECT_TRUE(fx.ledger->Check().empty());
 }
 
+TEST_F(InvoiceSave, PayablePlanPaysTheLinesAndTheExpense) {
+  auto header = Header(false, 1, "CGFP000001");
+  header->SetValue("FTotalExpenseFor", Currency::FromInt(50));
+  auto lines = Lines({Line(FixtureLedger::kProduct, 10, 100)});
+  auto short_plan = fx.PlanOf({{"2024-03-31", 1130}});
+  const std::string before = fx.Dump();
+  auto result = platform::Dictionary::Create();
+  EXPECT_COM_ERROR(Service()->Save(fx.props, header, lines, short_plan, result), kErrLedgerRule);
+  EXPECT_EQ(fx.Dump(), before);
+  auto plan = fx.PlanOf({{"2024-03-31", 1180}});
+  const int32_t id = Save(header, lines, plan);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Money("SELECT FTotalAmountFor FROM t_rp_invoice WHERE FInvoiceID = ?", id),
+            Currency::FromInt(1130));
+  EXPECT_EQ(Money("SELECT FTotalCost FROM t_rp_invoice WHERE FInvoiceID = ?", id),
+            Currency::FromInt(1180));
+  EXPECT_EQ(Money("SELECT FAmountFor FROM t_rp_contact WHERE FType = 1 AND FBillID = ?", id),
+            Currency::FromInt(1180));
+  EXPECT_TRUE(fx.ledger->Check().empty());
+}
+
 // Each kind numbers by its own rule and answers the rule's next number when it is taken.
 struct KindCase {
   const char* name;

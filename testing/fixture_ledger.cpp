@@ -120,10 +120,11 @@ INSERT INTO t_rPcontract (FContractID, FContractNo, FRP, FCustomer, FDepartment,
   (1, 'XS-HT-001', 1, 102, 301, 401, 1, 1, '2024-03-01', 62500000, 62500000),
   (2, 'CG-HT-001', 0, 201, 0, 0, 1, 1, '2024-02-01', 2250000, 2250000);
 INSERT INTO t_rPcontractEntry (FContractID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
-  FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate) VALUES
-  (1, 1, 501, 1, 10, 500, 0.13, 50000000, 565, 0),
-  (1, 2, 502, 3, 100, 12.5, 0.17, 12500000, 14.625, 0),
-  (2, 1, 501, 1, 50, 4.5, 0.13, 2250000, 5.085, 0);
+  FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate, FAmountIncludeTaxFor,
+  FExplanation) VALUES
+  (1, 1, 501, 1, 10, 500, 0.13, 50000000, 565, 0, 56500000, '首批'),
+  (1, 2, 502, 3, 100, 12.5, 0.17, 12500000, 14.625, 0, 14625000, ''),
+  (2, 1, 501, 1, 50, 4.5, 0.13, 2250000, 5.085, 0.05, 2542500, '');
 INSERT INTO t_rp_receive (FBillID, FRP, FPre, FBillType, FNumber, FDate, FFincDate, FYear,
   FPeriod, FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FMulCy,
   FSettle, FSettleNo, FRPBank, FBankAcct, FARNumber, FAmountFor, FAmount, FDiscountFor,

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dictionary.h"
 #include "platform/object.h"
 #include "platform/recordset.h"
+#include "platform/vector.h"
 
 namespace pelmora::services {
 
@@ -30,6 +32,19 @@ class RPContractInfo : public platform::Object {
   // The id of the contract numbered `contract_no`; 0 or less when there is none.
   virtual int32_t ExistenceCheck(const std::string& props, const std::string& contract_no,
                                  bool arp) = 0;
+  // The contracts of a side for the contract pick list, filtered by `filter` (`arp`, and when
+  // present `CustomerID`, `DepartmentID`, `EmployeeID`, `CurrencyID`, `ContractNo` as the start
+  // of the number); one row per contract with its header fields, by number.
+  virtual platform::RecordsetPtr GetList(const std::string& props,
+                                         platform::DictionaryPtr& filter) = 0;
+  // Contract `contract_id` of the side as the contract import reads it: item 1 the header
+  // Dictionary (`FContractNo`, `FContractID`, `FCustomer`, `FDepartment`, `FEmployee`,
+  // `FCurrencyID`, `FExchangeRate`), item 2 a Vector of line Dictionaries (`FProductID`,
+  // `FUnitID`, `FQuantity`, `FTaxRate` as a fraction, `FTaxPriceFor`, `FPriceFor`,
+  // `FBusinessDiscountRate`, `FAmountFor`, `FAmountIncludeTaxFor`, `FExplanation`); an empty
+  // Vector when there is no such contract.
+  virtual platform::VectorPtr GetContract(const std::string& props, int32_t contract_id,
+                                          bool arp) = 0;
 };
 
 }  // namespace pelmora::services

@@ -1,9 +1,7 @@
 // Invoices (t_rp_invoice with its entries and plan): lgsarBill.RPInvoice. Deleting is here;
-// saving comes with the invoice windows and will post through the shared module (posting.h):
-// its facts and period read in its BillPosting, the header written through one HeaderColumns
-// list, the plan split by SplitPlanLocal, the contact journal row of type 1 and the number of
-// rule 21/22 (41/42/55/57) committed with the invoice.
+// saving is SaveInvoice (invoice_save.cpp), through the shared posting module.
 #include "services/lgsar_bill.h"
+#include "store/sqlite/bill_kinds.h"
 #include "store/sqlite/posting.h"
 #include "store/sqlite/service_factories.h"
 
@@ -17,9 +15,10 @@ class RPInvoiceImpl : public services::RPInvoice {
  public:
   explicit RPInvoiceImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
 
-  int32_t Save(const std::string&, platform::DictionaryPtr&, platform::VectorPtr&,
-               platform::VectorPtr&, platform::DictionaryPtr&) override {
-    Fail(kSource, "本版本的账套还不能保存发票!");
+  int32_t Save(const std::string& props, platform::DictionaryPtr& header,
+               platform::VectorPtr& details, platform::VectorPtr& plan,
+               platform::DictionaryPtr& result) override {
+    return SaveInvoice(*ledger_, props, header, details, plan, result);
   }
 
   void Delete(const std::string&, int32_t invoice_id, bool arp) override {

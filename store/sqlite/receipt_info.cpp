@@ -1,6 +1,6 @@
 // What the receipt window reads beside the bill itself: an accounting item's prepayment
 // balance (lgsarSystem.itemInfo), the written-off balances of an invoice's goods lines
-// (lgsarCheck.CheckInfos) and contracts by number (lgsarCustomer.RPContractInfo).
+// (lgsarCheck.CheckInfos).
 #include <charconv>
 #include <string>
 
@@ -72,24 +72,6 @@ class CheckInfosImpl : public services::CheckInfos {
   LedgerPtr ledger_;
 };
 
-class RPContractInfoImpl : public services::RPContractInfo {
- public:
-  explicit RPContractInfoImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
-
-  // A contract of the side only: a sales contract is no answer to a payment.
-  int32_t ExistenceCheck(const std::string&, const std::string& contract_no, bool arp) override {
-    return WithSource(services::kRPContractInfoClass, [&] {
-      return ledger_
-          ->Scalar("SELECT FContractID FROM t_rPcontract WHERE FContractNo = ? AND FRP = ?",
-                   {contract_no, arp ? 1 : 0}, 0)
-          .ToInt32();
-    });
-  }
-
- private:
-  LedgerPtr ledger_;
-};
-
 }  // namespace
 
 platform::ObjectPtr MakeItemInfo(LedgerPtr ledger) {
@@ -97,9 +79,6 @@ platform::ObjectPtr MakeItemInfo(LedgerPtr ledger) {
 }
 platform::ObjectPtr MakeCheckInfos(LedgerPtr ledger) {
   return std::make_shared<CheckInfosImpl>(std::move(ledger));
-}
-platform::ObjectPtr MakeRPContractInfo(LedgerPtr ledger) {
-  return std::make_shared<RPContractInfoImpl>(std::move(ledger));
 }
 
 }  // namespace pelmora::store

@@ -582,6 +582,13 @@ CREATE TABLE t_rp_receive_checkitem (
 CREATE INDEX ix_checkitem_invoice ON t_rp_receive_checkitem (FType, FInvoiceID);
 )SQL";
 
+// Contract lines carry what the contract import copies into an invoice line: the amount
+// including tax and the line's remark.
+constexpr char kContractLinesV8[] = R"SQL(
+ALTER TABLE t_rPcontractEntry ADD COLUMN FAmountIncludeTaxFor MONEY NOT NULL DEFAULT 0;
+ALTER TABLE t_rPcontractEntry ADD COLUMN FExplanation TEXT NOT NULL DEFAULT '';
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -611,6 +618,8 @@ const std::vector<Migration>& Migrations() {
        "tasks and resources",
        kTradeCatalogueV6},
       {7, "Goods lines of invoices written off by receipt bills", kGoodsWriteOffV7},
+      {8, "Contract lines with their amount including tax and remark, for contract import",
+       kContractLinesV8},
   };
   return kMigrations;
 }

@@ -132,11 +132,12 @@ INSERT INTO t_rPcontract (FContractID, FContractNo, FRP, FCustomer, FDepartment,
   SELECT id, no, rp, cust, dept, emp, cy, rate, p0, CAST(round(total * 10000) AS INTEGER),
          CAST(round(total * rate * 100) AS INTEGER) * 100 FROM v, demo_day;
 INSERT INTO t_rPcontractEntry (FContractID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
-  FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate) VALUES
-  (1, 1, 501, 1, 10000, 4, 0.13, 400000000, 4.52, 0),
-  (1, 2, 503, 4, 80000, 0.125, 0.13, 100000000, 0.14125, 0),
-  (2, 1, 502, 3, 400, 50, 0.13, 200000000, 56.5, 0.05),
-  (3, 1, 501, 1, 20000, 4, 0.13, 800000000, 4.52, 0);
+  FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate, FAmountIncludeTaxFor, FExplanation)
+  VALUES
+  (1, 1, 501, 1, 10000, 4, 0.13, 400000000, 4.52, 0, 452000000, '分两批交货'),
+  (1, 2, 503, 4, 80000, 0.125, 0.13, 100000000, 0.14125, 0, 113000000, ''),
+  (2, 1, 502, 3, 400, 50, 0.13, 200000000, 56.5, 0.05, 226000000, '出口包装'),
+  (3, 1, 501, 1, 20000, 4, 0.13, 800000000, 4.52, 0, 904000000, '');
 )SQL";
 
 // Other bills (t_rp_bill with plans and contact rows). Columns of v: id, side, bill type,
@@ -214,7 +215,14 @@ WITH v(id, rp, kind, no, base, off, cust, dept, emp, invoicer, cy, rate, contrac
   (3, 1, 3, 'ZZXS000001', 'p', 12, 103, 301, 405, -2, 1, 1, '', 15, 1, 1, 0),
   (4, 0, 1, 'CGFP000001', 'm', 0, 201, 303, 403, -2, 1, 1, 'CG-HT-001', 30, -2, 0, 0),
   (5, 0, 3, 'ZZCG000001', 'p', 6, 204, 303, 403, -2, 1, 1, '', 30, 1, 1, 0),
-  (6, 0, 5, 'NCP000001', 'm', 0, 201, 303, 403, -2, 1, 1, '', 20, -2, 0, 0))
+  (6, 0, 5, 'NCP000001', 'm', 0, 201, 303, 403, -2, 1, 1, '', 20, -2, 0, 0),
+  (7, 0, 7, 'YF-0001', 'm', 0, 203, 303, 403, -2, 1, 1, '', 10, -2, 0, 0),
+  (8, 1, 1, 'DR-XS-0001', 'p', 3, 101, 301, 401, 404, 1, 1, 'XS-HT-001', 60, -2, 0, 0),
+  (9, 1, 3, 'DR-ZX-0001', 'p', 5, 105, 302, 402, -2, 2, 7.1, '', 30, -2, 0, 0),
+  (10, 0, 1, 'DR-CG-0001', 'p', 7, 201, 303, 403, -2, 1, 1, '', 30, -2, 0, 0),
+  (11, 0, 3, 'DR-ZC-0001', 'p', 8, 204, 303, 403, -2, 1, 1, '', 30, -2, 0, 0),
+  (12, 0, 5, 'DR-NC-0001', 'p', 9, 201, 303, 403, -2, 1, 1, '', 20, -2, 0, 0),
+  (13, 0, 7, 'DR-YF-0001', 'p', 10, 203, 303, 403, -2, 4, 20, '', 10, -2, 0, 0))
 INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FItemClassID,
   FCustomer, FDepartment, FEmployee, FInvoicer, FCurrencyID, FExchangeRate, FSaleOrder,
   FOldBillNo, FBank, FTaxID, FExplanation, FRPDate, FPreparer, FChecker, FCheckDate, FStatus,
@@ -235,7 +243,11 @@ WITH w(inv, entry, product, model, unit, qty, price, tax) AS (VALUES
   (1, 1, 501, 'SPCC 1.0mm', 1, 2000, 4.5, 0.13), (1, 2, 503, 'M8×30', 4, 10000, 0.125, 0.13),
   (2, 1, 502, 'SUS304 Φ25', 3, 100, 35, 0.13), (3, 1, 505, '', 6, 3, 800, 0.06),
   (4, 1, 501, 'SPCC 1.0mm', 1, 5000, 3.8, 0.13), (5, 1, 502, 'SUS304 Φ25', 3, 200, 28, 0.13),
-  (6, 1, 506, '二等', 2, 12.5, 2300, 0.09))
+  (6, 1, 506, '二等', 2, 12.5, 2300, 0.09), (7, 1, 501, '', 1, 1, 850, 0.09),
+  (8, 1, 501, 'SPCC 1.0mm', 1, 1000, 4.5, 0.13), (8, 2, 503, 'M8×30', 4, 2000, 0.125, 0.13),
+  (9, 1, 502, 'SUS304 Φ25', 3, 40, 36, 0.13), (10, 1, 501, 'SPCC 1.0mm', 1, 800, 3.9, 0.13),
+  (11, 1, 502, 'SUS304 Φ25', 3, 50, 27.5, 0.13), (12, 1, 506, '一等', 2, 4, 2600, 0.09),
+  (13, 1, 501, '', 1, 1, 26000, 0.09))
 INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitID, FQuantity,
   FPriceFor, FPrice, FTaxRate, FAmountFor, FTaxFor, FAmountIncludeTaxFor)
   SELECT inv, entry, product, model, unit, qty, price, price * i.FExchangeRate, tax,
@@ -244,12 +256,12 @@ INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitI
          CAST(round(qty * price * 100) AS INTEGER) * 100 +
            CAST(round(qty * price * tax * 100) AS INTEGER) * 100
   FROM w JOIN t_rp_invoice i ON i.FInvoiceID = w.inv;
-UPDATE t_rp_invoice_entry SET
-  FAmount = (SELECT CAST(round(t_rp_invoice_entry.FAmountFor * i.FExchangeRate / 100) AS INTEGER) * 100
-             FROM t_rp_invoice i WHERE i.FInvoiceID = t_rp_invoice_entry.FInvoiceID),
-  FTax = (SELECT CAST(round(t_rp_invoice_entry.FTaxFor * i.FExchangeRate / 100) AS INTEGER) * 100
-          FROM t_rp_invoice i WHERE i.FInvoiceID = t_rp_invoice_entry.FInvoiceID);
-UPDATE t_rp_invoice_entry SET FAmountIncludeTax = FAmount + FTax;
+UPDATE t_rp_invoice SET FImport = 1 WHERE FNumber LIKE 'DR-%';
+)SQL";
+
+// Invoice totals from their lines (whose local amounts the money rule gave), one plan row each
+// and contact rows.
+constexpr char kInvoiceTotals[] = R"SQL(
 UPDATE t_rp_invoice SET
   FAmountFor = (SELECT sum(FAmountFor) FROM t_rp_invoice_entry e WHERE e.FInvoiceID = t_rp_invoice.FInvoiceID),
   FAmount = (SELECT sum(FAmount) FROM t_rp_invoice_entry e WHERE e.FInvoiceID = t_rp_invoice.FInvoiceID),
@@ -382,9 +394,13 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
       "INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
       {"manager", HashPassword("m-pass", strength), "clerk", HashPassword("c-pass", strength)});
   for (const char* script :
-       {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices, kReceipts}) {
+       {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices}) {
     ledger.db().Exec(script);
   }
+  demo::LocalAmountsOfInvoiceLines(ledger);
+  ledger.db().Exec(kInvoiceTotals);
+  demo::SettlePartOfAnImportedPlan(ledger);
+  ledger.db().Exec(kReceipts);
   demo::SeedReceipts(ledger, today);
   for (const char* script : {kVouchers, kPeriodsOfBills}) ledger.db().Exec(script);
   ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)", {HashPassword("credit-pw", strength)});

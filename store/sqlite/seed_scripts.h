@@ -21,4 +21,13 @@ extern const char kTradeCatalogue[];
 // from the money module; `today` is the day the demo is made on.
 void SeedReceipts(Ledger& ledger, platform::Date today);
 
+// The local amounts of every invoice line by the money rule: the line's foreign amount at the
+// invoice's rate, multiplied or divided as the currency's operator says, rounded to the local
+// currency's decimals.
+void LocalAmountsOfInvoiceLines(Ledger& ledger);
+
+// The first imported sales invoice (DR-XS-0001) gets a two-row plan whose first row is
+// settled, its contact row showing what is left: an imported invoice whose plan is read-only.
+void SettlePartOfAnImportedPlan(Ledger& ledger);
+
 }  // namespace pelmora::store::demo

@@ -47,6 +47,10 @@ class ContractBook : public services::RPContractInfo, public testing::Recording 
     auto it = known.find(contract_no);
     return it != known.end() ? it->second : 0;
   }
+  platform::RecordsetPtr GetList(const std::string&, platform::DictionaryPtr&) override {
+    return nullptr;  // the receipt window does not list contracts
+  }
+  platform::VectorPtr GetContract(const std::string&, int32_t, bool) override { return nullptr; }
   std::map<std::string, int32_t> known = {{"HT-2024-001", 7}};
 };
 

@@ -186,6 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
         Holding{"OtherBillFromElsewhere", "SELECT count(*) FROM t_rp_bill WHERE FSource = 4", 1},
         Holding{"OpenAndCheckedInvoicesOnBothSides",
                 "SELECT count(DISTINCT FRP * 10 + (FStatus > 0)) FROM t_rp_invoice", 4},
+        Holding{"TypedInInvoiceOfEveryKind",
+                "SELECT count(DISTINCT FRP * 10 + (FType + 1) / 2) FROM t_rp_invoice WHERE "
+                "FImport = 0",
+                6},
+        Holding{"ImportedInvoiceOfEveryKind",
+                "SELECT count(DISTINCT FRP * 10 + (FType + 1) / 2) FROM t_rp_invoice WHERE "
+                "FImport = 1",
+                6},
+        Holding{"ImportedInvoiceWithAPartlySettledPlan",
+                "SELECT count(*) FROM t_rp_invoice i WHERE FImport = 1 AND EXISTS (SELECT 1 FROM "
+                "t_rp_invoice_plan p WHERE p.FInvoiceID = i.FInvoiceID AND p.FRemainAmountFor = "
+                "0) AND EXISTS (SELECT 1 FROM t_rp_invoice_plan p WHERE p.FInvoiceID = "
+                "i.FInvoiceID AND p.FRemainAmountFor <> 0)",
+                1},
+        Holding{"ContractsOfBothSidesWithLines",
+                "SELECT count(DISTINCT k.FRP) FROM t_rPcontract k JOIN t_rPcontractEntry e ON "
+                "e.FContractID = k.FContractID WHERE e.FAmountIncludeTaxFor > e.FAmountFor",
+                2},
+        Holding{"RequiredFreeItem", "SELECT count(*) FROM t_freeitem WHERE FMustInput = 1", 1},
         Holding{"InvoiceWithVoucherWrittenOff",
                 "SELECT count(*) FROM t_rp_invoice WHERE FStatus & 6 = 6 AND FVoucherID > 0", 1},
         Holding{"ReceiptBillsOfEverySubKind", "SELECT count(DISTINCT FPre) FROM t_rp_receive", 3},
@@ -428,6 +447,29 @@ TEST(DemoReceipts, AmountsFollowTheMoneyRule) {
   EXPECT_EQ(demo.registry.CreateObject<services::ItemInfo>(services::kItemInfoClass)
                 ->GetPro(demo.props, false, 8, "201"),
             Currency::FromInt(3000));
+}
+
+TEST(DemoInvoices, LocalAmountsFollowTheMoneyRule) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  auto lines = demo.ledger->Query(
+      "SELECT e.FInvoiceID, e.FAmountFor, e.FAmount, e.FTaxFor, e.FTax, i.FExchangeRate, "
+      "y.FOperator FROM t_rp_invoice_entry e JOIN t_rp_invoice i ON i.FInvoiceID = e.FInvoiceID "
+      "JOIN t_currency y ON y.FCurrencyID = i.FCurrencyID",
+      {});
+  int divided = 0;
+  for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
+    const double rate = lines->Field("FExchangeRate").ToDouble();
+    const std::string op = lines->Field("FOperator").ToString();
+    if (op != "*") ++divided;
+    EXPECT_EQ(lines->Field("FAmount").ToCurrency(),
+              platform::money::LocalAmount(lines->Field("FAmountFor").ToCurrency(), rate, op, 2))
+        << lines->Field("FInvoiceID").ToInt32();
+    EXPECT_EQ(lines->Field("FTax").ToCurrency(),
+              platform::money::LocalAmount(lines->Field("FTaxFor").ToCurrency(), rate, op, 2))
+        << lines->Field("FInvoiceID").ToInt32();
+  }
+  EXPECT_GT(divided, 0) << "an invoice in a currency that divides";
+  EXPECT_TRUE(demo.ledger->Check().empty());
 }
 
 TEST(DemoServices, AnswerTheInvoiceLinesOnTheDemo) {

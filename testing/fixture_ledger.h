@@ -41,8 +41,10 @@
 //     15 YS000001 prepayment received from customer 102, 300 RMB
 //     16 TK000001 refund to customer 102, -200 RMB, of YS000001
 //     17 SK000003 exchange adjustment receipt (type 985), customer 102, USD, local 35 only
+//     18 FK000001 payment to supplier 201, 500 RMB, department D01, employee E01, checked by
+//        manager, no lines yet; 19 TF000001 refund from supplier 201, -100 RMB, of YF000001
 //   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003", rule 24
-//   "SK000004"
+//   "SK000004", rule 44 "FK000002", rule 46 "TF000002"
 #pragma once
 
 #include <cstdint>
@@ -104,6 +106,8 @@ class FixtureLedger {
   static constexpr int32_t kCustomerPrepayment = 15;
   static constexpr int32_t kRefund = 16;
   static constexpr int32_t kAdjustmentReceipt = 17;
+  static constexpr int32_t kPayment = 18;
+  static constexpr int32_t kSupplierRefund = 19;
   static constexpr const char* kSupplierPrepaymentBalance = "1480";
 
   // `path` ":memory:" (the default) or a file (tests that need two processes).

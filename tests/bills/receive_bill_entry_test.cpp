@@ -479,5 +479,53 @@ TEST(ReceiveEntry, AContractNumberTheLedgerDoesNotKnowKeepsItsTextWithoutAnId) {
   w.bill.Show("ReceiveBill", true, 0, 0, 0);
 }
 
+// ---- the same rules on the ledger's own services ----
+
+TEST(ReceiveEntryOnLedger, ANewPaymentShowsTheSupplierPrepaymentBalanceTheLedgerHolds) {
+  ReceiveBillWorld w;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FCustomer", "S001");
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Currency::Parse(Text(win, "TxtPro")),
+              Currency::Parse(testing::FixtureLedger::kSupplierPrepaymentBalance));
+    EXPECT_TRUE(w.ui.boxes().empty());
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", false, 0, 0, 0);
+}
+
+struct LedgerContractCase {
+  const char* name;
+  bool arp;
+  const char* typed;
+  const char* id;  // "" when the ledger has no such contract of that side
+};
+
+class LedgerContractTest : public ::testing::TestWithParam<LedgerContractCase> {};
+
+TEST_P(LedgerContractTest, TheContractIdIsTheLedgersContractOfTheSideOnly) {
+  const LedgerContractCase& c = GetParam();
+  ReceiveBillWorld w;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FContract", c.typed);
+    robot.Focus("FExplanation");
+    EXPECT_EQ(Text(win, "FContract"), c.typed);
+    EXPECT_EQ(win.Get("FContract").tag(), c.id);
+    EXPECT_TRUE(w.ui.boxes().empty());
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", c.arp, 0, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FixtureContracts, LedgerContractTest,
+    ::testing::Values(LedgerContractCase{"SalesContractOnAReceipt", true, "XS-HT-001", "1"},
+                      LedgerContractCase{"PurchaseContractOnAPayment", false, "CG-HT-001", "2"},
+                      LedgerContractCase{"SalesContractOnAPayment", false, "XS-HT-001", ""},
+                      LedgerContractCase{"UnknownNumber", true, "HT-9999", ""}),
+    [](const ::testing::TestParamInfo<LedgerContractCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
 }  // namespace pelmora::bills

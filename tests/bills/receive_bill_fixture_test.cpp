@@ -2,11 +2,6 @@
 // sides, opened through Bill::Show on its list and stepped through with "Next": each shows
 // exactly what the ledger's bill service holds for it - header, exchange rows, settlement
 // lines and their totals, checker and preparer - and the steps reach every bill of the list.
-//
-// Disabled until the ledger's receipt services answer the receipt fields (GetReceiveBill
-// with the amounts, banks and settlement fields; GetExchange and GetARBillOfSH under the
-// names the window reads) and the fixture holds receipt bills of every list; then drop the
-// DISABLED_ prefix.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,7 +142,7 @@ void ExpectShowsStoredBill(ReceiveBillWorld& w, const NewReceiveBill& win, int32
 
 class FixtureReceiptsTest : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(FixtureReceiptsTest, DISABLED_EveryStoredBillShowsWhatTheLedgerHoldsAndNextReachesEach) {
+TEST_P(FixtureReceiptsTest, EveryStoredBillShowsWhatTheLedgerHoldsAndNextReachesEach) {
   const ListCase& c = GetParam();
   ReceiveBillWorld w;
   platform::RecordsetPtr list = w.BillInfo()->GetReceiveBill(w.fx.props, c.arp, "", c.pre);

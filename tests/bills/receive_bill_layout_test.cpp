@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ReceiptMulti", true, 0, true, "收款单", ReceiveTemplate::kIReceiveBillMul, 24,
                    "SK000004", "AR0223", "收款银行："},
         LayoutCase{"PaymentSingle", false, 0, false, "付款单", ReceiveTemplate::kIReceiveBill, 44,
-                   "FK000001", "AP0223", "付款银行："},
+                   "FK000002", "AP0223", "付款银行："},
         LayoutCase{"PaymentMulti", false, 0, true, "付款单", ReceiveTemplate::kIReceiveBillMul, 44,
-                   "FK000001", "AP0223", "付款银行："},
+                   "FK000002", "AP0223", "付款银行："},
         LayoutCase{"PrepaymentReceivedSingle", true, 1, false, "预收款", ReceiveTemplate::kIPreBill,
                    25, "YS000002", "AR0223", "收款银行："},
         LayoutCase{"PrepaymentReceivedMulti", true, 1, true, "预收款",
@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"RefundToCustomerMulti", true, -1, true, "退款单",
                    ReceiveTemplate::kIBackBillMul, 26, "TK000002", "AR0229", "付款银行："},
         LayoutCase{"RefundFromSupplierSingle", false, -1, false, "退款单",
-                   ReceiveTemplate::kIBackBill, 46, "TF000001", "AP0229", "收款银行："},
+                   ReceiveTemplate::kIBackBill, 46, "TF000002", "AP0229", "收款银行："},
         LayoutCase{"RefundFromSupplierMulti", false, -1, true, "退款单",
-                   ReceiveTemplate::kIBackBillMul, 46, "TF000001", "AP0229", "收款银行："}),
+                   ReceiveTemplate::kIBackBillMul, 46, "TF000002", "AP0229", "收款银行："}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // The templates keep every placed control inside the window and apart from the others.

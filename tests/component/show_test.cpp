@@ -10,12 +10,14 @@
 #include "bills/other/arp_bill.h"
 #include "component/bill.h"
 #include "controls/form.h"
+#include "platform/date.h"
 #include "platform/dictionary.h"
 #include "platform/recordset.h"
 #include "services/client_base.h"
 #include "services/code_rule.h"
 #include "services/gl_view.h"
 #include "services/ledger_options.h"
+#include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 #include "testing/recording_doubles.h"
 #include "testing/recording_gl.h"
@@ -47,6 +49,17 @@ class ShowTest : public ::testing::Test {
     w.world.Install<testing::RecordingLedgerOptions>(services::kLedgerOptionsClass);
     w.world.Install<testing::RecordingGLData>(services::kGLDataClass)->AddCurrency(1, 2);
     w.world.Install<services::StockInfo>(services::kStockInfoClass, std::make_shared<NoStock>());
+    // A stored invoice (imported, as bImport says) reads as a header with no lines and no plan.
+    auto invoices =
+        w.world.Install<testing::RecordingRPInvoiceInfo>(services::kRPInvoiceInfoClass);
+    const platform::Date day = platform::Date::FromYmd(2024, 3, 15);
+    auto head = platform::Recordset::Create({"FNumber", "FDate", "FFincdate", "FImport"});
+    head->AddRow({Variant("XSFP000009"), Variant(day), Variant(day), Variant(1)});
+    invoices->log().SetAnswer("GetList", head);
+    invoices->log().SetAnswer("GetDetail", platform::Recordset::Create({"FEntryID"}));
+    w.world.Install<testing::RecordingNewBillInfo>(services::kNewBillInfoClass)
+        ->log()
+        .SetAnswer("getrpdetail", platform::Recordset::Create({"FDate"}));
   }
 
   // No product is known.
@@ -137,7 +150,8 @@ TEST_P(ShowInvoiceTest, OpensTheWindowOfKindAndSide) {
     EXPECT_EQ(win.name(), c.window);
     EXPECT_EQ(win.arp, c.arp);
     EXPECT_EQ(win.EditMode, c.mode);
-    EXPECT_TRUE(win.IsImport);
+    // bImport reaches a stored invoice; a new invoice is always a typed-in one.
+    EXPECT_EQ(win.IsImport, c.mode != 0);
     EXPECT_EQ(win.NongLinTax, c.nong_lin);
     EXPECT_EQ(win.YunFei, c.yun_fei);
     EXPECT_EQ(win.InvoiceID, c.invoice_id);

@@ -393,8 +393,7 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
   ledger.Run(
       "INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
       {"manager", HashPassword("m-pass", strength), "clerk", HashPassword("c-pass", strength)});
-  for (const char* script :
-       {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices}) {
+  for (const char* script : {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices}) {
     ledger.db().Exec(script);
   }
   demo::LocalAmountsOfInvoiceLines(ledger);

@@ -50,8 +50,7 @@ class ShowTest : public ::testing::Test {
     w.world.Install<testing::RecordingGLData>(services::kGLDataClass)->AddCurrency(1, 2);
     w.world.Install<services::StockInfo>(services::kStockInfoClass, std::make_shared<NoStock>());
     // A stored invoice (imported, as bImport says) reads as a header with no lines and no plan.
-    auto invoices =
-        w.world.Install<testing::RecordingRPInvoiceInfo>(services::kRPInvoiceInfoClass);
+    auto invoices = w.world.Install<testing::RecordingRPInvoiceInfo>(services::kRPInvoiceInfoClass);
     const platform::Date day = platform::Date::FromYmd(2024, 3, 15);
     auto head = platform::Recordset::Create({"FNumber", "FDate", "FFincdate", "FImport"});
     head->AddRow({Variant("XSFP000009"), Variant(day), Variant(day), Variant(1)});

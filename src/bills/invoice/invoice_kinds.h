@@ -48,7 +48,7 @@ class ColumnSet {
 struct DetailColumns {
   int32_t code = 1;         // product code (shows the number)
   int32_t product = 2;      // product name (the number while edited)
-  int32_t model = 3;        // specification and model
+  int32_t model = 3;        // the product's model (规格型号)
   int32_t unit = 4;         // unit name (the unit number while edited)
   int32_t quantity = 5;     //
   int32_t price = 6;        // the price typed in

@@ -3,6 +3,7 @@
 #include "windows/bill_family_window.h"
 
 #include "support/attachments.h"
+#include "support/lookups.h"
 #include "windows/window_options.h"
 
 namespace pelmora::windows {
@@ -63,5 +64,19 @@ void BillFamilyWindow::CommissionCalculatorKey() {
 bool BillFamilyWindow::SaveForClose() { return SaveBill(false); }
 
 void BillFamilyWindow::AfterClosePrompt() { SaveHotTraceOption(); }
+
+ReferenceField& BillFamilyWindow::AddFixedClassField(ReferenceField description,
+                                                     int32_t item_class) {
+  controls::TextBox* field = description.field;
+  controls::Control* number_holder = description.number_holder;
+  description.item_class = [item_class] { return item_class; };
+  description.lookup = [this, field, number_holder, item_class] {
+    support::PickItem(services_, *field, item_class, false, true, number_holder);
+  };
+  description.resolve = [this, field, number_holder, item_class] {
+    support::ResolveItemByNumber(services_, *field, item_class, false, true, number_holder, false);
+  };
+  return AddReferenceField(std::move(description));
+}
 
 }  // namespace pelmora::windows

@@ -76,6 +76,10 @@ class BillFamilyWindow : public FamilyWindow {
   // Opening: the toolbar prepared with large buttons (captions under the images) and
   // docked, and the automatic list option read and shown on the "HotTrace" tool.
   controls::Toolbar& PrepareBillToolbar();
+  // A reference field of one fixed item class (department, employee): offered, picked and
+  // resolved by number in that class.
+  ReferenceField& AddFixedClassField(ReferenceField description, int32_t item_class);
+
   // The automatic list option in the settings store.
   bool ReadHotTraceOption();
   void SaveHotTraceOption();

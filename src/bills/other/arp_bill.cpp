@@ -142,21 +142,10 @@ void ARPBill::BindEvents() {
   customer_ = &AddReferenceField(std::move(customer));
 
   // Department and employee: a fixed item class, looked up and resolved in it.
-  auto fixed_class = [this, &reference](std::string_view field, std::string_view label,
-                                        int32_t item_class, windows::ReferenceField*& stored) {
-    windows::ReferenceField description = reference(field, label);
-    description.item_class = [item_class] { return item_class; };
-    description.lookup = [this, &stored, item_class] {
-      support::PickItem(services_, *stored->field, item_class, false, true, stored->number_holder);
-    };
-    description.resolve = [this, &stored, item_class] {
-      support::ResolveItemByNumber(services_, *stored->field, item_class, false, true,
-                                   stored->number_holder, false);
-    };
-    stored = &AddReferenceField(std::move(description));
-  };
-  fixed_class("FDepartment", "lblDepartment", services::kItemClassDepartment, department_);
-  fixed_class("FEmployee", "lblEmployee", services::kItemClassEmployee, employee_);
+  department_ = &AddFixedClassField(reference("FDepartment", "lblDepartment"),
+                                    services::kItemClassDepartment);
+  employee_ =
+      &AddFixedClassField(reference("FEmployee", "lblEmployee"), services::kItemClassEmployee);
 
   windows::ReferenceField account = reference("FAccount", "lblAccount");
   account.lookup = [this] { LookupAccount(); };

@@ -60,21 +60,10 @@ void NewReceiveBill::BindEntryEvents() {
   customer.resolve = [this] { ResolveCustomer(); };
   customer_ = &AddReferenceField(std::move(customer));
 
-  auto fixed_class = [this, &reference](std::string_view field, std::string_view label,
-                                        int32_t item_class, windows::ReferenceField*& stored) {
-    windows::ReferenceField description = reference(field, label);
-    description.item_class = [item_class] { return item_class; };
-    description.lookup = [this, &stored, item_class] {
-      support::PickItem(services_, *stored->field, item_class, false, true, stored->number_holder);
-    };
-    description.resolve = [this, &stored, item_class] {
-      support::ResolveItemByNumber(services_, *stored->field, item_class, false, true,
-                                   stored->number_holder, false);
-    };
-    stored = &AddReferenceField(std::move(description));
-  };
-  fixed_class("FDepartment", "lblDepartment", services::kItemClassDepartment, department_);
-  fixed_class("FEmployee", "lblEmployee", services::kItemClassEmployee, employee_);
+  department_ = &AddFixedClassField(reference("FDepartment", "lblDepartment"),
+                                    services::kItemClassDepartment);
+  employee_ =
+      &AddFixedClassField(reference("FEmployee", "lblEmployee"), services::kItemClassEmployee);
 
   // Contract, bank and refunded bills: plain text fields with a lookup on F7 and "Code".
   auto lookup_field = [this](controls::TextBox& field, std::function<void()> lookup,

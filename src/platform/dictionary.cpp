@@ -12,17 +12,56 @@ std::string FoldKey(std::string_view key) {
   return folded;
 }
 
+namespace {
+
+// From this many entries on, a dictionary keeps a hashed index of its folded keys.
+constexpr size_t kIndexFrom = 32;
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+size_t Dictionary::Find(std::string_view key) const {
+  if (!index_.empty()) {
+    auto it = index_.find(FoldKey(key));
+    return it == index_.end() ? std::string::npos : it->second;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (SameKey(entries_[i].first, key)) return i;
+  }
+  return std::string::npos;
+}
+
+void Dictionary::BuildIndex() {
+  index_.clear();
+  index_.reserve(entries_.size() * 2);
+  for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(FoldKey(entries_[i].first), i);
+}
+
 Variant Dictionary::GetValue(std::string_view key) const {
-  auto it = index_.find(FoldKey(key));
-  return it == index_.end() ? Variant() : entries_[it->second].second;
+  const size_t pos = Find(key);
+  return pos == std::string::npos ? Variant() : entries_[pos].second;
 }
 
 void Dictionary::SetValue(std::string_view key, Variant value) {
-  auto [it, inserted] = index_.try_emplace(FoldKey(key), entries_.size());
-  if (inserted) {
-    entries_.emplace_back(std::string(key), std::move(value));
-  } else {
-    entries_[it->second].second = std::move(value);
+  const size_t pos = Find(key);
+  if (pos != std::string::npos) {
+    entries_[pos].second = std::move(value);
+    return;
+  }
+  entries_.emplace_back(std::string(key), std::move(value));
+  if (!index_.empty()) {
+    index_.emplace(FoldKey(key), entries_.size() - 1);
+  } else if (entries_.size() >= kIndexFrom) {
+    BuildIndex();
   }
 }
 
@@ -34,17 +73,13 @@ void Dictionary::Add(std::string_view key, Variant value) {
   SetValue(key, std::move(value));
 }
 
-bool Dictionary::Exists(std::string_view key) const { return index_.count(FoldKey(key)) > 0; }
+bool Dictionary::Exists(std::string_view key) const { return Find(key) != std::string::npos; }
 
 bool Dictionary::Remove(std::string_view key) {
-  auto it = index_.find(FoldKey(key));
-  if (it == index_.end()) return false;
-  size_t pos = it->second;
-  index_.erase(it);
+  const size_t pos = Find(key);
+  if (pos == std::string::npos) return false;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-  for (auto& [folded, index] : index_) {
-    if (index > pos) --index;
-  }
+  if (!index_.empty()) BuildIndex();
   return true;
 }
 

@@ -36,8 +36,15 @@ class Dictionary : public Object {
   std::vector<std::string> Keys() const;
 
  private:
+  // Position of `key` in entries_, or npos.
+  size_t Find(std::string_view key) const;
+  void BuildIndex();
+
   std::vector<std::pair<std::string, Variant>> entries_;
-  std::unordered_map<std::string, size_t> index_;  // folded key -> position in entries_
+  // Folded key -> position in entries_, kept only for large dictionaries: a bill record or a
+  // line has a few dozen keys at most, and comparing them in place costs less than folding and
+  // hashing a copy of the key on every read.
+  std::unordered_map<std::string, size_t> index_;
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;

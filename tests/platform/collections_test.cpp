@@ -46,6 +46,31 @@ TEST(DictionaryTest, InsertionOrderIsKeptThroughReplaceAndRemove) {
   EXPECT_EQ(record.Entries().back().first, "FType");
 }
 
+// A large dictionary (a settings board, a wide record) keeps its keys in a hashed index; the
+// lookups, replacement and removal must behave as in a small one on both sides of that size.
+TEST(DictionaryTest, LargeDictionaryFindsReplacesAndRemovesLikeASmallOne) {
+  for (int size : {5, 31, 32, 33, 200}) {
+    SCOPED_TRACE(size);
+    Dictionary record;
+    for (int i = 0; i < size; ++i) record.Add("Key" + std::to_string(i), i);
+    ASSERT_EQ(record.Count(), static_cast<size_t>(size));
+    EXPECT_EQ(record.GetValue("KEY" + std::to_string(size - 1)), Variant(size - 1));
+    record.SetValue("key0", -1);
+    EXPECT_EQ(record.Count(), static_cast<size_t>(size));
+    EXPECT_EQ(record.Keys().front(), "Key0");
+    ASSERT_TRUE(record.Remove("KEY1"));
+    EXPECT_FALSE(record.Exists("Key1"));
+    for (int i = 2; i < size; ++i) {
+      ASSERT_EQ(record.GetValue("key" + std::to_string(i)), Variant(i)) << i;
+    }
+    record.SetValue("Key1", 1);
+    EXPECT_EQ(record.Entries().back().first, "Key1");
+    EXPECT_EQ(record.GetValue("KEY1"), Variant(1));
+    record.Clear();
+    EXPECT_FALSE(record.Exists("Key0"));
+  }
+}
+
 TEST(DictionaryTest, AddOnAnExistingKeyRaises457) {
   Dictionary record;
   record.Add("SCreenID", "020300");

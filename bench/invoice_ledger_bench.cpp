@@ -253,8 +253,11 @@ void BM_RawSelectOfItsLines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveInvoice)->Arg(1000)->Arg(10000)->ArgName("lines")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInsertInvoice)->Arg(1000)->Arg(10000)->ArgName("lines")->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_RawInsertInvoice)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("lines")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStoredInvoice)->Arg(1)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSelectOfItsLines)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 

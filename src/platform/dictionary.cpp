@@ -19,6 +19,8 @@ constexpr size_t kIndexFrom = 32;
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool SameKey(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -26,8 +28,6 @@ bool SameKey(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 size_t Dictionary::Find(std::string_view key) const {
   if (!index_.empty()) {

@@ -51,5 +51,7 @@ using DictionaryPtr = std::shared_ptr<Dictionary>;
 
 // ASCII lower-case fold used for every case-insensitive key in the product.
 std::string FoldKey(std::string_view key);
+// Whether two keys are equal ignoring ASCII letter case, compared in place.
+bool SameKey(std::string_view a, std::string_view b);
 
 }  // namespace pelmora::platform

@@ -51,6 +51,15 @@ void Recordset::AddRow(std::vector<Variant> values) {
 }
 
 int Recordset::FieldIndex(std::string_view name) const {
+  // A window reads a handful of named fields per row of a long result: comparing the few
+  // column names in place costs less than folding and hashing a copy of the name each time.
+  constexpr size_t kScanUpTo = 48;
+  if (columns_.size() <= kScanUpTo) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (SameKey(columns_[i], name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
   auto it = column_index_.find(FoldKey(name));
   return it == column_index_.end() ? -1 : it->second;
 }

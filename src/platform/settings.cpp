@@ -25,7 +25,7 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b) { return FoldKey(a) == FoldKey(b); }
+bool SameName(std::string_view a, std::string_view b) { return SameKey(a, b); }
 
 // A section name, key or value that the INI line format cannot carry back unchanged.
 void RequireStorable(std::string_view what, std::string_view text, bool is_value) {

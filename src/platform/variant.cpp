@@ -31,7 +31,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return FoldKey(a) == FoldKey(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) { return SameKey(a, b); }
 
 // A day read from text: "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a time of day
 // (" hh:mm[:ss]" or "Thh:mm[:ss]") that a calendar day does not keep.

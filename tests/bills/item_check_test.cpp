@@ -21,6 +21,7 @@
 #include "testing/recording_doubles.h"
 #include "testing/robot.h"
 #include "testing/scripted_ui.h"
+#include "tests/bills/item_check_doubles.h"
 
 namespace pelmora::bills {
 namespace {
@@ -29,6 +30,8 @@ using platform::Currency;
 using platform::MsgAnswer;
 using platform::Variant;
 namespace g = item_grid;
+using testing::InvoiceLines;
+using testing::WrittenOff;
 
 Currency C(const char* text) { return Currency::Parse(text); }
 
@@ -91,51 +94,6 @@ TEST(ItemRule, FaultMessagesNameTheRow) {
 }
 
 // ---- the dialog ----
-
-// An invoice's lines and header as the invoice service answers them.
-class InvoiceLines : public services::RPInvoiceInfo, public testing::Recording {
- public:
-  platform::RecordsetPtr GetList(const std::string& props, bool arp, int32_t invoice_id,
-                                 std::optional<bool> list_main,
-                                 std::optional<bool> import) override {
-    log_.Record("GetList",
-                {props, arp, invoice_id, list_main.value_or(false), import.value_or(true)});
-    auto rows = platform::Recordset::Create({"FInvoiceID", "ftotalexpensefor"});
-    rows->AddRow({Variant(invoice_id), Variant(expense)});
-    return rows;
-  }
-  platform::RecordsetPtr GetDetail(const std::string& props, bool arp, int32_t invoice_id,
-                                   bool import) override {
-    log_.Record("GetDetail", {props, arp, invoice_id, import});
-    auto rows = platform::Recordset::Create(
-        {"FEntryID", "FProductName", "FProductModel", "FUnitName", "FQuantity", "FPriceFor",
-         "FBusinessDiscountRate", "FAmountFor", "FTaxFor", "FAmountIncludeTaxFor"});
-    rows->AddRow({Variant(1), Variant("笔记本"), Variant(), Variant("个"), Variant(C("10")),
-                  Variant(C("8")), Variant(), Variant(C("80")), Variant(C("10.4")),
-                  Variant(C("90.4"))});
-    rows->AddRow({Variant(2), Variant("鼠标"), Variant("M-2"), Variant("个"), Variant(C("5")),
-                  Variant(C("20")), Variant(C("0.1")), Variant(C("100")), Variant(C("13")),
-                  Variant(C("113"))});
-    return rows;
-  }
-  platform::RecordsetPtr GetFreeItem(const std::string&, platform::DictionaryPtr&) override {
-    return nullptr;
-  }
-  Currency expense;
-};
-
-// What earlier settlements wrote off on the invoice's lines.
-class WrittenOff : public services::CheckInfos, public testing::Recording {
- public:
-  platform::RecordsetPtr GetItemBalList(const std::string& props, int16_t invoice_type,
-                                        int32_t invoice_id) override {
-    log_.Record("GetItemBalList", {props, static_cast<int32_t>(invoice_type), invoice_id});
-    auto rows = platform::Recordset::Create(
-        {"FEntryID", "FCheckAmountFor", "FCheckAmount", "FCheckQuantity"});
-    rows->AddRow({Variant(2), Variant(C("13")), Variant(C("88.4")), Variant(C("1"))});
-    return rows;
-  }
-};
 
 // What a stored receipt bill wrote off on the invoice.
 class StoredWriteOff : public testing::ReceiptBook {

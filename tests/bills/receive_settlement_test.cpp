@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bills/receipt/dlg_item_check.h"
 #include "bills/receipt/new_receive_bill.h"
+#include "testing/recording_credit.h"
 #include "testing/recording_doubles.h"
+#include "tests/bills/item_check_doubles.h"
 #include "tests/bills/receive_bill_world.h"
 
 namespace pelmora::bills {
@@ -30,6 +33,7 @@ struct OpenBill {
   const char* number;
   int32_t currency;
   const char* remain;
+  int16_t check_type = 3;  // the bill's write-off method; 2 = by goods
 };
 
 // The open bills the pick list answers as chosen.
@@ -49,7 +53,8 @@ class OpenBillPicker : public services::ARView, public testing::Recording {
       bill->SetValue("FRemainAmountFor", C(b.remain));
       bill->SetValue("FRemainAmount", C(b.remain));
       bill->SetValue("FExchangeRate", b.currency == 3 ? 20.0 : 1.0);
-      bill->SetValue("FCheckType", 3);
+      bill->SetValue("FCheckType", static_cast<int32_t>(b.check_type));
+      bill->SetValue("FDate", platform::Date::FromYmd(2024, 2, 14));
       bill->SetValue("FInvoiceID", b.type == 3 ? b.id : 0);
       bill->SetValue("FContractNo", std::string("HT-2024-001"));
       chosen->Add(platform::Variant(bill));
@@ -265,6 +270,91 @@ TEST_F(ReceiveSettlementTest, ExchangeRowsInsertOnlyBeforeAValidRowAndTheLastIsC
     EXPECT_EQ(grid.max_rows(), 1) << "the last row stays, emptied";
     EXPECT_EQ(win.exchange_rows()[0], ExchangeRow{});
     EXPECT_EQ(grid.Value(xg::kSettleCy, 1), "");
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+}
+
+TEST_F(ReceiveSettlementTest, TheCreditServicesCashDiscountComesOffEachPickedBill) {
+  picker->bills = kThreeBills;
+  auto credit = std::make_shared<testing::RecordingCreditCheck>();
+  for (int i = 0; i < 3; ++i) credit->log().QueueAnswer("GetDisc", 2.0);
+  w.fx.registry.RegisterInstance(services::kCreditCheckClass, credit);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    ChooseCustomer(robot);
+    auto& ldg = win.Get<controls::Grid>("ldg");
+    robot.ClickCell(ldg, ldg::kPick, 1);
+    EXPECT_EQ(Column(ldg, ldg::kDiscountFor), (std::vector<std::string>{"20.00", "10.00", "5.00"}));
+    EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor),
+              (std::vector<std::string>{"980.00", "490.00", "245.00"}));
+    EXPECT_EQ(win.Get<controls::NumberBox>("FCashDiscount").value(), 35);
+    ASSERT_EQ(credit->log().CountOf("GetDisc"), 3u);
+    const auto& args = credit->log().LastCall("GetDisc").args;
+    EXPECT_EQ(args.at(1).ToInt32(), 30) << "days from the bill's date to the receipt's";
+    EXPECT_EQ(args.at(2).ToString(), "101");
+    w.ui.Answer(MsgAnswer::kNo);
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+}
+
+// ---- write-off by goods ----
+
+class ItemCheckHandOffTest : public ReceiveSettlementTest {
+ protected:
+  ItemCheckHandOffTest() {
+    w.fx.registry.RegisterInstance(services::kRPInvoiceInfoClass, invoice);
+    w.fx.registry.RegisterInstance(services::kCheckInfosClass,
+                                   std::make_shared<testing::WrittenOff>());
+    picker->bills = {{77, 3, "XSFP000077", 1, "203.4", 2},
+                     {12, 1, "QTYS000003", 1, "500", 2},
+                     {78, 3, "XSFP000078", 1, "50", 3}};
+  }
+  std::shared_ptr<testing::InvoiceLines> invoice = std::make_shared<testing::InvoiceLines>();
+};
+
+TEST_F(ItemCheckHandOffTest, AnInvoiceLineTakesTheDialogsWriteOffIntoTheList) {
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    ChooseCustomer(robot);
+    auto& ldg = win.Get<controls::Grid>("ldg");
+    robot.ClickCell(ldg, ldg::kPick, 1);
+    w.ui.OnWindow([&](controls::Form& form) {
+      auto& dialog = dynamic_cast<DlgItemCheck&>(form);
+      EXPECT_EQ(dialog.InvoiceID, 77);
+      EXPECT_EQ(dialog.InvoiceType, 1);
+      EXPECT_EQ(dialog.InvoiceNo, "XSFP000077");
+      EXPECT_EQ(dialog.CheckType, 2);
+      EXPECT_EQ(dialog.CurrencyType, 0);
+      Robot r(form);
+      r.TypeCell(form.Get<controls::Grid>("grid"), item_grid::kThisQuantity, 1, "3");
+      r.Click("cmdOK");
+    });
+    EXPECT_TRUE(win.OpenItemCheck(1));
+    ASSERT_TRUE(win.item_checks());
+    ASSERT_EQ(win.item_checks()->Count(), 1u);
+    auto entries = win.item_checks()->Item(1).As<platform::Vector>();
+    ASSERT_EQ(entries->Count(), 1u);
+    EXPECT_EQ(entries->Item(1).As<platform::Dictionary>()->GetValue("FCheckAmountFor").ToCurrency(),
+              C("24"));
+    EXPECT_TRUE(win.settlement_lines()[0].by_goods);
+    EXPECT_EQ(ldg.Value(ldg::kByGoods, 1), "1");
+
+    // Opened again, the dialog shows the entry taken; a cancel keeps the list as it was.
+    w.ui.OnWindow([&](controls::Form& form) {
+      EXPECT_EQ(form.Get<controls::Grid>("grid").Value(item_grid::kThisAmount, 1), "24.00");
+      Robot(form).Click("cmdCancel");
+    });
+    EXPECT_FALSE(win.OpenItemCheck(1));
+    EXPECT_EQ(win.item_checks()->Count(), 1u);
+
+    // Only an invoice written off by goods opens the dialog.
+    EXPECT_FALSE(win.OpenItemCheck(2)) << "an other bill";
+    EXPECT_FALSE(win.OpenItemCheck(3)) << "an invoice written off by amount";
+    EXPECT_EQ(invoice->log().CountOf("GetDetail"), 2u);
+
+    // Deleting the line drops its write-off by goods.
+    robot.MoveToCell(ldg, ldg::kSettleAmountFor, 1);
+    robot.ClickTool("DeleteRecord");
+    EXPECT_EQ(win.item_checks()->Count(), 0u);
     w.ui.Answer(MsgAnswer::kNo);
   });
   w.bill.Show("ReceiveBill", true, 0, 0, 0);

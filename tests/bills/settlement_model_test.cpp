@@ -176,6 +176,27 @@ TEST(ThreeBillSettlement, TheFirstInvalidLineIsNamedWithItsNumber) {
   EXPECT_EQ(InvalidLineMessage(check, false).substr(0, 15), "应付单的第");
 }
 
+TEST(AddPickedLines, AnEmptyLineKeepsWhatTheExchangeChainPutThere) {
+  std::vector<SettlementLine> lines(1);
+  lines[0].receive_cy_id = 3;
+  lines[0].receive_cy_name = "日元";
+  lines[0].receive_rate = 20;
+  lines[0].settle_cy_id = 3;
+  lines[0].settle_cy_name = "日元";
+  lines[0].receive_amount_for = C("20200");
+  const std::vector<SettlementLine> picked = {
+      PickedLine(*OpenBill(21, 3, "XSFP000021", "12000"), 0, 0),
+      PickedLine(*OpenBill(22, 1, "QTYS000022", "10000"), 0, 0)};
+  ASSERT_EQ(AddPickedLines(lines, picked, true, C("20200")), 2);
+  EXPECT_EQ(lines[0].bill_id, 21);
+  EXPECT_EQ(lines[0].receive_cy_name, "日元");
+  EXPECT_EQ(lines[0].receive_rate, 20);
+  EXPECT_EQ(lines[0].receive_amount_for, C("20200"));
+  EXPECT_EQ(lines[0].settle_amount_for, C("12000"));
+  EXPECT_EQ(lines[1].receive_cy_name, "") << "an appended line waits for the chain's push";
+  EXPECT_EQ(lines[1].receive_amount_for, Currency());
+}
+
 // ---- amount edits ----
 
 TEST(SettledAmountEdit, AboveTheOpenBalanceIsRefusedAndBecomesZero) {

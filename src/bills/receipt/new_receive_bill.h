@@ -241,6 +241,8 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void ApplyChainDecimals();
   ChainCurrencies ChainCurrencyFacts();
   int32_t CurrencyIdByName(const std::string& name) const;
+  // Decimals of the currency chosen in FCurrency; 2 when none.
+  int32_t ChosenCurrencyDecimals();
   platform::Currency HeaderAmount() const;
   void SetHeaderAmount(platform::Currency amount);
   void ClearItemChecks() { item_checks_.reset(); }

@@ -351,12 +351,20 @@ void NewReceiveBill::TakeDiscountTotal() {
 
 // ---- checks ----
 
+int32_t NewReceiveBill::ChosenCurrencyDecimals() {
+  // The checks never raise: a currency that cannot be read counts as having cents.
+  try {
+    if (auto currency = currencies_.Get(SelectedCurrency())) return currency->ScaleX;
+  } catch (const platform::ComError&) {
+  }
+  return 2;
+}
+
 LineCheck NewReceiveBill::CheckSettlementLine(int32_t row) {
   SyncModelRows();
   line_error_.clear();
   if (row < 1 || row > static_cast<int32_t>(lines_.size())) return {};
-  const auto currency = currencies_.Get(SelectedCurrency());
-  const int32_t decimals = currency ? currency->ScaleX : 2;
+  const int32_t decimals = ChosenCurrencyDecimals();
   LineCheck check =
       ValidateSettlementLine(lines_[static_cast<size_t>(row - 1)], SettleCurrencyId(true),
                              mul_cy_->value() == 1, decimals, arp);
@@ -375,8 +383,7 @@ bool NewReceiveBill::CheckExchangeRow(int32_t row) {
 
 LinesCheck NewReceiveBill::CheckSettlementLines(bool show) {
   SyncModelRows();
-  const auto currency = currencies_.Get(SelectedCurrency());
-  const int32_t decimals = currency ? currency->ScaleX : 2;
+  const int32_t decimals = ChosenCurrencyDecimals();
   LinesCheck check =
       ValidateSettlementLines(lines_, SettleCurrencyId(true), mul_cy_->value() == 1, decimals, arp);
   line_error_ = check.line_error;
@@ -386,8 +393,7 @@ LinesCheck NewReceiveBill::CheckSettlementLines(bool show) {
 
 bool NewReceiveBill::CheckReceiveRatesAgree() {
   SyncModelRows();
-  const auto currency = currencies_.Get(SelectedCurrency());
-  const int32_t decimals = currency ? currency->ScaleX : 2;
+  const int32_t decimals = ChosenCurrencyDecimals();
   if (ReceiveRatesAgree(lines_, SettleCurrencyId(true), mul_cy_->value() == 1, decimals, arp)) {
     return true;
   }

@@ -98,8 +98,17 @@ int32_t AddPickedLines(std::vector<SettlementLine>& lines, std::span<const Settl
     if (present) continue;
     if (lines.empty() || lines.back().filled()) lines.emplace_back();
     SettlementLine& line = lines.back();
+    // An empty line keeps what the exchange chain put into it: its currencies, the received
+    // currency's rate and, with several currencies, the received amount.
+    const SettlementLine kept = line;
     line = bill;
-    if (!multi_currency) line.receive_amount_for = line.settle_amount_for;
+    line.entry_id = kept.entry_id;
+    line.receive_cy_id = kept.receive_cy_id;
+    line.receive_cy_name = kept.receive_cy_name;
+    line.receive_rate = kept.receive_rate;
+    line.settle_cy_id = kept.settle_cy_id;
+    line.settle_cy_name = kept.settle_cy_name;
+    line.receive_amount_for = multi_currency ? kept.receive_amount_for : line.settle_amount_for;
     ++added;
   }
   if (multi_currency && lines.size() == 1 && added > 0) lines[0].receive_amount_for = received;

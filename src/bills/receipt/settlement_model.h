@@ -45,7 +45,8 @@ SettlementLine PickedLine(const platform::Dictionary& bill, double discount_perc
                           int32_t settle_decimals);
 
 // Adds picked lines: a bill already on a line (or twice in `picked`) is added once; the
-// first new line goes into the last line when that is empty, every further one is appended.
+// first new line goes into the last line when that is empty (keeping the currencies, rate
+// and received amount the exchange chain put there), every further one is appended.
 // Single-currency: each new line's received amount is its settled amount. Multi-currency:
 // when the lines are exactly one, its received amount is `received` (what the exchange
 // chain ends with). Answers the number of lines added.

@@ -56,6 +56,10 @@ struct ReceiveBillWorld {
   // row. Call it after any step that loads or changes the bill.
   static void ExpectGridsShowModel(const bills::NewReceiveBill& win) {
     using platform::Currency;
+    // An empty amount cell shows 0.
+    auto amount = [](const std::string& text) {
+      return text.empty() ? Currency() : Currency::Parse(text);
+    };
     const auto& ldg = win.Get<controls::Grid>("ldg");
     const auto& lines = win.settlement_lines();
     if (!lines.empty()) {
@@ -64,18 +68,15 @@ struct ReceiveBillWorld {
         const int32_t row = static_cast<int32_t>(i) + 1;
         EXPECT_EQ(ldg.Value(bills::ldg::kBillId, row), std::to_string(lines[i].bill_id)) << row;
         EXPECT_EQ(
-            Currency::Parse(ldg.Value(bills::ldg::kSettleAmountFor, row)),
+            amount(ldg.Value(bills::ldg::kSettleAmountFor, row)),
             lines[i].settle_amount_for.Round(ldg.FloatDecimals(bills::ldg::kSettleAmountFor, row)))
             << row;
       }
       const bills::SettlementTotals sums = bills::TotalsOf(lines);
       const auto& total = win.Get<controls::Grid>("spTotal");
-      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalSettle, 1)),
-                sums.settle_for.Round(2));
-      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalReceive, 1)),
-                sums.receive_for.Round(2));
-      EXPECT_EQ(Currency::Parse(total.Value(bills::ldg::kTotalDiscount, 1)),
-                sums.discount_for.Round(2));
+      EXPECT_EQ(amount(total.Value(bills::ldg::kTotalSettle, 1)), sums.settle_for.Round(2));
+      EXPECT_EQ(amount(total.Value(bills::ldg::kTotalReceive, 1)), sums.receive_for.Round(2));
+      EXPECT_EQ(amount(total.Value(bills::ldg::kTotalDiscount, 1)), sums.discount_for.Round(2));
     }
     const auto& grid = win.Get<controls::Grid>("grid");
     const auto& rows = win.exchange_rows();
@@ -85,7 +86,7 @@ struct ReceiveBillWorld {
         const int32_t row = static_cast<int32_t>(i) + 1;
         EXPECT_EQ(grid.Value(bills::xg::kOrder, row), std::to_string(row));
         EXPECT_EQ(
-            Currency::Parse(grid.Value(bills::xg::kSettleAmountFor, row)),
+            amount(grid.Value(bills::xg::kSettleAmountFor, row)),
             rows[i].settle_amount_for.Round(grid.FloatDecimals(bills::xg::kSettleAmountFor, row)))
             << row;
       }

@@ -93,6 +93,7 @@ NewReceiveBill::NewReceiveBill(services::Services& services)
   // The design-time arrangement is the receipt's.
   ApplyTemplate(*this, ReceiveTemplate::kIReceiveBill, 0);
   BindEntryEvents();
+  BindSettlementEvents();
 }
 
 NewReceiveBill::~NewReceiveBill() = default;

@@ -12,6 +12,9 @@
 //                                the controls and the model, stepping through the list
 //   new_receive_bill_entry.cpp   the header fields: lookups, customer defaults, prepayment
 //                                balance, contract, currency, bill type, multi-currency
+//   settlement_grid.cpp          the settlement lines and the exchange chain as the user
+//                                edits them (rules in settlement_model.h, exchange_chain.h),
+//                                the checks saving relies on, write-off by goods
 //
 // Saving, checking, write-off, vouchers and the settlement and exchange editing rules come
 // with the bill's saving; until then Save stores nothing (SaveBill answers false).
@@ -22,9 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bills/receipt/exchange_chain.h"
 #include "bills/receipt/receive_kind.h"
 #include "bills/receipt/receive_layout.h"
 #include "bills/receipt/receive_lines.h"
+#include "bills/receipt/settlement_model.h"
 #include "controls/controls.h"
 #include "platform/recordset.h"
 #include "support/currency_book.h"
@@ -172,6 +177,81 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   bool lines_grey_ = false;
   bool write_off_needs_check_ = false;
   int32_t last_item_class_ = 0;
+
+  // ==== settlement lines, exchange chain, write-off by goods (settlement_grid.cpp) ====
+  // The grids ldg and grid show settlement_lines() and exchange_rows(); every edit goes
+  // through the model, so saving reads the model and the checks below, never cell texts.
+ public:
+  // The pick button of ldg row `row`: adds the open bills chosen in the lookup as lines.
+  void PickBillsForSettlement(int32_t row);
+  // Cuts the settled amounts down to the amount received (receipt/payment only).
+  void AllocateReceivedAmount();
+  // Divides what the chain ends with over the lines (multi-currency only).
+  void SpreadReceiveAmounts();
+  // Totals strip from the lines; a non-zero discount total goes to FCashDiscount.
+  void RecalcSettlementTotals();
+  // FCashDiscount from the filled lines' discounts when it is 0.
+  void TakeDiscountTotal();
+  // FAmountFor = the settle amount of exchange row 1 when every row is valid, else 0 (the
+  // failing row's message is the line error text).
+  void ExchangeTotalToHeader();
+  // The chain's currencies and rates into the settlement lines.
+  void PushExchangeCurrencies();
+  // The check of ldg row `row` (1-based); sets the line error text.
+  LineCheck CheckSettlementLine(int32_t row);
+  // The check of exchange row `row` (1-based); sets the line error text.
+  bool CheckExchangeRow(int32_t row);
+  // All lines in order (ValidateSettlementLines): settled and received totals of the filled
+  // lines, or the first invalid line (its message is the line error text); with `show`, the
+  // message of the invalid line is shown.
+  LinesCheck CheckSettlementLines(bool show);
+  // Whether the filled valid lines agree on the received-currency rate; shows the message
+  // (ShowInfo) when they do not.
+  bool CheckReceiveRatesAgree();
+  // What the chain ends with (ReceivedAmount): 0 while FAmountFor is 0.
+  platform::Currency ReceivedTotal() const;
+  // Decimals of ldg's settled/discount and received columns.
+  SettlementDecimals LineDecimals() const;
+  const std::string& line_error() const { return line_error_; }
+  // Hands invoice line `row` to the write-off-by-goods dialog; true when the dialog's
+  // result was taken into the write-off-by-goods list.
+  bool OpenItemCheck(int32_t row);
+  // The write-off-by-goods list: one Vector of write-off entries per invoice; null when
+  // none was taken since the bill was started or shown.
+  const platform::VectorPtr& item_checks() const { return item_checks_; }
+
+ protected:
+  void InsertGridRow() override;
+  void DeleteGridRow() override;
+
+ private:
+  void BindSettlementEvents();
+  void OnSettlementCellChange(int32_t col, int32_t row);
+  void OnSettlementEditMode(int32_t col, int32_t row, bool entering, bool change_made);
+  void OnSettlementKey(int key);
+  void OnSettlementLostFocus();
+  void OnExchangeCellChange(int32_t col, int32_t row);
+  void OnExchangeKey();
+  void OnExchangeLeft();
+  void OnAmountLeft();
+  // The model holds one line per ldg row and one exchange row per grid row.
+  void SyncModelRows();
+  void ShowLines();
+  void ShowChain();
+  void ApplyChainDecimals();
+  ChainCurrencies ChainCurrencyFacts();
+  int32_t CurrencyIdByName(const std::string& name) const;
+  // Decimals of the currency chosen in FCurrency; 2 when none.
+  int32_t ChosenCurrencyDecimals();
+  platform::Currency HeaderAmount() const;
+  void SetHeaderAmount(platform::Currency amount);
+  void ClearItemChecks() { item_checks_.reset(); }
+
+  std::string line_error_;
+  // A currency cell of the exchange grid changed since the grid was last left.
+  bool exchange_cy_changed_ = false;
+  platform::VectorPtr item_checks_;
+  // ==== end of settlement lines, exchange chain, write-off by goods ====
 };
 
 }  // namespace pelmora::bills

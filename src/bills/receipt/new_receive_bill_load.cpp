@@ -77,6 +77,7 @@ bool NewReceiveBill::StartNewBill(bool copy) {
       ldg_->SetText(ldg::kByGoods, row, "0");
       ldg_->SetText(ldg::kChanged, row, "0");
     }
+    ClearItemChecks();
     SetChanged(false);
     ClearReceiveBill(copy);
     return true;
@@ -137,6 +138,7 @@ void NewReceiveBill::AssignBillNumber() {
 }
 
 void NewReceiveBill::OnWindowClosed() {
+  ClearItemChecks();
   if (!is_new_bill()) return;
   const std::string kept = number_->tag();
   if (kept.empty()) return;
@@ -288,6 +290,7 @@ void NewReceiveBill::ShowReceiveBill() {
       ldg_->SetText(ldg::kByGoods, r, "0");
       ldg_->SetText(ldg::kChanged, r, "0");
     }
+    ClearItemChecks();
   });
 }
 

@@ -262,38 +262,71 @@ void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
                  controls::Grid::kAll);
   ldg.SetMaxRows(std::max<int32_t>(min_rows, static_cast<int32_t>(lines.size())));
   int32_t row = 0;
-  for (const SettlementLine& l : lines) {
-    ++row;
-    ldg.SetText(ldg::kKindName, row, SettledKindName(l.type, arp));
-    ldg.SetText(ldg::kNumber, row, l.number);
-    ldg.SetText(ldg::kReceiveCyName, row, l.receive_cy_name);
-    ldg.SetNumber(ldg::kReceiveAmountFor, row, l.receive_amount_for.ToDouble());
-    ldg.SetNumber(ldg::kReceiveRate, row, l.receive_rate);
-    ldg.SetText(ldg::kSettleCyName, row, l.settle_cy_name);
-    ldg.SetNumber(ldg::kSettleAmountFor, row, l.settle_amount_for.ToDouble());
-    ldg.SetNumber(ldg::kDiscountFor, row, l.discount_for.ToDouble());
-    ldg.SetNumber(ldg::kSettleRate, row, l.settle_rate);
-    ldg.SetText(ldg::kBillId, row, IntText(l.bill_id));
-    ldg.SetText(ldg::kBillType, row, IntText(l.type));
-    ldg.SetText(ldg::kCurrencyId, row, IntText(l.currency_id));
-    ldg.SetText(ldg::kRemainFor, row, l.remain_for.ToString());
-    ldg.SetText(ldg::kRemain, row, l.remain.ToString());
-    ldg.SetText(ldg::kSettleCyId, row, IntText(l.settle_cy_id));
-    ldg.SetText(ldg::kReceiveCyId, row, IntText(l.receive_cy_id));
-    ldg.SetText(ldg::kBillCheckType, row, IntText(l.bill_check_type));
-    ldg.SetText(ldg::kByGoods, row, l.by_goods ? "1" : "0");
-    ldg.SetText(ldg::kChanged, row, l.changed ? "1" : "0");
-    ldg.SetText(ldg::kEntry, row, IntText(l.entry_id));
-    ldg.SetText(ldg::kEntryCheckType, row, IntText(l.check_type));
-    ldg.SetText(ldg::kInvoiceId, row, IntText(l.invoice_id));
-    ldg.SetText(ldg::kZ7Import, row, IntText(l.z7_import));
-    ldg.SetText(ldg::kIsInit, row, IntText(l.is_init));
-  }
+  for (const SettlementLine& l : lines) ShowSettlementLine(ldg, ++row, l, arp);
   ldg.EndUpdate();
+  ShowSettlementTotals(total, lines);
+}
+
+void ShowSettlementLine(controls::Grid& ldg, int32_t row, const SettlementLine& l, bool arp) {
+  // A line that names no bill shows blank cells where it holds nothing.
+  const bool blank = !l.filled();
+  auto money = [blank](Currency c) { return blank && c == Currency() ? "" : c.ToString(); };
+  auto whole = [blank](int64_t v) { return blank && v == 0 ? "" : IntText(v); };
+  auto rate = [&](int32_t col, double v) {
+    if (blank && v == 0) {
+      ldg.SetText(col, row, "");
+    } else {
+      ldg.SetNumber(col, row, v);
+    }
+  };
+  ldg.SetText(ldg::kKindName, row, SettledKindName(l.type, arp));
+  ldg.SetText(ldg::kNumber, row, l.number);
+  ldg.SetText(ldg::kReceiveCyName, row, l.receive_cy_name);
+  ldg.SetText(ldg::kReceiveAmountFor, row, money(l.receive_amount_for));
+  rate(ldg::kReceiveRate, l.receive_rate);
+  ldg.SetText(ldg::kSettleCyName, row, l.settle_cy_name);
+  ldg.SetText(ldg::kSettleAmountFor, row, money(l.settle_amount_for));
+  ldg.SetText(ldg::kDiscountFor, row, money(l.discount_for));
+  rate(ldg::kSettleRate, l.settle_rate);
+  ldg.SetText(ldg::kBillId, row, whole(l.bill_id));
+  ldg.SetText(ldg::kBillType, row, whole(l.type));
+  ldg.SetText(ldg::kCurrencyId, row, whole(l.currency_id));
+  ldg.SetText(ldg::kRemainFor, row, money(l.remain_for));
+  ldg.SetText(ldg::kRemain, row, money(l.remain));
+  ldg.SetText(ldg::kSettleCyId, row, whole(l.settle_cy_id));
+  ldg.SetText(ldg::kReceiveCyId, row, whole(l.receive_cy_id));
+  ldg.SetText(ldg::kBillCheckType, row, whole(l.bill_check_type));
+  ldg.SetText(ldg::kByGoods, row, l.by_goods ? "1" : "0");
+  ldg.SetText(ldg::kChanged, row, l.changed ? "1" : "0");
+  ldg.SetText(ldg::kEntry, row, whole(l.entry_id));
+  ldg.SetText(ldg::kEntryCheckType, row, whole(l.check_type));
+  ldg.SetText(ldg::kInvoiceId, row, whole(l.invoice_id));
+  ldg.SetText(ldg::kZ7Import, row, whole(l.z7_import));
+  ldg.SetText(ldg::kIsInit, row, whole(l.is_init));
+}
+
+void ShowSettlementTotals(controls::Grid& total, std::span<const SettlementLine> lines) {
   const SettlementTotals sums = TotalsOf(lines);
   total.SetText(ldg::kTotalReceive, 1, sums.receive_for.ToString());
   total.SetText(ldg::kTotalSettle, 1, sums.settle_for.ToString());
   total.SetText(ldg::kTotalDiscount, 1, sums.discount_for.ToString());
+}
+
+void ShowExchangeRow(controls::Grid& grid, int32_t r, const ExchangeRow& row,
+                     std::span<const support::CurrencyRow> currencies) {
+  auto name_of = [&](int32_t id) -> std::string {
+    for (const support::CurrencyRow& c : currencies) {
+      if (c.id == id) return c.name;
+    }
+    return "";
+  };
+  grid.SetText(xg::kOrder, r, std::to_string(r));
+  grid.SetText(xg::kSettleAmountFor, r, row.settle_amount_for.ToString());
+  grid.SetText(xg::kSettleCy, r, name_of(row.settle_cy_id));
+  grid.SetText(xg::kExchangeCy, r, name_of(row.exchange_cy_id));
+  grid.SetNumber(xg::kRate, r, row.rate);
+  grid.SetText(xg::kExchangeAmountFor, r, row.exchange_amount_for.ToString());
+  grid.SetText(xg::kExpenseFor, r, row.expense_for.ToString());
 }
 
 void ShowExchangeRows(controls::Grid& grid, std::span<const ExchangeRow> rows,

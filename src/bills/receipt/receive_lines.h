@@ -162,6 +162,14 @@ void ShowMultiCurrencyColumns(controls::Grid& ldg, controls::Grid& total, bool m
 // spTotal. `arp` chooses the kind names.
 void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
                          std::span<const SettlementLine> lines, bool arp, int32_t min_rows);
+// Puts one line into row `row` of ldg (which must exist).
+void ShowSettlementLine(controls::Grid& ldg, int32_t row, const SettlementLine& line, bool arp);
+// Puts the lines' exact sums into the totals strip.
+void ShowSettlementTotals(controls::Grid& total, std::span<const SettlementLine> lines);
+// Puts one exchange row into row `r` of the exchange grid (which must exist); currency cells
+// show the names of the ids in `currencies` (empty for none or an unknown id).
+void ShowExchangeRow(controls::Grid& grid, int32_t r, const ExchangeRow& row,
+                     std::span<const support::CurrencyRow> currencies);
 // Puts `rows` into the exchange grid (at least `min_rows` rows; an empty first row reads
 // "1" in its order column); currency cells show the name of the currency of that id in
 // `currencies`; an id not among them leaves the cell empty. Amount decimals follow

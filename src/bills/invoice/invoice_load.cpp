@@ -103,6 +103,7 @@ void InvoiceWindow::FillHeader(const Recordset& rs, std::string& warnings) {
   const std::string side_key = arp ? "FCustomer" : "FVendor";
   services_.Ui().SelectByItemData(*item_class_, IdOf(rs, "FItemClassID"));
   last_item_class_ = item_class_->SelectedItemData();
+  ShowHeaderFreeItems(rs);
   // A reference field: the name shown, the id kept, number and name in its labels.
   auto reference = [&](int32_t index, const std::string& key) {
     const int32_t id = IdOf(rs, key);
@@ -225,6 +226,7 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
     if (d.surcharge()) WriteSigned(*detail_, c.surcharge, row, MoneyOf(rs, "FAddCostFor"));
     detail_->SetText(c.remark, row, TextOf(rs, "FExplanation"));
     detail_->SetText(c.batch, row, TextOf(rs, "FBatchNo"));
+    ShowLineFreeItems(rs, row);
   }
   detail_rows_ = row;
   for (int32_t r = 1; r <= row; ++r) {

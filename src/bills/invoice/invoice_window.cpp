@@ -100,6 +100,7 @@ void InvoiceWindow::OpenWindow() {
   PrepareGrids();
   ReadOptionsAtOpening();
   ShowPriceColumns();
+  PrepareFreeItems();
   // The totals row takes the detail grid's widths as the options left them.
   SyncTotalsLayout();
   {
@@ -240,6 +241,7 @@ void InvoiceWindow::ClearWindow() {
   ResetGrid(*detail_);
   ResetGrid(*plan_);
   ResetGrid(*totals_);
+  ClearHeaderFreeItems();
   detail_rows_ = 0;
   plan_rows_ = 0;
   RebuildTotals();

@@ -54,9 +54,11 @@ std::string InvoiceWindow::LoadInvoice(bool keep) {
     checked_ = false;
     plan_settled_ = false;
     if (EditMode == 0) IsImport = false;
+    // A new invoice keeps the customer shown before.
+    const std::string kept_customer = Get("lblItemID", 0).caption();
     if (!keep) ClearWindow();
     if (EditMode == 0) {
-      SetUpNewInvoice();
+      SetUpNewInvoice(kept_customer);
       return "";
     }
     const std::string props = Props();
@@ -65,7 +67,7 @@ std::string InvoiceWindow::LoadInvoice(bool keep) {
     if (!head || head->Eof()) {
       services_.Public().ShowMessage(kInvoiceGone);
       EditMode = 0;
-      SetUpNewInvoice();
+      SetUpNewInvoice(kept_customer);
       return "";
     }
     FillHeader(*head, warnings);

@@ -203,6 +203,8 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void DeleteRecord() override;
   int32_t CurrentInvoiceId() const override { return InvoiceID; }
   void ApplyNegativeRed() override;
+  // An imported invoice shows the business system's attachments of the invoice.
+  void ShowInvoiceAttachments() override;
 
  private:
   // invoice_window.cpp
@@ -211,11 +213,11 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void PrepareGrids();
   void ShowPriceColumns();
   void TakeOpeningTask();
-  void SetUpNewInvoice();
+  // `kept_customer`: the customer number shown before the window was cleared.
+  void SetUpNewInvoice(const std::string& kept_customer);
   void ClearWindow();
   void ResetGrid(controls::Grid& grid);
   void UpdateMenu();
-  void LockDetailColumns();
   std::string Props();
   // invoice_lock.cpp: locks or unlocks the controls for the invoice's state.
   void LockControl(bool locked);

@@ -12,15 +12,14 @@
 
 namespace pelmora::suite {
 
-platform::VectorPtr LookupContractOf(const SuiteContext& context,
-                                     platform::DictionaryPtr& filter) {
+platform::VectorPtr LookupContractOf(const SuiteContext& context, platform::DictionaryPtr& filter) {
   if (!filter) {
     throw platform::ComError(platform::err::kInvalidCall, "LGCARView.GLView",
                              "没有传入合同的查询条件");
   }
   const bool arp = !filter->Exists("arp") || filter->GetValue("arp").ToBool();
-  auto contracts = context.registry().CreateObject<services::RPContractInfo>(
-      services::kRPContractInfoClass);
+  auto contracts =
+      context.registry().CreateObject<services::RPContractInfo>(services::kRPContractInfoClass);
   const std::string props = context.Props();
   platform::RecordsetPtr rows = contracts->GetList(props, filter);
   std::vector<PickEntry> entries;
@@ -38,10 +37,10 @@ platform::VectorPtr LookupContractOf(const SuiteContext& context,
     }
   }
   if (entries.empty()) return nullptr;
-  std::optional<PickEntry> picked = RunPickList(
-      context.ui(),
-      {.form_name = "frmContractLookup", .caption = arp ? "销售合同" : "采购合同",
-       .entries = std::move(entries)});
+  std::optional<PickEntry> picked =
+      RunPickList(context.ui(), {.form_name = "frmContractLookup",
+                                 .caption = arp ? "销售合同" : "采购合同",
+                                 .entries = std::move(entries)});
   if (!picked) return nullptr;
   platform::VectorPtr contract = contracts->GetContract(props, picked->id, arp);
   if (!contract || contract->Count() == 0) return nullptr;

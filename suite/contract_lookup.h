@@ -13,7 +13,6 @@ namespace pelmora::suite {
 // contract service compares it as a bound value). The list opens on the contracts found;
 // the answer is a Vector whose item 1 is the chosen contract's header Dictionary and item 2
 // a Vector of its line Dictionaries; nullptr when the list was cancelled or nothing matched.
-platform::VectorPtr LookupContractOf(const SuiteContext& context,
-                                     platform::DictionaryPtr& filter);
+platform::VectorPtr LookupContractOf(const SuiteContext& context, platform::DictionaryPtr& filter);
 
 }  // namespace pelmora::suite

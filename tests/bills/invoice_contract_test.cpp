@@ -59,9 +59,9 @@ struct ImportCase {
   const char* kind;
   bool arp;
   int32_t contract;
-  const char* customer;   // the name the customer field holds afterwards
+  const char* customer;  // the name the customer field holds afterwards
   int32_t lines;
-  const char* gross1;     // amount including tax of line 1
+  const char* gross1;  // amount including tax of line 1
 };
 
 class InvoiceContractImport : public ::testing::TestWithParam<ImportCase> {};
@@ -104,8 +104,8 @@ TEST_P(InvoiceContractImport, FillsHeaderAndLines) {
     Currency gross;
     for (int32_t row = 1; row <= c.lines; ++row) {
       EXPECT_EQ(detail.RowData(row), 1) << "line " << row << " passed its checks";
-      const Currency surcharge = win.design().surcharge() ? Signed(win, col.surcharge, row)
-                                                          : Currency();
+      const Currency surcharge =
+          win.design().surcharge() ? Signed(win, col.surcharge, row) : Currency();
       EXPECT_EQ(Signed(win, col.net, row) + Signed(win, col.tax, row) + surcharge,
                 Signed(win, col.gross, row))
           << "line " << row;
@@ -123,19 +123,18 @@ TEST_P(InvoiceContractImport, FillsHeaderAndLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWindowAndVariant, InvoiceContractImport,
-    ::testing::Values(
-        ImportCase{"OrdinarySales", "Invoice", true, FixtureLedger::kSalesContract, "北方实业", 2,
-                   "5650"},
-        ImportCase{"VATSales", "InvoiceTax", true, FixtureLedger::kSalesContract, "北方实业", 2,
-                   "5650"},
-        ImportCase{"OrdinaryPurchase", "Invoice", false, FixtureLedger::kPurchaseContract,
-                   "江南材料", 1, "254.25"},
-        ImportCase{"Agricultural", "InvoiceNL", false, FixtureLedger::kPurchaseContract,
-                   "江南材料", 1, "254.25"},
-        ImportCase{"Freight", "InvoiceYF", false, FixtureLedger::kPurchaseContract, "江南材料", 1,
-                   "254.25"},
-        ImportCase{"VATPurchase", "InvoiceTax", false, FixtureLedger::kPurchaseContract,
-                   "江南材料", 1, "254.25"}),
+    ::testing::Values(ImportCase{"OrdinarySales", "Invoice", true, FixtureLedger::kSalesContract,
+                                 "北方实业", 2, "5650"},
+                      ImportCase{"VATSales", "InvoiceTax", true, FixtureLedger::kSalesContract,
+                                 "北方实业", 2, "5650"},
+                      ImportCase{"OrdinaryPurchase", "Invoice", false,
+                                 FixtureLedger::kPurchaseContract, "江南材料", 1, "254.25"},
+                      ImportCase{"Agricultural", "InvoiceNL", false,
+                                 FixtureLedger::kPurchaseContract, "江南材料", 1, "254.25"},
+                      ImportCase{"Freight", "InvoiceYF", false, FixtureLedger::kPurchaseContract,
+                                 "江南材料", 1, "254.25"},
+                      ImportCase{"VATPurchase", "InvoiceTax", false,
+                                 FixtureLedger::kPurchaseContract, "江南材料", 1, "254.25"}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 platform::DictionaryPtr Head(int32_t currency, double rate) {

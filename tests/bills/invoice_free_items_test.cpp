@@ -23,10 +23,10 @@ void DefineSalesFreeItems(InvoiceWorld& w) {
       "FLength, FDecimal, FMustInput, FOrder) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?), "
       "(?, ?, ?, ?, 1, ?, ?, ?, ?, ?), (?, ?, ?, ?, 1, ?, ?, ?, ?, ?), "
       "(?, ?, ?, ?, 1, ?, ?, ?, ?, ?)",
-      {1, "FFreeItem1", "运输方式", 1, 8, 10, 0, 1, 1,   //
-       1, "FFreeItem2", "交货日期", 1, 7, 0, 0, 0, 2,    //
-       1, "FFreeItem1", "重量", 0, 14, 0, 3, -1, 3,      //
-       1, "FFreeItem2", "已验收", 0, 11, 0, 0, 1, 4});
+      {1, "FFreeItem1", "运输方式", 1, 8,  10, 0, 1,  1,  //
+       1, "FFreeItem2", "交货日期", 1, 7,  0,  0, 0,  2,  //
+       1, "FFreeItem1", "重量",     0, 14, 0,  3, -1, 3,  //
+       1, "FFreeItem2", "已验收",   0, 11, 0,  0, 1,  4});
 }
 
 int32_t InvoiceCount(InvoiceWorld& w) {
@@ -136,13 +136,14 @@ TEST_P(InvoiceRequiredFreeItem, LeftEmptyStopsTheLineOrTheSaveWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InvoiceRequiredFreeItem,
-    ::testing::Values(
-        RequiredCase{"HeaderTextEmpty", "", "1.5", "请输入单据头运输方式", false},
-        RequiredCase{"HeaderTextBlank", "   ", "1.5", "请输入单据头运输方式", false},
-        RequiredCase{"LineDecimalZero", "汽运", "0", "请输入单据体重量", true},
-        RequiredCase{"LineDecimalEmpty", "汽运", "", "请输入单据体重量", true},
-        RequiredCase{"AllFilledTheBooleanNeverBlocks", "汽运", "1.5", "", false}),
-    [](const ::testing::TestParamInfo<RequiredCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(RequiredCase{"HeaderTextEmpty", "", "1.5", "请输入单据头运输方式", false},
+                      RequiredCase{"HeaderTextBlank", "   ", "1.5", "请输入单据头运输方式", false},
+                      RequiredCase{"LineDecimalZero", "汽运", "0", "请输入单据体重量", true},
+                      RequiredCase{"LineDecimalEmpty", "汽运", "", "请输入单据体重量", true},
+                      RequiredCase{"AllFilledTheBooleanNeverBlocks", "汽运", "1.5", "", false}),
+    [](const ::testing::TestParamInfo<RequiredCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(InvoiceFreeItems, ADateItemHoldingNoDateIsLeftOutAndAHeaderItemIsStoredAndShown) {
   InvoiceWorld w;
@@ -167,8 +168,7 @@ TEST(InvoiceFreeItems, ADateItemHoldingNoDateIsLeftOutAndAHeaderItemIsStoredAndS
       w.fx.ledger->Scalar("SELECT FFreeItem2 FROM t_rp_invoice WHERE FInvoiceID = ?", {id});
   EXPECT_TRUE(date.IsNull() || date.IsEmpty());
   EXPECT_DOUBLE_EQ(
-      w.fx.ledger
-          ->Scalar("SELECT FFreeItem1 FROM t_rp_invoice_entry WHERE FInvoiceID = ?", {id})
+      w.fx.ledger->Scalar("SELECT FFreeItem1 FROM t_rp_invoice_entry WHERE FInvoiceID = ?", {id})
           .ToDouble(),
       2.125);
 }

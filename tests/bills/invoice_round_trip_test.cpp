@@ -47,7 +47,8 @@ std::map<std::string, std::string> Shown(InvoiceWindow& win) {
     shown[name] = win.Get<controls::TextBox>(name).text();
   }
   for (const char* label : {"lblItemName", "lblItemID"}) {
-    for (int32_t i = 0; i < 3; ++i) shown[std::string(label) + std::to_string(i)] = win.Get(label, i).caption();
+    for (int32_t i = 0; i < 3; ++i)
+      shown[std::string(label) + std::to_string(i)] = win.Get(label, i).caption();
   }
   shown["rate"] = std::to_string(win.Get<controls::NumberBox>("fltExchRate").value());
   shown["date"] = win.Get<controls::DatePicker>("dtInvoice").value()->ToIso();
@@ -57,8 +58,7 @@ std::map<std::string, std::string> Shown(InvoiceWindow& win) {
   auto& detail = win.Get<controls::Grid>("spDetail");
   for (int32_t row = 1; row <= win.DetailRowCount(); ++row) {
     for (int32_t col = 1; col <= detail.max_cols(); ++col) {
-      shown["line " + std::to_string(row) + " col " + std::to_string(col)] =
-          detail.Value(col, row);
+      shown["line " + std::to_string(row) + " col " + std::to_string(col)] = detail.Value(col, row);
     }
   }
   auto& totals = win.Get<controls::Grid>("spTotal");
@@ -144,7 +144,8 @@ TEST_P(InvoiceRoundTrip, SavedClosedAndOpenedAgainShowsTheSameInvoice) {
   EXPECT_EQ(net, Sum(w, "SELECT sum(FAmountFor) FROM t_rp_invoice_entry WHERE FInvoiceID = ?", id));
   EXPECT_EQ(tax, Sum(w, "SELECT sum(FTaxFor) FROM t_rp_invoice_entry WHERE FInvoiceID = ?", id));
   EXPECT_EQ(net, Money(w, "SELECT FAmount FROM t_rp_invoice WHERE FInvoiceID = ?", id));
-  EXPECT_EQ(gross, Sum(w, "SELECT sum(FAmountFor) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
+  EXPECT_EQ(gross,
+            Sum(w, "SELECT sum(FAmountFor) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
   EXPECT_EQ(gross, Sum(w, "SELECT sum(FAmount) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
   EXPECT_EQ(net.Round(2), net);
   EXPECT_EQ(tax.Round(2), tax);
@@ -161,15 +162,16 @@ TEST_P(InvoiceRoundTrip, SavedClosedAndOpenedAgainShowsTheSameInvoice) {
             "汽运");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWindowAndVariant, InvoiceRoundTrip,
-    ::testing::Values(TripCase{"OrdinarySales", "Invoice", true, "C002"},
-                      TripCase{"OrdinaryPurchase", "Invoice", false, "S001"},
-                      TripCase{"Agricultural", "InvoiceNL", false, "S001"},
-                      TripCase{"Freight", "InvoiceYF", false, "S001"},
-                      TripCase{"VATSales", "InvoiceTax", true, "C002"},
-                      TripCase{"VATPurchase", "InvoiceTax", false, "S001"}),
-    [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWindowAndVariant, InvoiceRoundTrip,
+                         ::testing::Values(TripCase{"OrdinarySales", "Invoice", true, "C002"},
+                                           TripCase{"OrdinaryPurchase", "Invoice", false, "S001"},
+                                           TripCase{"Agricultural", "InvoiceNL", false, "S001"},
+                                           TripCase{"Freight", "InvoiceYF", false, "S001"},
+                                           TripCase{"VATSales", "InvoiceTax", true, "C002"},
+                                           TripCase{"VATPurchase", "InvoiceTax", false, "S001"}),
+                         [](const ::testing::TestParamInfo<TripCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace pelmora::bills

@@ -92,7 +92,8 @@ std::optional<InvoiceWindow::FreeItemDef> InvoiceWindow::FreeItemOf(int32_t n, b
     return rs.HasField(field) ? platform::NullTo(rs.Field(field), 0).ToInt32() : 0;
   };
   FreeItemDef def;
-  def.caption = rs.HasField("FCaption") ? platform::NullTo(rs.Field("FCaption"), "").ToString() : "";
+  def.caption =
+      rs.HasField("FCaption") ? platform::NullTo(rs.Field("FCaption"), "").ToString() : "";
   def.data_type = number("FDataType");
   def.length = number("FLength");
   def.decimals = number("FDecimal");
@@ -105,7 +106,9 @@ int32_t InvoiceWindow::FreeItemColumn(int32_t n) const {
   return n == 1 ? c.free_item1 : c.free_item2;
 }
 
-controls::Grid& InvoiceWindow::FreeItemGrid(int32_t n) { return Get<controls::Grid>("vaFreeItem", n - 1); }
+controls::Grid& InvoiceWindow::FreeItemGrid(int32_t n) {
+  return Get<controls::Grid>("vaFreeItem", n - 1);
+}
 
 // ---- laying them out when the window opens ----
 
@@ -142,8 +145,8 @@ void InvoiceWindow::PrepareFreeItems() {
       Get("lblFreeItem", n).SetVisible(false);
       Get("vaFreeItem", n).SetVisible(false);
     }
-    for (const char* name : {"lblCheckerCaption", "lblChecker", "lblPreparerCaption",
-                             "lblPreparer", "staBar"}) {
+    for (const char* name :
+         {"lblCheckerCaption", "lblChecker", "lblPreparerCaption", "lblPreparer", "staBar"}) {
       controls::Control& control = Get(name);
       control.Move(control.left(), control.top() - kFreeItemRowHeight, control.width(),
                    control.height());
@@ -315,7 +318,8 @@ void InvoiceWindow::StoreLineFreeItems(platform::Dictionary& entry, int32_t row)
 void InvoiceWindow::ShowHeaderFreeItems(const platform::Recordset& rs) {
   for (int32_t n = 1; n <= 2; ++n) {
     const std::string key = "FFreeItem" + std::to_string(n);
-    if (rs.HasField(key)) ShowFreeItem(n, true, FreeItemGrid(n), kHeaderCol, kHeaderRow, rs.Field(key));
+    if (rs.HasField(key))
+      ShowFreeItem(n, true, FreeItemGrid(n), kHeaderCol, kHeaderRow, rs.Field(key));
   }
 }
 

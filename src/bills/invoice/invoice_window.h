@@ -175,8 +175,8 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   std::string CheckFreeItem(int32_t n, bool head, const controls::Grid& grid, int32_t col,
                             int32_t row) const;
   // Writes the cell's value under "FFreeItem<n>", converted by the item's type.
-  void StoreFreeItem(platform::Dictionary& record, int32_t n, bool head,
-                     const controls::Grid& grid, int32_t col, int32_t row) const;
+  void StoreFreeItem(platform::Dictionary& record, int32_t n, bool head, const controls::Grid& grid,
+                     int32_t col, int32_t row) const;
   // Shows a stored value in the cell by the item's type.
   void ShowFreeItem(int32_t n, bool head, controls::Grid& grid, int32_t col, int32_t row,
                     const platform::Variant& value) const;

@@ -130,6 +130,8 @@ void InvoiceWindow::PrepareFreeItems() {
     auto filter = platform::Dictionary::Create();
     filter->SetValue("FBillType", arp ? 1 : 3);
     free_items_ = info->GetFreeItem(Props(), filter);
+    // No definitions at all: nothing to lay out, check, store or show.
+    if (free_items_ && free_items_->RecordCount() == 0) free_items_ = nullptr;
   } catch (const platform::ComError& error) {
     free_items_ = nullptr;
     services_.Public().ShowError(error, windows::kErrorTitle, "");

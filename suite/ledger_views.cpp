@@ -9,6 +9,7 @@
 #include "controls/text_controls.h"
 #include "platform/com_error.h"
 #include "services/lgsar_system.h"
+#include "suite/contract_lookup.h"
 
 namespace pelmora::suite {
 
@@ -179,9 +180,8 @@ void SuiteGLView::FillSettTypeList(controls::ComboBox& list) {
   for (const PickEntry& method : methods) list.AddItem(method.name, method.id);
 }
 
-platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr&) {
-  throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
-                           "合同引入列表只能从发票窗口打开");
+platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr& filter) {
+  return LookupContractOf(*context_, filter);
 }
 
 platform::VectorPtr SuiteARView::LookUpARBillForRP(bool, int32_t, int32_t, std::optional<bool>) {

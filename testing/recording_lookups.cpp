@@ -22,6 +22,30 @@ services::LookupResult<T> Next(std::deque<services::LookupResult<T>>& queue) {
 
 }  // namespace
 
+// ---- RecordingARView -----------------------------------------------------------------------
+
+platform::VectorPtr RecordingARView::LookupContract(platform::DictionaryPtr& filter) {
+  auto copy = platform::Dictionary::Create();
+  if (filter) {
+    for (const std::string& key : filter->Keys()) copy->SetValue(key, filter->GetValue(key));
+  }
+  const Variant answer = log_.Record("LookupContract", {copy});
+  return answer.IsEmpty() ? nullptr : answer.As<platform::Vector>();
+}
+
+platform::VectorPtr RecordingARView::LookUpARBillForRP(bool arp, int32_t item_id,
+                                                       int32_t currency_id,
+                                                       std::optional<bool> refund) {
+  const Variant answer = log_.Record(
+      "LookUpARBillForRP", {arp, item_id, currency_id, refund ? Variant(*refund) : Variant()});
+  return answer.IsEmpty() ? nullptr : answer.As<platform::Vector>();
+}
+
+platform::DictionaryPtr RecordingARView::Lookup(int16_t kind, bool arp, int32_t CustomerID) {
+  const Variant answer = log_.Record("Lookup", {kind, arp, CustomerID});
+  return answer.IsEmpty() ? nullptr : answer.As<platform::Dictionary>();
+}
+
 // ---- RecordingGLView -----------------------------------------------------------------------
 
 void RecordingGLView::QueueItemLookup(services::LookupResult<services::GLItem> result) {

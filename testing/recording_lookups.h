@@ -48,6 +48,17 @@ class RecordingGLView : public services::GLView, public Recording {
   std::deque<services::LookupResult<services::GLCurrency>> currency_lookups_;
 };
 
+// The AR/AP pick lists. LookupContract records a copy of the filter as it was at the call and
+// answers what was arranged for "LookupContract" (QueueAnswer with the Vector of header and
+// lines); nothing arranged = nothing picked. The other lists record and answer nothing.
+class RecordingARView : public services::ARView, public Recording {
+ public:
+  platform::VectorPtr LookupContract(platform::DictionaryPtr& filter) override;
+  platform::VectorPtr LookUpARBillForRP(bool arp, int32_t item_id, int32_t currency_id,
+                                        std::optional<bool> refund) override;
+  platform::DictionaryPtr Lookup(int16_t kind, bool arp, int32_t CustomerID) override;
+};
+
 class RecordingCustomer : public services::Customer, public Recording {
  public:
   platform::RecordsetPtr GetList(const std::string& props, bool arp, int32_t ItemID,

@@ -108,8 +108,14 @@ struct InvoiceLine {
   Variant free1, free2;
 };
 
+// A free item is kept in a column without a type, so it is stored as the value it reads back
+// as: a currency amount as its number (its raw fixed-point form would read back 10,000 times
+// too large), a truth value as 1 or 0, a day as "yyyy-mm-dd".
 Variant FreeItem(const platform::Dictionary& d, const char* key) {
-  return d.Exists(key) ? d.GetValue(key) : Variant();
+  if (!d.Exists(key)) return Variant();
+  const Variant value = d.GetValue(key);
+  if (value.type() == platform::VarType::kCurrency) return value.ToCurrency().ToDouble();
+  return value;
 }
 
 std::vector<InvoiceLine> ReadLines(const platform::VectorPtr& details) {

@@ -55,7 +55,7 @@ TEST_P(InvoiceOpens, WithItsCaptionColumnsNumberAndTask) {
     EXPECT_EQ(detail.Text(12, 0), c.col12);
     EXPECT_EQ(detail.Text(5, 0), "数量");
     EXPECT_TRUE(detail.ColHidden(c.columns)) << "the unit group is kept out of sight";
-    EXPECT_FALSE(detail.ColHidden(c.columns - 7)) << "the second line free item";
+    EXPECT_TRUE(detail.ColHidden(c.columns - 7)) << "a line free item the ledger does not define";
     if (c.columns == 24) {
       EXPECT_EQ(detail.Text(13, 0), "附加费");
       EXPECT_EQ(!detail.ColHidden(13), c.surcharge_shown);

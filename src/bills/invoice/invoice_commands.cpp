@@ -10,6 +10,7 @@
 #include "services/voucher.h"
 #include "session/network_task.h"
 #include "session/session_context.h"
+#include "support/attachments.h"
 #include "support/audit.h"
 #include "support/busy.h"
 
@@ -68,7 +69,7 @@ void InvoiceWindow::UpdateMenu() {
   }
   const bool new_on = state == InvoiceState::kNew || ledger;
   SetToolEnabled(tool::kNew, new_on);
-  SetToolEnabled(tool::kCopy, false);  // a copy of an invoice is not offered yet
+  SetToolEnabled(tool::kCopy, new_on);
   bool save_on = true;
   bool voucher_on = false;
   bool check_checked = false;
@@ -102,7 +103,6 @@ void InvoiceWindow::UpdateMenu() {
   SetToolEnabled(tool::kVoucher, voucher_on);
   SetToolEnabled(tool::kPrint, false);  // printing is not the window's
   SetToolEnabled(tool::kPrintPreview, false);
-  SetToolEnabled(tool::kAccessory, false);
   if (state == InvoiceState::kNew) {
     for (const char* key : {tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
       SetToolEnabled(key, false);
@@ -111,7 +111,9 @@ void InvoiceWindow::UpdateMenu() {
   SetToolEnabled(tool::kInsertRecord, false);
   SetToolEnabled(tool::kDeleteRecord, false);
   if (state != InvoiceState::kNew) SetToolEnabled(tool::kCode, false);
-  LockDetailColumns();
+  // Imported and checked invoices are locked, as is any invoice shown read only.
+  LockControl(OnlyView || EditMode == 2 || state == InvoiceState::kImported ||
+              state == InvoiceState::kChecked);
   SetCaption(std::string(design().caption_base()) + (OnlyView ? kModeReadOnly : mode));
 }
 
@@ -210,6 +212,44 @@ void InvoiceWindow::DeleteInvoice() {
   const std::string result = LoadInvoice(false);
   if (!result.empty()) services_.Public().ShowMessage("读入发票数据时发生错误!\n" + result);
   UpdateMenu();
+}
+
+// ---- attachments ----
+
+namespace {
+
+// The business system's screen ids of an imported invoice's attachments, by window, for an
+// account set of type "GY" and for the others.
+struct ImportedAttachmentScreen {
+  InvoiceWindowKind kind;
+  int32_t gy;
+  int32_t other;
+};
+constexpr ImportedAttachmentScreen kImportedScreens[] = {
+    {InvoiceWindowKind::kInvoiceAr, 2086, 2730},
+    {InvoiceWindowKind::kInvoiceAp, 2076, 2630},
+    {InvoiceWindowKind::kVATInvoiceAr, 2080, 2731},
+    {InvoiceWindowKind::kVATInvoiceAp, 2075, 2631},
+};
+
+}  // namespace
+
+void InvoiceWindow::ShowInvoiceAttachments() {
+  if (!IsImport) {
+    InvoiceFamilyWindow::ShowInvoiceAttachments();
+    return;
+  }
+  int32_t screen = 0;
+  try {
+    const bool gy = session::IsAcctTypeGY(services_);
+    for (const ImportedAttachmentScreen& row : kImportedScreens) {
+      if (row.kind == window_traits_.kind) screen = gy ? row.gy : row.other;
+    }
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error);
+    return;
+  }
+  support::ShowAttachments(services_, screen, InvoiceID, ToolEnabled(tool::kSave));
 }
 
 // ---- voucher ----

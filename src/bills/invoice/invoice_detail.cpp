@@ -441,6 +441,8 @@ std::string InvoiceWindow::ValidateDetailRow(int32_t row, bool stop) {
       fail(kNegativeRate, c.tax_rate)) {
     return msg;
   }
+  // The line free items: the first one's message, or else the second one's.
+  msg += CheckLineFreeItems(row);
   return msg;
 }
 

@@ -34,7 +34,10 @@ constexpr int32_t kDetailHeight = 3150;
 constexpr int32_t kTotalTop = kDetailTop + kDetailHeight;
 // One row of cells and the horizontal scroll bar that follows the detail grid's.
 constexpr int32_t kTotalHeight = 570;
-constexpr int32_t kFooterTop = kTotalTop + kTotalHeight + 90;
+// The header free items stand in a row of their own between the totals and the footer; a
+// window without header free items moves the footer up into their place (PrepareFreeItems).
+constexpr int32_t kFreeItemTop = kTotalTop + kTotalHeight + 90;
+constexpr int32_t kFooterTop = kFreeItemTop + kFreeItemRowHeight;
 constexpr int32_t kStatusTop = kFooterTop + 420;
 static_assert(kStatusTop + 330 <= kInvoiceHeight, "the footer lies inside the window");
 
@@ -206,6 +209,31 @@ constexpr InvoiceLayoutRow kLayout[] = {
       .tab_index = 19,
       .tab_stop = false,
       .tag = "NOT_CONTROL",
+      .max_rows = 1}},
+    // The header free items: a caption and a one-cell grid each (item 2 beside item 1).
+    {P::kAll, Label("lblFreeItem", "自由项一：", kCol1, kFreeItemTop, 0)},
+    {P::kAll,
+     {.kind = ControlKind::kGrid,
+      .name = "vaFreeItem",
+      .index = 0,
+      .left = kCol1 + kLabelWidth,
+      .top = kFreeItemTop,
+      .width = kFieldWidth,
+      .height = kRowHeight,
+      .tab_index = 20,
+      .max_cols = 1,
+      .max_rows = 1}},
+    {P::kAll, Label("lblFreeItem", "自由项二：", kCol2, kFreeItemTop, 1)},
+    {P::kAll,
+     {.kind = ControlKind::kGrid,
+      .name = "vaFreeItem",
+      .index = 1,
+      .left = kCol2 + kLabelWidth,
+      .top = kFreeItemTop,
+      .width = kFieldWidth,
+      .height = kRowHeight,
+      .tab_index = 21,
+      .max_cols = 1,
       .max_rows = 1}},
     // Footer: checker and preparer, shown as labels.
     {P::kAll, Label("lblCheckerCaption", "审核：", kCol1, kFooterTop)},

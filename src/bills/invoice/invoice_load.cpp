@@ -5,7 +5,9 @@
 // plan from the bill reading service. The window fills itself under the loading guard, so
 // that nothing it writes counts as an edit; the totals row is worked out once at the end.
 // Money is read as Currency and written with its sign (red under NegativeRed).
+#include <map>
 #include <string>
+#include <utility>
 
 #include "bills/invoice/invoice_window.h"
 #include "platform/text.h"
@@ -54,9 +56,11 @@ std::string InvoiceWindow::LoadInvoice(bool keep) {
     checked_ = false;
     plan_settled_ = false;
     if (EditMode == 0) IsImport = false;
+    // A new invoice keeps the customer shown before.
+    const std::string kept_customer = Get("lblItemID", 0).caption();
     if (!keep) ClearWindow();
     if (EditMode == 0) {
-      SetUpNewInvoice();
+      SetUpNewInvoice(kept_customer);
       return "";
     }
     const std::string props = Props();
@@ -65,7 +69,7 @@ std::string InvoiceWindow::LoadInvoice(bool keep) {
     if (!head || head->Eof()) {
       services_.Public().ShowMessage(kInvoiceGone);
       EditMode = 0;
-      SetUpNewInvoice();
+      SetUpNewInvoice(kept_customer);
       return "";
     }
     FillHeader(*head, warnings);
@@ -103,6 +107,7 @@ void InvoiceWindow::FillHeader(const Recordset& rs, std::string& warnings) {
   const std::string side_key = arp ? "FCustomer" : "FVendor";
   services_.Ui().SelectByItemData(*item_class_, IdOf(rs, "FItemClassID"));
   last_item_class_ = item_class_->SelectedItemData();
+  ShowHeaderFreeItems(rs);
   // A reference field: the name shown, the id kept, number and name in its labels.
   auto reference = [&](int32_t index, const std::string& key) {
     const int32_t id = IdOf(rs, key);
@@ -193,6 +198,21 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
   const InvoiceDesign d = design();
   const DetailColumns& c = d.columns;
   if (rs.Eof()) warnings += kLinesLost;
+  // The quantity and price decimals of each product, read once per load.
+  std::map<int32_t, std::pair<int32_t, int32_t>> product_decimals;
+  const std::string props = Props();
+  auto decimals_of = [&](int32_t product) {
+    auto found = product_decimals.find(product);
+    if (found != product_decimals.end()) return found->second;
+    std::pair<int32_t, int32_t> decimals{2, 2};
+    platform::RecordsetPtr detail = product > 0 ? stock_->GetDetail(props, product) : nullptr;
+    if (detail && detail->RecordCount() > 0) {
+      detail->MoveFirst();
+      decimals = {IdOf(*detail, "FQtyDecimal"), IdOf(*detail, "FPriceDecimal")};
+    }
+    product_decimals.emplace(product, decimals);
+    return decimals;
+  };
   int32_t row = 0;
   for (; !rs.Eof(); rs.MoveNext()) {
     ++row;
@@ -204,6 +224,8 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
     detail_->SetText(c.product, row, product_name);
     detail_->SetText(c.item_name, row, product_name);
     detail_->SetText(c.item_id, row, std::to_string(IdOf(rs, "FProductID")));
+    const auto [qty_decimals, price_decimals] = decimals_of(IdOf(rs, "FProductID"));
+    SetLineDecimals(row, qty_decimals, price_decimals);
     detail_->SetText(c.model, row, TextOf(rs, "FProductModel"));
     detail_->SetText(c.unit, row, TextOf(rs, "FUnitName"));
     detail_->SetText(c.unit_name, row, TextOf(rs, "FUnitName"));
@@ -225,6 +247,7 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
     if (d.surcharge()) WriteSigned(*detail_, c.surcharge, row, MoneyOf(rs, "FAddCostFor"));
     detail_->SetText(c.remark, row, TextOf(rs, "FExplanation"));
     detail_->SetText(c.batch, row, TextOf(rs, "FBatchNo"));
+    ShowLineFreeItems(rs, row);
   }
   detail_rows_ = row;
   for (int32_t r = 1; r <= row; ++r) {

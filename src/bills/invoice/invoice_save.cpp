@@ -138,6 +138,11 @@ std::string InvoiceWindow::ValidateInvoice(bool stop) {
       fail("本位币汇率必须等于1.", exchange_rate_);
     }
   });
+  check([&] {
+    const std::string message = CheckHeaderFreeItems(stop);
+    text += message;
+    if (stop && !message.empty()) stopped = true;
+  });
   if (stopped) return text;
   // Lines: in stop mode the first failing row's own message is the answer.
   int32_t lines_passed = 0;
@@ -287,6 +292,7 @@ platform::VectorPtr InvoiceWindow::BuildDetailEntries(double rate) {
     if (d.surcharge()) money("FAddCost", SignedCurrency(*detail_, c.surcharge, row));
     entry->SetValue("FExplanation", detail_->Value(c.remark, row));
     entry->SetValue("FBatchNo", detail_->Value(c.batch, row));
+    StoreLineFreeItems(*entry, row);
     details->Add(entry);
   }
   return details;
@@ -356,6 +362,7 @@ void InvoiceWindow::BuildInvoiceRecord() {
     pair("FOffsetTax", *offset_tax_);
     pair("FTotalCost", *total_cost_);
   }
+  StoreHeaderFreeItems(h);
   if (EditMode == 0) {
     h.SetValue("FPreparer", services_.Public().CurrentUserID());
     h.SetValue("FChecker", -2);

@@ -12,6 +12,7 @@
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
 #include "session/network_task.h"
+#include "session/rights.h"
 #include "session/session_context.h"
 #include "support/busy.h"
 #include "support/lookups.h"
@@ -57,6 +58,7 @@ InvoiceWindow::InvoiceWindow(services::Services& services, InvoiceWindowKind kin
   Get<controls::StatusBar>("staBar").AddPanel("", 4000);
   Get<controls::StatusBar>("staBar").AddPanel("", 9000);
   BindHeader();
+  BindContract();
   BindDetail();
   BindPlan();
 }
@@ -100,6 +102,7 @@ void InvoiceWindow::OpenWindow() {
   PrepareGrids();
   ReadOptionsAtOpening();
   ShowPriceColumns();
+  PrepareFreeItems();
   // The totals row takes the detail grid's widths as the options left them.
   SyncTotalsLayout();
   {
@@ -180,13 +183,13 @@ void InvoiceWindow::TakeOpeningTask() {
 
 // A new invoice: the window's number, the preparer, the local currency unless one is held,
 // and the first plan date from the invoice date and the credit days.
-void InvoiceWindow::SetUpNewInvoice() {
+void InvoiceWindow::SetUpNewInvoice(const std::string& kept_customer) {
   support::WaitCursor wait(services_);
   {
     GuardScope loading(*this, Guard::kLoading);
-    const std::string kept_customer = Get("lblItemID", 0).caption();
-    ClearWindow();
     InvoiceID = 0;
+    voucher_id_ = 0;
+    checked_ = false;
     SetFirstPlanDate(date_->value().value_or(services_.env().clock.Today()).AddDays(credit_days_));
     loaded_number_ = generated_.Generate(services_, design().numbering_rule());
     number_->SetText(loaded_number_);
@@ -240,6 +243,7 @@ void InvoiceWindow::ClearWindow() {
   ResetGrid(*detail_);
   ResetGrid(*plan_);
   ResetGrid(*totals_);
+  ClearHeaderFreeItems();
   detail_rows_ = 0;
   plan_rows_ = 0;
   RebuildTotals();
@@ -267,18 +271,6 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
   grid.EndUpdate();
 }
 
-// ---- tools, locks and caption ----
-
-void InvoiceWindow::LockDetailColumns() {
-  const bool editable = !OnlyView && EditMode != 2;
-  detail_->SetProtect(true);
-  for (int32_t col = 1; col <= detail_->max_cols(); ++col) {
-    const bool locked = !editable || window_traits_.locked_columns.Has(col);
-    detail_->SetCellLocked(col, controls::Grid::kAll, locked);
-  }
-  plan_->SetCellLocked(controls::Grid::kAll, controls::Grid::kAll, !editable);
-}
-
 // ---- New ----
 
 void InvoiceWindow::RefreshInvoice() {
@@ -294,11 +286,30 @@ void InvoiceWindow::RefreshInvoice() {
   UpdateMenu();
 }
 
+// New and Copy: a new invoice, for Copy with what the window shows (header, lines and plan)
+// kept under a new number. A refused right or new-invoice task leaves the window as it was.
 bool InvoiceWindow::NewInvoice(bool copy) {
-  if (copy) return false;
+  if (!session::CheckRight(services_, session::RightsSystemId(arp), session::rights::kObjectInvoice,
+                           session::rights::kAccessAdd, session::rights::kFunctionNew)) {
+    return false;
+  }
+  if (changed()) {
+    const platform::MsgAnswer answer =
+        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
+                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
+    if (answer == platform::MsgAnswer::kCancel) return false;
+    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return false;
+  }
+  try {
+    // The old task is let go only once the new one is granted.
+    edit_lock().Exchange(arp, session::TaskOp::kNewInvoice);
+  } catch (const platform::ComError& error) {
+    ShowCommandError(error, windows::kErrorTitle);
+    return false;
+  }
   EditMode = 0;
-  edit_lock().Take(arp, session::TaskOp::kNewInvoice);
-  LoadAndReport(false);
+  UpdateMenu();
+  LoadAndReport(copy);
   UpdateMenu();
   return true;
 }

@@ -56,6 +56,8 @@ namespace pelmora::bills {
 // The window's size in twips before the toolbar is docked above its controls.
 inline constexpr int32_t kInvoiceWidth = 13500;
 inline constexpr int32_t kInvoiceHeight = 9000;
+// The row of the header free items; a window without them is this much shorter.
+inline constexpr int32_t kFreeItemRowHeight = 390;
 
 // Where a header or footer control appears.
 enum class InvoicePresence { kAll, kInvoicer, kBankAndTax, kCostFields };
@@ -157,6 +159,36 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   const platform::VectorPtr& detail_record() const { return detail_entries_; }
   const platform::VectorPtr& plan_record() const { return plan_entries_; }
 
+  // ---- free items (invoice_free_items.cpp) ----
+
+  // A shown free item as the account set defines it.
+  struct FreeItemDef {
+    std::string caption;
+    int32_t data_type = 0;  // variant type code: 2, 6, 7, 8, 11, 14; others are ignored
+    int32_t length = 0;     // text items
+    int32_t decimals = 0;   // decimal items
+    bool must_input = false;
+  };
+  // The shown definition of free item `n` (1 or 2) of the header or of the lines.
+  std::optional<FreeItemDef> FreeItemOf(int32_t n, bool head) const;
+  // "" when the item is filled or need not be; else "请输入" + "单据头"/"单据体" + caption.
+  std::string CheckFreeItem(int32_t n, bool head, const controls::Grid& grid, int32_t col,
+                            int32_t row) const;
+  // Writes the cell's value under "FFreeItem<n>", converted by the item's type.
+  void StoreFreeItem(platform::Dictionary& record, int32_t n, bool head, const controls::Grid& grid,
+                     int32_t col, int32_t row) const;
+  // Shows a stored value in the cell by the item's type.
+  void ShowFreeItem(int32_t n, bool head, controls::Grid& grid, int32_t col, int32_t row,
+                    const platform::Variant& value) const;
+
+  // ---- contract import (invoice_contract.cpp) ----
+
+  // Fills header and lines from the contract the common contract lookup answers for the
+  // window's filter; `by_number` puts the typed contract number into the filter.
+  void ImportContract(bool by_number);
+  // The contract id held since the last pick (0 when none).
+  int32_t held_contract_id() const;
+
  protected:
   void OnLoad() override;
   std::string ColumnWidthSection() const override;
@@ -171,6 +203,8 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void DeleteRecord() override;
   int32_t CurrentInvoiceId() const override { return InvoiceID; }
   void ApplyNegativeRed() override;
+  // An imported invoice shows the business system's attachments of the invoice.
+  void ShowInvoiceAttachments() override;
 
  private:
   // invoice_window.cpp
@@ -179,12 +213,32 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void PrepareGrids();
   void ShowPriceColumns();
   void TakeOpeningTask();
-  void SetUpNewInvoice();
+  // `kept_customer`: the customer number shown before the window was cleared.
+  void SetUpNewInvoice(const std::string& kept_customer);
   void ClearWindow();
   void ResetGrid(controls::Grid& grid);
   void UpdateMenu();
-  void LockDetailColumns();
   std::string Props();
+  // invoice_lock.cpp: locks or unlocks the controls for the invoice's state.
+  void LockControl(bool locked);
+
+  // invoice_free_items.cpp
+  void PrepareFreeItems();
+  int32_t FreeItemColumn(int32_t n) const;
+  controls::Grid& FreeItemGrid(int32_t n);
+  std::string CheckHeaderFreeItems(bool stop);
+  std::string CheckLineFreeItems(int32_t row) const;
+  void StoreHeaderFreeItems(platform::Dictionary& header);
+  void StoreLineFreeItems(platform::Dictionary& entry, int32_t row) const;
+  void ShowHeaderFreeItems(const platform::Recordset& rs);
+  void ShowLineFreeItems(const platform::Recordset& rs, int32_t row);
+  void ClearHeaderFreeItems();
+
+  // invoice_contract.cpp
+  void BindContract();
+  platform::DictionaryPtr ContractFilter(bool by_number);
+  void ImportContractHeader(const platform::Dictionary& head);
+  void ImportContractLine(const platform::Dictionary& line, int32_t row);
 
   // invoice_save.cpp
   platform::Currency SignedCurrency(const controls::Grid& grid, int32_t col, int32_t row) const;
@@ -301,6 +355,9 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   windows::ReferenceField* currency_field_ = nullptr;
 
   std::shared_ptr<services::StockInfo> stock_;
+  // The free-item definitions of the window's bill type; nullptr when there are none.
+  platform::RecordsetPtr free_items_;
+  controls::TextBox* contract_ = nullptr;
   // frmInvoiceAp: keeps the controls in proportion when the window is resized.
   std::unique_ptr<support::clsFrmResize> resizer_;
   int32_t detail_rows_ = 0;

@@ -870,8 +870,9 @@ TEST_P(ReceiptListTest, UncheckAndDeleteFollowTheRulesOfOtherBills) {
     EXPECT_EQ(call.args.at(2).ToInt32(), 102);
     EXPECT_EQ(call.args.at(5).ToBool(), c.tool == "RPAdCheck");
   }
-  if (deletes == 1)
+  if (deletes == 1) {
     EXPECT_EQ(update->log().LastCall("DeleteReceiveBill").args.at(1).ToInt32(), 102);
+  }
   if (!c.task.empty()) {
     ASSERT_EQ(w.login->log().CountOf("taskexec"), 1u);
     EXPECT_EQ(w.login->log().LastCall("taskexec").args.at(1).ToString(), c.task);

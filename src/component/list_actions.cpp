@@ -29,7 +29,7 @@ using platform::Variant;
 
 constexpr char kSource[] = "Z7ListInPut";
 
-enum class Family { kInvoice, kOtherBill };
+enum class Family { kInvoice, kOtherBill, kReceipt };
 
 // One host list.
 struct ListKind {
@@ -37,13 +37,37 @@ struct ListKind {
   bool arp;
   Family family;
   const char* voucher_kind;  // the bill-kind text of the voucher viewer
+  int16_t pre = 0;           // receipt lists: 0 receipt/payment, 1 prepayment, -1 refund
 };
 
-constexpr std::array<ListKind, 4> kLists = {{
+constexpr std::array<ListKind, 10> kLists = {{
     {kListSalesInvoices, true, Family::kInvoice, "InvoiceAr"},
     {kListPurchaseInvoices, false, Family::kInvoice, "InvoiceAp"},
     {kListOtherReceivables, true, Family::kOtherBill, "ARPBill"},
     {kListOtherPayables, false, Family::kOtherBill, "ARPBill"},
+    {kListReceipts, true, Family::kReceipt, "ReceiveBill", 0},
+    {kListPayments, false, Family::kReceipt, "ReceiveBill", 0},
+    {kListPrereceipts, true, Family::kReceipt, "ReceiveBill", 1},
+    {kListPrepayments, false, Family::kReceipt, "ReceiveBill", 1},
+    {kListReceiptRefunds, true, Family::kReceipt, "ReceiveBill", -1},
+    {kListPaymentRefunds, false, Family::kReceipt, "ReceiveBill", -1},
+}};
+
+// How a receipt bill made by another process of the ledger came about (FSource): netting,
+// notes, transfers. Such a bill is taken back where it was made.
+constexpr std::array<int32_t, 8> kSourcesElsewhere = {1, 2, 4, 6, 7, 8, 10, 11};
+
+constexpr char kMadeElsewhereDelete[] = "该单据由其它业务生成，不能删除!";
+
+// What stops unchecking a receipt bill, tested in this order.
+struct UncheckStop {
+  int32_t bit;
+  const char* text;
+};
+constexpr std::array<UncheckStop, 3> kUncheckStops = {{
+    {bill_status::kVoucherMade, "该单据已生成凭证,不能反审核!"},
+    {bill_status::kWrittenOff, "该单据已经核销,不能反审核!"},
+    {bill_status::kBadDebt, "该单据已经成为坏账,不能反审核!"},
 }};
 
 // A status bit that stops a delete, and the message of each family.
@@ -146,15 +170,35 @@ class ListAction {
  private:
   bool arp() const { return list_->arp; }
   bool invoice() const { return list_->family == Family::kInvoice; }
+  bool receipt() const { return list_->family == Family::kReceipt; }
+  bool refund() const { return receipt() && list_->pre < 0; }
+  // A receipt bill made by another process of the ledger.
+  static bool MadeElsewhere(const platform::Recordset& rs) {
+    if (!rs.HasField("FSource")) return false;
+    const int32_t source = platform::NullTo(rs.Field("FSource"), 0).ToInt32();
+    for (int32_t s : kSourcesElsewhere) {
+      if (s == source) return true;
+    }
+    return false;
+  }
 
   // The bill's header row: the invoice through GetContact, an other bill through GetRPBill.
   // A bill that is no longer there is an error.
   RecordsetPtr ReadBill() {
     const std::string id = std::to_string(bill_id_);
-    RecordsetPtr rs =
-        invoice()
-            ? reader_->GetContact(session::GetPropsString(services_), arp(), "r.FInvoiceID= " + id)
-            : reader_->GetRPBill(session::GetPropsString(services_), arp(), "r.FInterID= " + id);
+    const std::string props = session::GetPropsString(services_);
+    RecordsetPtr rs;
+    switch (list_->family) {
+      case Family::kInvoice:
+        rs = reader_->GetContact(props, arp(), "r.FInvoiceID= " + id);
+        break;
+      case Family::kOtherBill:
+        rs = reader_->GetRPBill(props, arp(), "r.FInterID= " + id);
+        break;
+      case Family::kReceipt:
+        rs = reader_->GetReceiveBill(props, arp(), " r.FBillID=" + id, list_->pre);
+        break;
+    }
     if (!rs) {
       throw ComError(platform::err::kObjectRequired, kSource, "The bill service gave no rows");
     }
@@ -223,14 +267,32 @@ int16_t ListAction::Check(bool uncheck_tool) {
     imported = z7_import != 0;
     object_type = arp() ? support::audit::kSalesInvoice : support::audit::kPurchaseInvoice;
   }
+  using session::TaskOp;
+  TaskOp op = uncheck ? TaskOp::kUncheckOtherBill : TaskOp::kCheckOtherBill;
+  if (invoice()) op = uncheck ? TaskOp::kUncheckInvoice : TaskOp::kCheckInvoice;
+  if (receipt()) {
+    object_type = support::audit::kReceiptBill;
+    if (refund()) {
+      op = uncheck ? TaskOp::kUncheckRefund : TaskOp::kCheckRefund;
+    } else {
+      op = uncheck ? TaskOp::kUncheckReceipt : TaskOp::kCheckReceipt;
+    }
+    if (uncheck) {
+      // Taken back as the window takes it back: never under a voucher, a write-off or
+      // a bill made elsewhere, and only when the bookkeeper says so.
+      RecordsetPtr rs = ReadBill();
+      const int32_t status = FlagField(*rs, "FStatus");
+      for (const UncheckStop& stop : kUncheckStops) {
+        if (status & stop.bit) return Refuse(stop.text);
+      }
+      if (FlagField(*rs, "FVoucherID") > 0) return Refuse(kUncheckStops[0].text);
+      if (MadeElsewhere(*rs)) return Refuse("该单据由其它业务生成,不能反审核!");
+      if (!services_.Public().Confirm("确定反审核该单据吗?")) return 0;
+    }
+  }
   // Checking from the list guards the bill the same way the window's check does, so a bill
   // another workstation holds open for editing is not checked underneath it.
-  const bool other = !invoice();
-  using session::TaskOp;
-  if (!HoldTask(uncheck ? (other ? TaskOp::kUncheckOtherBill : TaskOp::kUncheckInvoice)
-                        : (other ? TaskOp::kCheckOtherBill : TaskOp::kCheckInvoice))) {
-    return -1;
-  }
+  if (!HoldTask(op)) return -1;
   auditor_->CheckBill(session::GetPropsString(services_), object_type, bill_id_,
                       services_.Public().CurrentUserID(), arp(), uncheck, imported);
   ReleaseTask();
@@ -245,10 +307,18 @@ int16_t ListAction::Delete() {
   for (const DeleteStop& stop : kDeleteStops) {
     if (status & stop.bit) return Refuse(invoice() ? stop.invoice_text : stop.other_bill_text);
   }
+  if (receipt() && MadeElsewhere(*rs)) return Refuse(kMadeElsewhereDelete);
   if (!services_.Public().Confirm(invoice() ? "确定删除该张发票吗?" : "确定删除该张单据吗?")) {
     return 0;
   }
-  if (invoice()) {
+  if (receipt()) {
+    // The ledger knows no delete task for receipt bills: the bill's edit task guards it.
+    if (!HoldTask(refund() ? session::TaskOp::kEditRefund : session::TaskOp::kEditReceipt)) {
+      return -1;
+    }
+    auto store = services_.Create<services::NewBillUpdate>(services::kNewBillUpdateClass);
+    store->DeleteReceiveBill(session::GetPropsString(services_), bill_id_, arp());
+  } else if (invoice()) {
     if (!HoldTask(session::TaskOp::kDeleteInvoice)) return -1;
     auto store = services_.Create<services::RPInvoice>(services::kRPInvoiceClass);
     store->Delete(session::GetPropsString(services_), bill_id_, arp());
@@ -267,7 +337,7 @@ int16_t ListAction::ViewVoucher() {
   if (voucher_id <= 0) return 0;
   auto viewer = services_.Create<services::VoucherViewer>(services::kVoucherViewerClass);
   viewer->set_arp(arp());
-  viewer->showvoucher(2, 0, list_->voucher_kind, voucher_id, true);
+  viewer->showvoucher(2, receipt() ? 2 : 0, list_->voucher_kind, voucher_id, true);
   return 0;
 }
 

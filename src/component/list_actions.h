@@ -2,7 +2,7 @@
 // of invoices and of other receivable/payable bills. The host hands over a Dictionary that
 // describes the list, the pressed button and the selected row:
 //   "m_ListID"  43 sales invoices, 42 purchase invoices, 2001 other receivable bills,
-//               2002 other payable bills;
+//               2002 other payable bills; 2011..2016 the receipt lists (below);
 //   "ToolName"  the key of the pressed toolbar button;
 //   "mrs"       the list's result set (Recordset), one record per displayed row, in order;
 //   "Ldg"       the list's grid (a ListGrid below); its selection "Sel" has the row "Row".
@@ -24,6 +24,14 @@ inline constexpr int32_t kListPurchaseInvoices = 42;
 inline constexpr int32_t kListSalesInvoices = 43;
 inline constexpr int32_t kListOtherReceivables = 2001;
 inline constexpr int32_t kListOtherPayables = 2002;
+// The desktop's receipt lists: receipts, payments, prepayments received and paid, refunds to
+// customers and from suppliers. Their buttons are those of the other-bill lists.
+inline constexpr int32_t kListReceipts = 2011;
+inline constexpr int32_t kListPayments = 2012;
+inline constexpr int32_t kListPrereceipts = 2013;
+inline constexpr int32_t kListPrepayments = 2014;
+inline constexpr int32_t kListReceiptRefunds = 2015;
+inline constexpr int32_t kListPaymentRefunds = 2016;
 
 // The grid's first data row; rows above it are headers.
 inline constexpr int32_t kFirstListDataRow = 3;
@@ -71,6 +79,10 @@ class FixedListGrid : public ListGrid {
 //  - Delete ("Delete", "RPDelete"): refused for a bill from the business system (invoices
 //    with Fz7Import 1) and for a bill checked, with a voucher, written off or a bad debt
 //    (tested in that order); otherwise confirmed, then deleted under its delete task.
+//  - Receipt lists take the other-bill buttons: "RPAdCheck" unchecks, after refusing a bill
+//    with a voucher, written off, a bad debt or made by another process of the ledger, and a
+//    confirmation; a delete is refused as an other bill's and for a bill made elsewhere, and
+//    the ledger gives the settled bills their open balances back with it.
 //  - View voucher ("ViewVoucher", "RPViewVoucher"): shows the bill's voucher when it has one.
 //  - Any other button: nothing, answer 0.
 // A task refused because another workstation holds the bill is a refusal with a message: the

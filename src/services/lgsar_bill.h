@@ -100,6 +100,16 @@ class NewBillUpdate : public platform::Object {
                                   platform::DictionaryPtr& result) = 0;
   // Deletes an other bill; returning without an error means it is gone.
   virtual void DeleteRPBill(const std::string& props, int32_t bill_id, bool arp) = 0;
+  // Deletes a receipt/payment, prepayment or refund bill whole, giving the bills it settled
+  // their open balances back in the same transaction; returning without an error means it
+  // is gone. A service that cannot delete receipt bills raises ComError kNoSuchMember.
+  virtual void DeleteReceiveBill(const std::string& props, int32_t bill_id, bool arp) {
+    (void)props;
+    (void)bill_id;
+    (void)arp;
+    throw platform::ComError(platform::err::kNoSuchMember, "lgsarBill.NewBillUpdate",
+                             "This bill service cannot delete receipt bills");
+  }
 };
 
 // Stores and deletes invoices.

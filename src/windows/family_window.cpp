@@ -163,6 +163,9 @@ void FamilyWindow::RunToolCommand(ToolCommand command, std::string_view key) {
     case ToolCommand::kWriteOff:
       WriteOffTool();
       break;
+    case ToolCommand::kUncheck:
+      UncheckTool();
+      break;
     case ToolCommand::kExit:
       Close(controls::UnloadMode::kCode);
       break;

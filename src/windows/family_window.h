@@ -183,6 +183,7 @@ class FamilyWindow : public BillWindow {
   virtual void AutoCalcTool() {}
   virtual void NegativeRedTool() {}
   virtual void WriteOffTool() {}
+  virtual void UncheckTool() {}
   // Key actions of a family's own: the commission calculator (F6, receipt window), the
   // invoice family's detailed-error and red-negative toggles.
   virtual void CommissionCalculatorKey() {}

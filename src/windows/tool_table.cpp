@@ -12,11 +12,12 @@ namespace {
 using P = BillPresence;
 using C = ToolCommand;
 
-constexpr std::array<ToolRow, 22> kTools = {{
+constexpr std::array<ToolRow, 23> kTools = {{
     {tool::kNew, "新增", "新增单据", "新增", P::kAll, true, C::kNew, C::kNew},
     {tool::kCopy, "复制", "复制", "复制", P::kAll, true, C::kCopy, C::kCopy},
     {tool::kSave, "存盘", "存盘", "存盘", P::kAll, true, C::kSave, C::kSave},
-    {tool::kDelete, "删除", "删除", "删除", P::kNone, true, C::kNone, C::kDelete},
+    // The receipt window deletes its stored bill (the other bill is deleted from its list).
+    {tool::kDelete, "删除", "删除", "删除", P::kReceiptOnly, true, C::kDelete, C::kDelete},
     {tool::kRefresh, "刷新", "刷新记录", "刷新", P::kAll, true, C::kRefresh, C::kRefresh},
     {tool::kPrint, "打印", "打印", "打印", P::kAll, true, C::kNone, C::kNone},
     {tool::kPrintPreview, "预览", "打印预览", "打印预览", P::kAll, true, C::kNone, C::kNone},
@@ -36,6 +37,7 @@ constexpr std::array<ToolRow, 22> kTools = {{
     {tool::kAccessory, "附件", "附件管理", "附件管理", P::kAll, true, C::kAttachments,
      C::kAttachments},
     {tool::kCheck, "审核", "审核", "审核", P::kAll, true, C::kCheck, C::kCheck},
+    {tool::kUncheck, "反审核", "反审核", "", P::kReceiptOnly, false, C::kUncheck, C::kNone},
     {tool::kVoucher, "凭证", "凭证", "凭证", P::kAll, true, C::kVoucher, C::kVoucher},
     {tool::kHeXiao, "核销", "核销", "", P::kReceiptOnly, false, C::kWriteOff, C::kNone},
     {tool::kExit, "关闭", "关闭", "关闭", P::kAll, true, C::kExit, C::kExit},

@@ -38,6 +38,7 @@ enum class ToolCommand {
   kAutoCalc,
   kNegativeRed,
   kWriteOff,
+  kUncheck,  // receipt window: uncheck the stored bill
 };
 
 // Which windows of the bill family carry a tool.
@@ -87,6 +88,7 @@ inline constexpr char kAutoCalc[] = "AutoCalc";
 inline constexpr char kNegativeRed[] = "NegativeRed";
 inline constexpr char kAccessory[] = "Accessory";
 inline constexpr char kCheck[] = "Check";
+inline constexpr char kUncheck[] = "UnCheck";
 inline constexpr char kVoucher[] = "Voucher";
 inline constexpr char kHeXiao[] = "HeXiao";
 inline constexpr char kExit[] = "Exit";

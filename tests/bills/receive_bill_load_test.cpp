@@ -280,11 +280,15 @@ TEST(ReceiveStored, RefundsSteppedThroughTheListWithTheirTasksAndTheSavePrompt) 
     EXPECT_EQ(w.Tasks(), std::vector<std::string>{"AP0230/" + std::to_string(ids[2])});
     EXPECT_FALSE(win.ToolEnabled("Next"));
     EXPECT_FALSE(win.ToolEnabled("Last"));
-    // A changed bill asks first; this window does not store yet, so Yes keeps it here.
+    // A changed bill asks first; Yes saves it, and a save that does not happen (the
+    // missing department is not accepted) keeps it here.
     robot.Type("FExplanation", "改过");
     w.ui.Answer(MsgAnswer::kYes);
+    w.ui.Answer(MsgAnswer::kNo);
     robot.ClickTool("First");
-    EXPECT_EQ(w.ui.boxes().back().text, kStepPrompt);
+    ASSERT_GE(w.ui.boxes().size(), 2u);
+    EXPECT_EQ(w.ui.boxes()[w.ui.boxes().size() - 2].text, kStepPrompt);
+    EXPECT_EQ(w.ui.boxes().back().text, "没有录入部门或业务员信息，是否继续保存单据？");
     EXPECT_EQ(Text(win, "FNumber"), "TF-03") << "the save did not happen: no step";
     w.ui.Answer(MsgAnswer::kNo);
     robot.ClickTool("First");

@@ -833,5 +833,209 @@ TEST_F(ListActionsTest, AServiceThatCannotBeCreatedFailsSilently) {
   EXPECT_TRUE(bare.ui.boxes().empty());
 }
 
+// ---- Receipt lists: taken back like other bills ---------------------------------------------
+
+struct ReceiptListCase {
+  std::string name;
+  int32_t list;
+  std::string tool;
+  int32_t status;
+  int32_t voucher;
+  int32_t source;
+  std::vector<MsgAnswer> answers;
+  std::vector<std::string> boxes;  // texts shown, in order
+  std::string service_call;        // "" = none; "CheckBill" or "DeleteReceiveBill"
+  std::string task;                // the task held for the work ("" = none)
+  int16_t result;
+};
+
+class ReceiptListTest : public ListActionsTest,
+                        public ::testing::WithParamInterface<ReceiptListCase> {};
+
+TEST_P(ReceiptListTest, UncheckAndDeleteFollowTheRulesOfOtherBills) {
+  const ReceiptListCase& c = GetParam();
+  auto rs = platform::Recordset::Create({"FBillID", "FStatus", "FVoucherID", "FSource"});
+  rs->AddRow({102, c.status, c.voucher, c.source});
+  info->log().SetAnswer("GetReceiveBill", rs);
+  for (MsgAnswer answer : c.answers) w.ui.Answer(answer);
+  EXPECT_EQ(Press(c.list, c.tool), c.result);
+  EXPECT_EQ(BoxTexts(), c.boxes);
+  const size_t audits = w.audit->log().CountOf("CheckBill");
+  const size_t deletes = update->log().CountOf("DeleteReceiveBill");
+  EXPECT_EQ(audits, c.service_call == "CheckBill" ? 1u : 0u);
+  EXPECT_EQ(deletes, c.service_call == "DeleteReceiveBill" ? 1u : 0u);
+  if (audits == 1) {
+    const auto& call = w.audit->log().LastCall("CheckBill");
+    EXPECT_EQ(call.args.at(1).ToInt32(), 7);
+    EXPECT_EQ(call.args.at(2).ToInt32(), 102);
+    EXPECT_EQ(call.args.at(5).ToBool(), c.tool == "RPAdCheck");
+  }
+  if (deletes == 1) {
+    EXPECT_EQ(update->log().LastCall("DeleteReceiveBill").args.at(1).ToInt32(), 102);
+  }
+  if (!c.task.empty()) {
+    ASSERT_EQ(w.login->log().CountOf("taskexec"), 1u);
+    EXPECT_EQ(w.login->log().LastCall("taskexec").args.at(1).ToString(), c.task);
+  } else {
+    EXPECT_EQ(w.login->log().CountOf("taskexec"), 0u);
+  }
+  ExpectTasksBalanced();
+  if (c.list == kListReceipts || c.list == kListReceiptRefunds) {
+    const int16_t pre = c.list == kListReceipts ? 0 : -1;
+    if (info->log().CountOf("GetReceiveBill") > 0) {
+      EXPECT_EQ(info->log().LastCall("GetReceiveBill").args.at(3).ToInt32(), pre);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, ReceiptListTest,
+    ::testing::Values(ReceiptListCase{"CheckReceipt",
+                                      kListReceipts,
+                                      "RPBillCheck",
+                                      0,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kOk},
+                                      {"该单据审核成功!"},
+                                      "CheckBill",
+                                      "AR0226",
+                                      0},
+                      ReceiptListCase{"UncheckAsked",
+                                      kListReceipts,
+                                      "RPAdCheck",
+                                      1,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kYes, MsgAnswer::kOk},
+                                      {"确定反审核该单据吗?", "该单据反审核成功!"},
+                                      "CheckBill",
+                                      "AR0227",
+                                      0},
+                      ReceiptListCase{"UncheckDeclined",
+                                      kListReceipts,
+                                      "RPAdCheck",
+                                      1,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kNo},
+                                      {"确定反审核该单据吗?"},
+                                      "",
+                                      "",
+                                      0},
+                      ReceiptListCase{"UncheckRefundUnderItsTask",
+                                      kListReceiptRefunds,
+                                      "RPAdCheck",
+                                      1,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kYes, MsgAnswer::kOk},
+                                      {"确定反审核该单据吗?", "该单据反审核成功!"},
+                                      "CheckBill",
+                                      "AR0233",
+                                      0},
+                      ReceiptListCase{"UncheckWithVoucherRefused",
+                                      kListPayments,
+                                      "RPAdCheck",
+                                      3,
+                                      9,
+                                      0,
+                                      {MsgAnswer::kOk},
+                                      {"该单据已生成凭证,不能反审核!"},
+                                      "",
+                                      "",
+                                      -1},
+                      ReceiptListCase{"UncheckWrittenOffRefused",
+                                      kListReceipts,
+                                      "RPAdCheck",
+                                      5,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kOk},
+                                      {"该单据已经核销,不能反审核!"},
+                                      "",
+                                      "",
+                                      -1},
+                      ReceiptListCase{"UncheckMadeElsewhereRefused",
+                                      kListReceipts,
+                                      "RPAdCheck",
+                                      1,
+                                      0,
+                                      4,
+                                      {MsgAnswer::kOk},
+                                      {"该单据由其它业务生成,不能反审核!"},
+                                      "",
+                                      "",
+                                      -1},
+                      ReceiptListCase{"DeleteCheckedRefused",
+                                      kListReceipts,
+                                      "RPDelete",
+                                      1,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kOk},
+                                      {"该单据已经审核，不能删除!"},
+                                      "",
+                                      "",
+                                      -1},
+                      ReceiptListCase{"DeleteMadeElsewhereRefused",
+                                      kListReceipts,
+                                      "RPDelete",
+                                      0,
+                                      0,
+                                      2,
+                                      {MsgAnswer::kOk},
+                                      {"该单据由其它业务生成，不能删除!"},
+                                      "",
+                                      "",
+                                      -1},
+                      ReceiptListCase{"DeleteDeclined",
+                                      kListReceipts,
+                                      "RPDelete",
+                                      0,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kNo},
+                                      {"确定删除该张单据吗?"},
+                                      "",
+                                      "",
+                                      0},
+                      ReceiptListCase{"DeleteReceipt",
+                                      kListReceipts,
+                                      "RPDelete",
+                                      0,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kYes},
+                                      {"确定删除该张单据吗?"},
+                                      "DeleteReceiveBill",
+                                      "AR0224",
+                                      0},
+                      ReceiptListCase{"DeleteRefundUnderItsTask",
+                                      kListReceiptRefunds,
+                                      "RPDelete",
+                                      0,
+                                      0,
+                                      0,
+                                      {MsgAnswer::kYes},
+                                      {"确定删除该张单据吗?"},
+                                      "DeleteReceiveBill",
+                                      "AR0230",
+                                      0}),
+    [](const ::testing::TestParamInfo<ReceiptListCase>& info) { return info.param.name; });
+
+TEST_F(ListActionsTest, ReceiptVoucherIsShownAsTheReceiptWindowShowsIt) {
+  auto rs = platform::Recordset::Create({"FBillID", "FStatus", "FVoucherID", "FSource"});
+  rs->AddRow({102, 3, 55, 0});
+  info->log().SetAnswer("GetReceiveBill", rs);
+  EXPECT_EQ(Press(kListPrepayments, "RPViewVoucher"), 0);
+  ASSERT_EQ(viewer->log().CountOf("showvoucher"), 1u);
+  const auto& call = viewer->log().LastCall("showvoucher");
+  EXPECT_EQ(call.args.at(1).ToInt32(), 2);
+  EXPECT_EQ(call.args.at(2).ToString(), "ReceiveBill");
+  EXPECT_EQ(call.args.at(3).ToInt32(), 55);
+  EXPECT_EQ(info->log().LastCall("GetReceiveBill").args.at(3).ToInt32(), 1);
+}
+
 }  // namespace
 }  // namespace pelmora::component

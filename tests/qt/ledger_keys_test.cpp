@@ -187,7 +187,9 @@ TEST_F(ListWindowTest, CtrlDigitsSwitchListsAndTheBillMenuFollowsTheListShown) {
   std::vector<std::string> texts = menu_texts();
   EXPECT_TRUE(has(texts, "新增(&N)"));
   EXPECT_TRUE(has(texts, "查找单据号(&S)"));
-  EXPECT_FALSE(has(texts, "审核(&C)")) << "receipt lists have no list actions";
+  for (const char* text : {"审核(&C)", "反审核(&U)", "删除(&D)", "查看凭证(&V)"}) {
+    EXPECT_TRUE(has(texts, text)) << "receipt lists take back their bills: " << text;
+  }
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::ControlModifier);
   ListPane* other = window->CurrentPane();

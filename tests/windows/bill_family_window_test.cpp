@@ -95,14 +95,14 @@ TEST_F(BillWindowTest, ToolsOfTheOtherBillWindowAndOfTheReceiptWindow) {
   controls::Toolbar* bar = other.toolbar();
   ASSERT_NE(bar, nullptr);
   for (const char* absent :
-       {"Delete", "InsertRecord", "DeleteRecord", "HeXiao", "AutoCalc", "NegativeRed"}) {
+       {"Delete", "UnCheck", "InsertRecord", "DeleteRecord", "HeXiao", "AutoCalc", "NegativeRed"}) {
     EXPECT_EQ(bar->FindTool(absent), nullptr) << absent;
   }
   EXPECT_EQ(bar->GetTool("New").tooltip(), "新增单据");
   EXPECT_EQ(bar->GetTool("First").tooltip(), "第一张单据");
   EXPECT_EQ(bar->GetTool("Refresh").tooltip(), "刷新记录");
   auto& receipt = Open(true);
-  for (const char* present : {"InsertRecord", "DeleteRecord", "HeXiao"}) {
+  for (const char* present : {"InsertRecord", "DeleteRecord", "HeXiao", "Delete", "UnCheck"}) {
     EXPECT_NE(receipt.toolbar()->FindTool(present), nullptr) << present;
   }
 }

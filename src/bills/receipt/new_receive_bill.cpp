@@ -36,6 +36,9 @@ struct ToolStateRow {
 constexpr ToolStateRow kToolStates[] = {
     {.key = tool::kSave, .new_bill = R::kOn, .unchecked = R::kOn, .checked = R::kOff},
     {.key = tool::kCheck, .new_bill = R::kOff, .unchecked = R::kOn, .checked = R::kOff},
+    // A stored bill is taken back by unchecking it (when checked) or deleting it (when not).
+    {.key = tool::kUncheck, .new_bill = R::kOff, .unchecked = R::kOff, .checked = R::kOn},
+    {.key = tool::kDelete, .new_bill = R::kOff, .unchecked = R::kOn, .checked = R::kOff},
     {.key = tool::kNew, .new_bill = R::kOff, .unchecked = R::kLedger, .checked = R::kLedger},
     {.key = tool::kCopy, .new_bill = R::kOff, .unchecked = R::kLedger, .checked = R::kLedger},
     {.key = tool::kNext, .new_bill = R::kOff, .unchecked = R::kKeep, .checked = R::kKeep},

@@ -16,11 +16,13 @@
 //                                edits them (rules in settlement_model.h, exchange_chain.h),
 //                                the checks saving relies on, write-off by goods
 //
-// Saving, checking, write-off, vouchers and the settlement and exchange editing rules come
-// with the bill's saving; until then Save stores nothing (SaveBill answers false).
+//   receive_save.cpp             validation of the whole bill, the bill record (header,
+//                                exchange rows, settlement lines) and saving it
+//   receive_commands.cpp         check, uncheck, delete, write-off, voucher, print tools
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,15 +85,66 @@ class NewReceiveBill : public windows::BillFamilyWindow {
 
  protected:
   void OnLoad() override;
-  bool SaveBill(bool /*reload*/) override { return false; }
+  bool SaveBill(bool reload) override { return StoreReceiveBill(reload); }
   void RefreshBill() override { RefreshReceiveBill(true); }
   bool StartNewBill(bool copy) override;
   void StepTo(std::string_view key) override { MoveInList(key); }
-  void CheckBill() override {}
-  void ViewVoucher() override {}
+  void CheckBill() override { CheckReceiveBill(); }
+  void ViewVoucher() override { ShowReceiveVoucher(); }
   int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;
+
+  // ---- saving and commands (receive_save.cpp, receive_commands.cpp) ----
+ public:
+  // The whole bill's checks in order; the first that fails shows its message, moves the
+  // focus and answers false.
+  bool ValidateReceiveBill();
+  // Validates and saves a changed bill; true = stored. With the save-and-new option (and
+  // the Save command) a new bill follows, else `refresh_after` reads the stored bill again.
+  bool StoreReceiveBill(bool refresh_after);
+  // The commands of the toolbar particular to receipt bills.
+  void CheckReceiveBill();
+  void UncheckReceiveBill();
+  void DeleteReceiveBill();
+  void WriteOffReceiveBill();
+  void ShowReceiveVoucher();
+  // The message of the last settlement-line or exchange-row check that failed.
+  const std::string& line_error() const { return line_error_; }
+
+ protected:
+  void WriteOffBill() override { WriteOffReceiveBill(); }
+  void DeleteTool() override { DeleteReceiveBill(); }
+  void UncheckTool() override { UncheckReceiveBill(); }
+
+ private:
+  struct SettlementSums {
+    bool valid = true;
+    platform::Currency received;  // column 5 over the filled lines
+    platform::Currency settled;   // column 8 over the filled lines
+  };
+  // receive_save.cpp
+  void ExchangeTotalToHeader();
+  bool ExchangeRowValid(std::span<const ExchangeRow> rows, size_t index);
+  SettlementSums ValidateSettlementLines(bool show);
+  bool CheckReceiveRatesAgree();
+  bool ContractLimitPasses();
+  int32_t LineDecimals();
+  platform::DictionaryPtr BuildReceiveHeader();
+  void PutAmountGroup(platform::Dictionary& header);
+  platform::VectorPtr BuildExchangeEntries();
+  platform::VectorPtr BuildSettlementEntries(int32_t receive_cy, int32_t settle_cy);
+  bool SaveReceiveRecord(bool refresh_after, bool& stored);
+  void AfterSaved(const std::string& entered, bool was_new, const std::string& new_number);
+  std::string CurrencyOp(int32_t id);
+  double MulRate(int32_t id);
+  // receive_commands.cpp
+  bool HasBillToWorkOn() const;
+  void RetakeEditTask();
+  int32_t ListRowInt(std::string_view field) const;
+
+  std::string line_error_;
+  // ---- end of saving and commands ----
 
  private:
   // new_receive_bill.cpp

@@ -118,18 +118,8 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void UncheckTool() override { UncheckReceiveBill(); }
 
  private:
-  struct SettlementSums {
-    bool valid = true;
-    platform::Currency received;  // column 5 over the filled lines
-    platform::Currency settled;   // column 8 over the filled lines
-  };
   // receive_save.cpp
-  void ExchangeTotalToHeader();
-  bool ExchangeRowValid(std::span<const ExchangeRow> rows, size_t index);
-  SettlementSums ValidateSettlementLines(bool show);
-  bool CheckReceiveRatesAgree();
   bool ContractLimitPasses();
-  int32_t LineDecimals();
   platform::DictionaryPtr BuildReceiveHeader();
   void PutAmountGroup(platform::Dictionary& header);
   platform::VectorPtr BuildExchangeEntries();

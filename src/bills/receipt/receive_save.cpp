@@ -87,95 +87,6 @@ double NewReceiveBill::MulRate(int32_t id) {
   return currency ? currency->MulExchangeRate : 1;
 }
 
-int32_t NewReceiveBill::LineDecimals() {
-  if (currency_->list_index() < 0) return 2;
-  auto currency = currencies_.Get(SelectedCurrency());
-  return currency ? currency->ScaleX : 2;
-}
-
-// ---- exchange chain ----
-
-bool NewReceiveBill::ExchangeRowValid(std::span<const ExchangeRow> rows, size_t index) {
-  line_error_.clear();
-  const ExchangeRow& row = rows[index];
-  auto fail = [this](const char* message) {
-    line_error_ = message;
-    return false;
-  };
-  if (row.settle_amount_for <= Currency()) return fail("请填入结算金额!");
-  if (row.settle_cy_id == 0) return fail("请填入结算币别!");
-  if (row.exchange_cy_id == 0) return fail("请填入兑换币别!");
-  if (row.settle_cy_id == row.exchange_cy_id) return fail("结算币别不能等于兑换币别!");
-  if (row.rate == 0) return fail("兑换汇率不能等于零!");
-  if (row.exchange_amount_for <= Currency()) return fail("请填入兑换金额!");
-  if (index > 0) {
-    const ExchangeRow& before = rows[index - 1];
-    if (TwoDecimals(before.exchange_amount_for + before.expense_for) !=
-        TwoDecimals(row.settle_amount_for)) {
-      return false;
-    }
-    if (before.exchange_cy_id != row.settle_cy_id) return false;
-  }
-  return true;
-}
-
-void NewReceiveBill::ExchangeTotalToHeader() {
-  if (!grid_->visible()) return;
-  // The grid keeps at least its first row, empty until the chain is entered.
-  std::vector<ExchangeRow> rows = exchange_;
-  if (rows.empty() && grid_->max_rows() > 0) rows.resize(1);
-  const Currency before = Currency::FromDouble(amount_->value());
-  const bool was_changed = changed();
-  bool all_valid = true;
-  for (size_t i = 0; i < rows.size() && all_valid; ++i) all_valid = ExchangeRowValid(rows, i);
-  const Currency now = all_valid && !rows.empty() ? rows.front().settle_amount_for : Currency();
-  amount_->SetValue(now.ToDouble());
-  if (now == before || (!all_valid && before == Currency())) SetChanged(was_changed);
-}
-
-// ---- settlement lines ----
-
-NewReceiveBill::SettlementSums NewReceiveBill::ValidateSettlementLines(bool show) {
-  SettlementSums sums;
-  const bool multi = mul_cy_->value() == 1;
-  const int32_t settle_cy = SettleCurrencyId(true);
-  const int32_t decimals = LineDecimals();
-  line_error_.clear();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const LineCheck check = ValidateSettlementLine(lines_[i], settle_cy, multi, decimals, arp);
-    if (!check.valid) {
-      line_error_ = check.message;
-      if (show) {
-        services_.Public().ShowMessage((arp ? "应收单的第" : "应付单的第") + std::to_string(i + 1) +
-                                       "条记录不合法!\n-" + line_error_);
-      }
-      return SettlementSums{.valid = false};
-    }
-    if (!check.filled) continue;
-    sums.received += lines_[i].receive_amount_for;
-    sums.settled += lines_[i].settle_amount_for;
-  }
-  return sums;
-}
-
-bool NewReceiveBill::CheckReceiveRatesAgree() {
-  const bool multi = mul_cy_->value() == 1;
-  const int32_t settle_cy = SettleCurrencyId(true);
-  const int32_t decimals = LineDecimals();
-  std::optional<double> first;
-  for (const SettlementLine& line : lines_) {
-    const LineCheck check = ValidateSettlementLine(line, settle_cy, multi, decimals, arp);
-    if (!check.valid || !check.filled) continue;
-    if (!first) {
-      first = line.receive_rate;
-    } else if (*first != line.receive_rate) {
-      support::ShowInfo(services_.ui(), Side(arp) + "款币别的记账汇率应该一致!");
-      return false;
-    }
-  }
-  return true;
-}
-
 // ---- contract limit ----
 
 bool NewReceiveBill::ContractLimitPasses() {
@@ -279,8 +190,8 @@ bool NewReceiveBill::ValidateReceiveBill() {
   }
   const bool multi = mul_cy_->value() == 1;
   if (ldg_->visible() && ldg_->max_rows() > 0) {
-    const SettlementSums sums = ValidateSettlementLines(true);
-    if (!sums.valid || !line_error_.empty()) return false;
+    const LinesCheck sums = CheckSettlementLines(true);
+    if (!sums.valid) return false;
     if (multi) {
       if (sums.received == Currency()) return info("请选择对应的" + receivable + "款单据!");
       if (sums.received != ReceivedAmount(exchange_)) {
@@ -314,7 +225,7 @@ void NewReceiveBill::PutAmountGroup(platform::Dictionary& h) {
     // The rates of the first filled valid line, else the currencies' own.
     double settle_rate = 0;
     double receive_rate = 0;
-    const int32_t decimals = LineDecimals();
+    const int32_t decimals = ChosenCurrencyDecimals();
     for (const SettlementLine& line : lines_) {
       const LineCheck check = ValidateSettlementLine(line, settle_cy, true, decimals, arp);
       if (check.valid && check.filled) {
@@ -491,7 +402,7 @@ platform::VectorPtr NewReceiveBill::BuildSettlementEntries(int32_t receive_cy, i
   auto entries = platform::Vector::Create();
   if (!ldg_->visible()) return entries;
   const bool multi = mul_cy_->value() == 1;
-  const int32_t decimals = LineDecimals();
+  const int32_t decimals = ChosenCurrencyDecimals();
   const int32_t line_settle_cy = SettleCurrencyId(true);
   const std::string receive_op = CurrencyOp(receive_cy);
   const std::string settle_op = CurrencyOp(settle_cy);

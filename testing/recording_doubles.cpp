@@ -268,6 +268,11 @@ void RecordingNewBillUpdate::DeleteRPBill(const std::string& props, int32_t bill
   log_.Record("DeleteRPBill", {props, bill_id, arp});
 }
 
+void RecordingNewBillUpdate::DeleteReceiveBill(const std::string& props, int32_t bill_id,
+                                               bool arp) {
+  log_.Record("DeleteReceiveBill", {props, bill_id, arp});
+}
+
 int32_t RecordingRPInvoice::Save(const std::string& props, DictionaryPtr& header,
                                  VectorPtr& details, VectorPtr& plan, DictionaryPtr& result) {
   Variant answer = log_.Record("Save", {props, header, details, plan, result});

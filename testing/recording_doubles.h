@@ -219,6 +219,7 @@ class RecordingNewBillUpdate : public services::NewBillUpdate, public Recording 
                           platform::VectorPtr& exchange_rows, platform::VectorPtr& settlement_lines,
                           platform::DictionaryPtr& result) override;
   void DeleteRPBill(const std::string& props, int32_t bill_id, bool arp) override;
+  void DeleteReceiveBill(const std::string& props, int32_t bill_id, bool arp) override;
 
  private:
   SaveRPBillHook on_save_rp_bill_;

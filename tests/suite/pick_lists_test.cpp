@@ -135,8 +135,8 @@ TEST(ItemLookup, DoubleClickOnARowPicksIt) {
 TEST(OtherLookups, AccountListOpensOnTheGivenAccount) {
   SuiteWorld world;
   world.ui.OnWindow([](controls::Form& form) {
-    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 5)
-        << "6051 is the fifth, after the tax accounts";
+    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 6)
+        << "6051 is the sixth, after the bank and tax accounts";
     Robot(form).PressKey(controls::kKeyReturn);
   });
   auto result = world.Create<services::GLView>(services::kGLViewClass)->accountlookup(3);

@@ -156,7 +156,7 @@ void BM_RawReceiptSettling1000(benchmark::State& state) {
     pelmora::store::Transaction unit(db);
     header.Reset();
     header.BindText(1, number);
-    for (int i = 2; i <= 11; ++i) header.Bind(i, total);
+    for (int i = 2; i <= 9; ++i) header.Bind(i, total);
     header.Run();
     const int64_t id = db.LastInsertId();
     for (int i = 0; i < kSettled; ++i) {
@@ -168,7 +168,7 @@ void BM_RawReceiptSettling1000(benchmark::State& state) {
       if (db.Changes() != 1) state.SkipWithError("balance gone");
       line.Reset();
       line.BindInt64(1, id).Bind(2, i + 1).Bind(3, bill).BindText(4, "OB" + std::to_string(bill));
-      for (int k = 5; k <= 11; ++k) line.Bind(k, each);
+      for (int k = 5; k <= 10; ++k) line.Bind(k, each);
       line.Run();
     }
     contact.Reset();

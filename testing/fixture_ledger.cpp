@@ -184,19 +184,7 @@ INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FC
   SELECT FRP, CASE FPre WHEN 1 THEN 16 WHEN -1 THEN 5 ELSE 6 END, FBillID, FNumber, FCustomer,
          FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount
   FROM t_rp_receive;
--- Bills a receipt of customer 102 can still settle: an opening balance (3) and an other bill
--- of two plan rows (4); and supplier 201's USD purchase invoice (31) for a payment through a
--- chain of currencies.
-INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FYear, FPeriod,
-  FItemClassID, FCustomer, FDepartment, FEmployee, FRPDate, FCurrencyID, FExchangeRate,
-  FAmountFor, FAmount, FExplanation, FPreparer, FChecker, FStatus, FIsInit) VALUES
-  (3, 1, 995, 'arapBal-102', '2024-01-01', '2024-01-01', 2024, 1, 1, 102, 0, 0, '2024-01-01',
-   1, 1, 8000000, 8000000, '期初余额', 1, 0, 0, 1),
-  (4, 1, 995, 'QT-0004', '2024-03-07', '2024-03-07', 2024, 3, 1, 102, 0, 0, '2024-03-20',
-   1, 1, 6000000, 6000000, '租金', 1, 0, 0, 0);
-INSERT INTO t_rp_plan VALUES (3, 1, '2024-01-01', 8000000, 8000000, 8000000, 8000000),
-  (4, 1, '2024-03-20', 3000000, 3000000, 3000000, 3000000),
-  (4, 2, '2024-04-20', 3000000, 3000000, 3000000, 3000000);
+-- Supplier 201's USD purchase invoice (31) for a payment through a chain of currencies.
 INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod,
   FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FRPDate,
   FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor, FAmountIncludeTax, FPreparer,
@@ -211,8 +199,6 @@ INSERT INTO t_rp_invoice_plan VALUES
   (31, 1, '2024-03-15', 5000000, 5000000, 34000000, 34000000);
 INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FCurrencyID, FDate,
   FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES
-  (1, 3, 3, 'arapBal-102', 102, 0, 1, '2024-01-01', 8000000, 8000000, 8000000, 8000000),
-  (1, 3, 4, 'QT-0004', 102, 0, 1, '2024-03-07', 6000000, 6000000, 6000000, 6000000),
   (0, 1, 31, 'CGFP-0031', 201, 0, 2, '2024-02-15', 5000000, 34000000, 5000000, 34000000);
 -- The lines of receipts 11 and 12 took their part from the bills they settle when saved.
 UPDATE t_rp_contact SET FRemainAmountFor = 0, FRemainAmount = 0 WHERE FType = 3 AND FBillID = 2;

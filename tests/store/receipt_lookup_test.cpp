@@ -9,6 +9,7 @@
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 #include "testing/fixture_ledger.h"
+#include "testing/settlement_bills.h"
 
 namespace pelmora::store {
 namespace {
@@ -30,6 +31,7 @@ class OpenBills : public ::testing::TestWithParam<OpenBillCase> {};
 TEST_P(OpenBills, AreTheItemsBillsWithMoneyOpenInThatCurrency) {
   const OpenBillCase& c = GetParam();
   FixtureLedger fx;
+  pelmora::testing::AddCustomer2OpenBills(*fx.ledger);
   auto rows = fx.Create<services::NewBillInfo>(services::kNewBillInfoClass)
                   ->GetARBillForRP(fx.props, c.arp, c.currency, c.item, c.refund, "");
   std::vector<std::string> numbers;
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenBills, CarryWhatAPickedLineNeeds) {
   FixtureLedger fx;
+  pelmora::testing::AddCustomer2OpenBills(*fx.ledger);
   auto info = fx.Create<services::NewBillInfo>(services::kNewBillInfoClass);
   auto invoice = info->GetARBillForRP(fx.props, true, 1, 102, false, "XS-0003");
   ASSERT_EQ(invoice->RecordCount(), 1);

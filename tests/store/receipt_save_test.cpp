@@ -16,6 +16,7 @@
 #include "services/lgsar_check.h"
 #include "store/sqlite/bill_kinds.h"
 #include "testing/fixture_ledger.h"
+#include "testing/settlement_bills.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::store {
@@ -128,6 +129,7 @@ Currency Open(FixtureLedger& fx, int contact_type, int32_t id) {
 
 class ReceiptSave : public ::testing::Test {
  protected:
+  void SetUp() override { pelmora::testing::AddCustomer2OpenBills(*fx.ledger); }
   int32_t Save(DictionaryPtr header, VectorPtr lines, VectorPtr exchange = nullptr) {
     auto result = platform::Dictionary::Create();
     if (!exchange) exchange = platform::Vector::Create();
@@ -289,6 +291,7 @@ class RefusedReceipt : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusedReceipt, IsRefusedWithNothingStored) {
   const Refusal& c = GetParam();
   FixtureLedger fx;
+  pelmora::testing::AddCustomer2OpenBills(*fx.ledger);
   DictionaryPtr header = Receipt("SK000004", "1000", "0");
   VectorPtr lines = Lines({{1, FixtureLedger::kCustomer2Bill, "300", "0"}});
   c.change(header, lines);
@@ -521,12 +524,14 @@ TEST_P(InterruptedReceiptSave, LeavesTheLedgerAndTheBalancesExactlyAsBefore) {
   int writes = 0;
   {
     FixtureLedger counter;
+    pelmora::testing::AddCustomer2OpenBills(*counter.ledger);
     counter.ledger->db().FailAtWrite(0);
     save(counter);
     writes = counter.ledger->db().WritesSeen();
   }
   ASSERT_GE(writes, 8) << "header, three lines with their balances and the contact row";
   FixtureLedger fx;
+  pelmora::testing::AddCustomer2OpenBills(*fx.ledger);
   const std::string before = fx.Dump();
   for (int k = 1; k <= writes; ++k) {
     fx.ledger->db().FailAtWrite(k);

@@ -12,6 +12,7 @@
 #include "suite/pick_list.h"
 #include "suite_world.h"
 #include "testing/robot.h"
+#include "testing/settlement_bills.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::suite {
@@ -292,9 +293,9 @@ TEST_F(ContractLookupTest, CancelAnswersNothingAndOtherKindsAreRefused) {
 // Enter answers them in list order with what a settlement line needs.
 TEST(SettlementLookup, TicksSeveralOpenBillsAndAnswersThemInListOrder) {
   SuiteWorld world;
+  pelmora::testing::AddCustomer2OpenBills(*world.fx.ledger);
   world.ui.OnWindow([](controls::Form& form) {
-    EXPECT_EQ(ShownNumbers(form),
-              (std::vector<std::string>{"arapBal-102", "QT-0004", "XS-0003"}));
+    EXPECT_EQ(ShownNumbers(form), (std::vector<std::string>{"arapBal-102", "QT-0004", "XS-0003"}));
     Robot robot(form);
     robot.PressKey(controls::kKeyDown);
     robot.PressKey(controls::kKeyDown);
@@ -327,8 +328,7 @@ TEST(SettlementLookup, EnterWithoutTicksAnswersTheSelectedBillAndCancelNothing) 
   auto bills = view->LookUpARBillForRP(false, 201, 2, std::nullopt);
   ASSERT_NE(bills, nullptr);
   ASSERT_EQ(bills->Count(), 1u);
-  EXPECT_EQ(bills->Item(1).As<platform::Dictionary>()->GetValue("FNumber").ToString(),
-            "CGFP-0031");
+  EXPECT_EQ(bills->Item(1).As<platform::Dictionary>()->GetValue("FNumber").ToString(), "CGFP-0031");
   world.ui.OnWindow([](controls::Form& form) { Robot(form).PressKey(controls::kKeyEscape); });
   EXPECT_EQ(view->LookUpARBillForRP(true, 102, 1, true), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "controls/text_controls.h"
 #include "platform/com_error.h"
+#include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 #include "suite/contract_lookup.h"
 
@@ -184,9 +185,64 @@ platform::VectorPtr SuiteARView::LookupContract(platform::DictionaryPtr& filter)
   return LookupContractOf(*context_, filter);
 }
 
-platform::VectorPtr SuiteARView::LookUpARBillForRP(bool, int32_t, int32_t, std::optional<bool>) {
-  throw platform::ComError(platform::err::kActionNotSupported, kARViewSource,
-                           "结算单据列表只能从收款单窗口打开");
+// The kind of a settled bill as the receipt window names it (by its FType).
+std::string KindName(int type, bool arp) {
+  switch (type) {
+    case 1:
+    case 2:
+      return arp ? "其它应收单" : "其它应付单";
+    case 3:
+    case 4:
+      return arp ? "销售发票" : "采购发票";
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return "期初余额";
+    default:
+      return "收付款单";
+  }
+}
+
+platform::VectorPtr SuiteARView::LookUpARBillForRP(bool arp, int32_t item_id, int32_t currency_id,
+                                                   std::optional<bool> refund) {
+  const bool refunds = refund.value_or(false);
+  auto info = context_->registry().CreateObject<services::NewBillInfo>(services::kNewBillInfoClass);
+  auto rows =
+      info->GetARBillForRP(context_->Props(), arp, currency_id, item_id, refunds, std::string());
+  // Invoices and other bills may share an id: an entry is known by its row.
+  std::vector<PickEntry> entries;
+  std::vector<platform::DictionaryPtr> bills;
+  if (rows->RecordCount() > 0) {
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+      auto bill = platform::Dictionary::Create();
+      for (const std::string& column : rows->Columns()) bill->SetValue(column, rows->Field(column));
+      if (refunds) {
+        bill->SetValue("FID", rows->Field("FBillID"));
+        bill->SetValue("FType", 0);
+      }
+      PickEntry entry;
+      entry.id = static_cast<int32_t>(bills.size());
+      entry.number = platform::NullTo(rows->Field("FNumber"), "").ToString();
+      entry.name =
+          (refunds ? std::string(rows->Field("FPre").ToInt32() == 1 ? (arp ? "预收款" : "预付款")
+                                                                    : (arp ? "收款单" : "付款单"))
+                   : KindName(rows->Field("FType").ToInt32(), arp)) +
+          "  " + rows->Field("FDate").ToDate().ToIso() + "  余额 " +
+          rows->Field("FRemainAmountFor").ToCurrency().ToString();
+      entries.push_back(std::move(entry));
+      bills.push_back(std::move(bill));
+    }
+  }
+  PickListRequest request{
+      .form_name = "frmBillLookup",
+      .caption = refunds ? std::string("退款单据") : std::string(arp ? "应收单据" : "应付单据"),
+      .entries = std::move(entries)};
+  std::vector<PickEntry> picked = RunMultiPickList(context_->ui(), std::move(request));
+  if (picked.empty()) return nullptr;
+  auto chosen = platform::Vector::Create();
+  for (const PickEntry& entry : picked) chosen->Add(bills[static_cast<size_t>(entry.id)]);
+  return chosen;
 }
 
 platform::DictionaryPtr SuiteARView::Lookup(int16_t kind, bool arp, int32_t CustomerID) {

@@ -57,9 +57,14 @@ class SuiteARView : public services::ARView {
  public:
   explicit SuiteARView(SuiteContextPtr context) : context_(std::move(context)) {}
 
-  // Contract import and the bill pick list for settlement belong to the invoice and receipt
-  // windows' own lists; this view raises ComError 445 for them.
+  // Contract import belongs to the invoice windows' own list; this view raises ComError 445.
   platform::VectorPtr LookupContract(platform::DictionaryPtr& filter) override;
+  // The bills of item `item_id` in currency `currency_id` a receipt may settle (invoices,
+  // other bills, opening balances with an open balance; with `refund` true, the receipts
+  // and prepayments a refund may refund), from NewBillInfo::GetARBillForRP, in a pick list
+  // where several are ticked. The chosen bills as Dictionaries with the fields of the
+  // service's rows (FID, FType, FNumber, FCurrencyID, FRemainAmountFor, ...); nullptr when
+  // cancelled.
   platform::VectorPtr LookUpARBillForRP(bool arp, int32_t item_id, int32_t currency_id,
                                         std::optional<bool> refund) override;
   // Kind 8: the contracts of the side (of customer `CustomerID` when it is above 0); the

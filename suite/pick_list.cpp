@@ -1,6 +1,7 @@
 // PickListForm: layout, filtering as the user types, selection and picking.
 #include "suite/pick_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "controls/grid_columns.h"
@@ -100,12 +101,19 @@ PickListForm::PickListForm(PickListRequest request)
   grid.grid_events().dbl_click.Connect([this](int32_t, int32_t row) {
     if (row < 1) return;
     Select(row - 1);
-    Pick();
+    if (request_.multi_select) {
+      Toggle();
+    } else {
+      Pick();
+    }
   });
   // Enter and the arrows in the grid itself pick and move as in the find box.
   grid.events().key_down.Connect([this](int& key, int) {
     if (key == controls::kKeyUp || key == controls::kKeyDown) {
       Select(selected_ + (key == controls::kKeyDown ? 1 : -1));
+      key = 0;
+    } else if (key == controls::kKeySpace && request_.multi_select) {
+      Toggle();
       key = 0;
     }
   });
@@ -122,6 +130,13 @@ PickListForm::PickListForm(PickListRequest request)
       case controls::kKeyPageUp:
         Select(selected_ + (key == controls::kKeyPageDown ? 10 : -10));
         key = 0;
+        break;
+      case controls::kKeySpace:
+        // In a list of several choices Space ticks; a number or name has no blank to find.
+        if (request_.multi_select) {
+          Toggle();
+          key = 0;
+        }
         break;
       default:
         break;
@@ -173,7 +188,7 @@ void PickListForm::Refill() {
   grid.SetMaxRows(static_cast<int32_t>(shown_.size()));
   for (size_t i = 0; i < shown_.size(); ++i) {
     const int32_t row = static_cast<int32_t>(i) + 1;
-    grid.SetText(1, row, shown_[i]->number);
+    grid.SetText(1, row, Ticked(shown_[i]) ? "√ " + shown_[i]->number : shown_[i]->number);
     grid.SetText(2, row, shown_[i]->name);
     grid.SetRowData(row, shown_[i]->id);
   }
@@ -198,12 +213,51 @@ void PickListForm::Select(int32_t position) {
   Get<controls::Grid>("spList").SetActiveCell(1, position + 1);
 }
 
+bool PickListForm::Ticked(const PickEntry* entry) const {
+  return std::find(ticked_.begin(), ticked_.end(), entry) != ticked_.end();
+}
+
+void PickListForm::Toggle() {
+  const PickEntry* entry = selected();
+  if (entry == nullptr) return;
+  auto at = std::find(ticked_.begin(), ticked_.end(), entry);
+  if (at == ticked_.end()) {
+    ticked_.push_back(entry);
+  } else {
+    ticked_.erase(at);
+  }
+  const int32_t row = selected_ + 1;
+  Get<controls::Grid>("spList").SetText(1, row,
+                                        Ticked(entry) ? "√ " + entry->number : entry->number);
+}
+
 void PickListForm::Pick() {
+  if (request_.multi_select && !ticked_.empty()) {
+    // In list order, whatever order they were ticked in.
+    for (const PickEntry& entry : request_.entries) {
+      if (Ticked(&entry)) chosen_all_.push_back(&entry);
+    }
+    chosen_ = chosen_all_.front();
+    Close(controls::UnloadMode::kCode);
+    return;
+  }
   const PickEntry* entry = selected();
   // Enter on an empty list picks nothing; the list stays open for another search.
   if (entry == nullptr) return;
   chosen_ = entry;
+  chosen_all_ = {entry};
   Close(controls::UnloadMode::kCode);
+}
+
+std::vector<PickEntry> RunMultiPickList(platform::UiHost& ui, PickListRequest request) {
+  request.multi_select = true;
+  PickListForm form(std::move(request));
+  form.Load();
+  if (form.IsOpen()) ui.RunModal(form);
+  form.Close(controls::UnloadMode::kCode);
+  std::vector<PickEntry> out;
+  for (const PickEntry* entry : form.chosen_all()) out.push_back(*entry);
+  return out;
 }
 
 std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListRequest request) {

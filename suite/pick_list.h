@@ -34,6 +34,10 @@ struct PickListRequest {
   std::string start_text;             // typed into the find box at opening
   std::optional<int32_t> start_id;    // entry selected at opening, when shown
   bool offers_detail_filter = false;  // shows the "只显示明细" check box
+  // Several entries may be chosen: Space (or a double click) ticks and unticks the selected
+  // entry, marked "√" before its number; Enter answers the ticked entries in list order, or
+  // the selected one when none is ticked.
+  bool multi_select = false;
 };
 
 // Whether `entry` matches the find text (trimmed; empty matches everything).
@@ -45,6 +49,8 @@ class PickListForm : public controls::Form {
 
   // The picked entry once the user confirmed one; nullptr while open and after a cancel.
   const PickEntry* chosen() const { return chosen_; }
+  // Every entry picked (several with multi_select), in list order; empty after a cancel.
+  const std::vector<const PickEntry*>& chosen_all() const { return chosen_all_; }
   // The entries the grid shows, in order.
   const std::vector<const PickEntry*>& shown() const { return shown_; }
   // The selected entry; nullptr when the list is empty.
@@ -54,8 +60,12 @@ class PickListForm : public controls::Form {
   void Refill();
   void Select(int32_t position);
   void Pick();
+  void Toggle();
+  bool Ticked(const PickEntry* entry) const;
 
   PickListRequest request_;
+  std::vector<const PickEntry*> ticked_;
+  std::vector<const PickEntry*> chosen_all_;
   std::vector<const PickEntry*> shown_;
   int32_t selected_ = -1;  // position in shown_
   const PickEntry* chosen_ = nullptr;
@@ -63,5 +73,7 @@ class PickListForm : public controls::Form {
 
 // Shows the list modally; answers the picked entry, nullopt when cancelled.
 std::optional<PickEntry> RunPickList(platform::UiHost& ui, PickListRequest request);
+// The same with several entries to choose (multi_select is set): empty when cancelled.
+std::vector<PickEntry> RunMultiPickList(platform::UiHost& ui, PickListRequest request);
 
 }  // namespace pelmora::suite

@@ -21,7 +21,9 @@ INSERT INTO t_profile VALUES ('AR', 'CurrentYear', '2024'), ('AR', 'CurrentPerio
   ('COM', 'CMNeeded', '1'), ('COM', 'CreditCtlType', '2'),
   ('AR', 'ContactAccount', '1122'), ('AR', 'OffsetAccount', '6051'),
   ('AR', 'OutputTaxAccount', '222102'), ('AP', 'ContactAccount', '2202'),
-  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '222101');
+  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '222101'),
+  ('AR', 'BankAccount', '1002'), ('AR', 'DiscountAccount', '6603'),
+  ('AP', 'BankAccount', '1002'), ('AP', 'DiscountAccount', '6603');
 INSERT INTO t_option VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARVoucherNeedAudit', '1'), ('FAPVoucherNeedAudit', '1');
 WITH RECURSIVE m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12)
@@ -34,7 +36,8 @@ INSERT INTO t_unit VALUES (1, 1, 'KG', '公斤', 1), (2, 1, 'T', '吨', 1000),
   (3, 2, 'PCS', '个', 1), (4, 2, 'BOX', '箱', 10), (5, 3, 'TIMES', '次', 1);
 INSERT INTO t_account (FAccountID, FNumber, FName) VALUES (1, '1122', '应收账款'),
   (2, '2202', '应付账款'), (3, '6051', '其他业务收入'), (4, '6711', '营业外支出'),
-  (5, '222101', '进项税额'), (6, '222102', '销项税额');
+  (5, '222101', '进项税额'), (6, '222102', '销项税额'), (7, '1002', '银行存款'),
+  (8, '6603', '财务费用');
 INSERT INTO t_item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, FDeleted) VALUES
   (100, 1, 'C0', '客户组', 0, 0, 0), (101, 1, 'C001', '华东商贸', 1, 100, 0),
   (102, 1, 'C002', '北方实业', 1, 100, 0), (103, 1, 'C003', '旧客户', 1, 100, 1),
@@ -181,6 +184,29 @@ INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FC
   SELECT FRP, CASE FPre WHEN 1 THEN 16 WHEN -1 THEN 5 ELSE 6 END, FBillID, FNumber, FCustomer,
          FEmployee, FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount
   FROM t_rp_receive;
+-- Supplier 201's USD purchase invoice (31) for a payment through a chain of currencies.
+INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod,
+  FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FRPDate,
+  FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor, FAmountIncludeTax, FPreparer,
+  FChecker, FStatus, FVoucherID) VALUES
+  (31, 0, 1, 'CGFP-0031', '2024-02-15', '2024-02-15', 2024, 2, 8, 201, 0, 0, 2, 6.8,
+   '2024-03-15', 5000000, 34000000, 0, 0, 5000000, 34000000, 1, -2, 0, 0);
+INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
+  FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor,
+  FAmountIncludeTax) VALUES
+  (31, 1, 504, 4, 100, 5, 34, 0, 5000000, 34000000, 0, 0, 5000000, 34000000);
+INSERT INTO t_rp_invoice_plan VALUES
+  (31, 1, '2024-03-15', 5000000, 5000000, 34000000, 34000000);
+INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, FCurrencyID, FDate,
+  FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES
+  (0, 1, 31, 'CGFP-0031', 201, 0, 2, '2024-02-15', 5000000, 34000000, 5000000, 34000000);
+-- The lines of receipts 11 and 12 took their part from the bills they settle when saved.
+UPDATE t_rp_contact SET FRemainAmountFor = 0, FRemainAmount = 0 WHERE FType = 3 AND FBillID = 2;
+UPDATE t_rp_plan SET FRemainAmountFor = 0, FRemainAmount = 0 WHERE FBillID = 2;
+UPDATE t_rp_contact SET FRemainAmountFor = 7525000, FRemainAmount = 7525000 WHERE FType = 1 AND
+  FBillID = 21;
+UPDATE t_rp_invoice_plan SET FRemainAmountFor = 7525000, FRemainAmount = 7525000 WHERE
+  FInvoiceID = 21;
 )SQL";
 
 }  // namespace

@@ -16,6 +16,8 @@
 //   supplier 201's price list: P001 4.80 from 0, 4.50 from 50, 4.20 from 100; P003 300
 //   project tasks 1 T01 基础施工, 2 T02 a group, 3 T0201 钢结构安装 under it, 4 T03 deleted;
 //   resources 1 R01 塔吊, 2 R02 a group, 3 R0201 挖掘机 under it, 4 R03 deleted
+//   accounts 1 1122, 2 2202, 3 6051, 4 6711, 5 222101, 6 222102, 7 1002 bank, 8 6603 discount
+//   (the receipts' voucher accounts "BankAccount" / "DiscountAccount" of both sides)
 //   user class 12 in the profile (FItemClassAR12 / FItemClassAP12)
 //   users 1 manager (every right, password "m-pass"), 2 clerk (may add other receivable
 //   bills only, password "c-pass"); credit: customer 101 limit 10000, 30 days, product 501
@@ -43,6 +45,11 @@
 //     17 SK000003 exchange adjustment receipt (type 985), customer 102, USD, local 35 only
 //     18 FK000001 payment to supplier 201, 500 RMB, department D01, employee E01, checked by
 //        manager, no lines yet; 19 TF000001 refund from supplier 201, -100 RMB, of YF000001
+//   the receipts' lines took their part from the bills they settle: QT-0002 has 0 open,
+//   XS-0003 752.50
+//   bills customer 102 can still settle (appended): 3 "arapBal-102" opening balance 800 RMB
+//   (FIsInit 1), 4 "QT-0004" 600 RMB with plan 300 on 2024-03-20 and 300 on 2024-04-20;
+//   supplier 201's payable: invoice 31 "CGFP-0031", USD 500 at 6.8 (local 3400), unchecked
 //   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003", rule 24
 //   "SK000004", rule 44 "FK000002", rule 46 "TF000002"
 #pragma once
@@ -109,6 +116,9 @@ class FixtureLedger {
   static constexpr int32_t kPayment = 18;
   static constexpr int32_t kSupplierRefund = 19;
   static constexpr const char* kSupplierPrepaymentBalance = "1480";
+  static constexpr int32_t kOpeningBalance = 3;
+  static constexpr int32_t kCustomer2Bill = 4;
+  static constexpr int32_t kUsdPayableInvoice = 31;
 
   // `path` ":memory:" (the default) or a file (tests that need two processes).
   explicit FixtureLedger(const std::string& path = ":memory:");

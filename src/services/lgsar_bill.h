@@ -73,8 +73,11 @@ class NewBillInfo : public platform::Object {
   // Exchange rows of receipt bill `bill_id`, in row order.
   virtual platform::RecordsetPtr GetExchange(const std::string& props, int32_t bill_id) = 0;
   // The bill a refund refunds, found by its number text; no row = not found; the caller
-  // reads `FRemainAmountFor`. The windows always pass true for `flag` (its meaning is the
-  // service's).
+  // reads `FRemainAmountFor`. The windows always pass true for `flag`: the receipts and
+  // prepayments that still hold money. With `flag` false the answer is the bills a receipt
+  // can settle (invoices, other bills, opening balances with an open balance), which the
+  // settlement pick list offers; an empty `bill_number` answers every such bill of the item
+  // in that currency.
   virtual platform::RecordsetPtr GetARBillForRP(const std::string& props, bool arp,
                                                 int32_t currency_id, int32_t item_id, bool flag,
                                                 const std::string& bill_number) = 0;
@@ -100,15 +103,17 @@ class NewBillUpdate : public platform::Object {
                                   platform::DictionaryPtr& result) = 0;
   // Deletes an other bill; returning without an error means it is gone.
   virtual void DeleteRPBill(const std::string& props, int32_t bill_id, bool arp) = 0;
-  // Deletes a receipt/payment, prepayment or refund bill whole, giving the bills it settled
-  // their open balances back in the same transaction; returning without an error means it
-  // is gone. A service that cannot delete receipt bills raises ComError kNoSuchMember.
+  // Deletes a receipt/payment bill of side `arp`; returning without an error means it is
+  // gone and the bills it settled have their open balances back. Refused (ComError) like an
+  // other bill: checked, voucher made, written off, bad debt, or made by another business.
+  // Added for taking back a receipt entered by mistake; a service without it raises
+  // kNoSuchMember.
   virtual void DeleteReceiveBill(const std::string& props, int32_t bill_id, bool arp) {
     (void)props;
     (void)bill_id;
     (void)arp;
     throw platform::ComError(platform::err::kNoSuchMember, "lgsarBill.NewBillUpdate",
-                             "This bill service cannot delete receipt bills");
+                             "This bill update service cannot delete receipt bills");
   }
 };
 

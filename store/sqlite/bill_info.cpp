@@ -183,15 +183,17 @@ class NewBillInfoImpl : public services::NewBillInfo {
     return RunDirectQuery(*ledger_, kSource, sql, params);
   }
 
-  // Settlement lines. The open balance is the settled bill's balance now (its contact
-  // journal row), which a line's settled amount and discount must stay within; the balance
-  // kept with the line answers only when the settled bill is gone.
+  // Settlement lines. The open balance is what the settled bill has open for this receipt:
+  // its balance now (its contact journal row) plus what this line took from it, since saving
+  // the receipt again gives that back first; a line's settled amount and discount must stay
+  // within it. The balance kept with the line answers only when the settled bill is gone.
   RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
     return WithSource(kSource, [&] {
       Statement lines(
           ledger_->db(),
-          "SELECT coalesce(c.FRemainAmountFor, s.FRemainAmountFor) AS FRemainAmountFor, "
-          "coalesce(c.FRemainAmount, s.FRemainAmount) AS FRemainAmount, s.FBillID, s.FEntryID, "
+          "SELECT coalesce(c.FRemainAmountFor + s.FCheckAmountFor, s.FRemainAmountFor) AS "
+          "FRemainAmountFor, coalesce(c.FRemainAmount + s.FCheckAmount, s.FRemainAmount) AS "
+          "FRemainAmount, s.FBillID, s.FEntryID, "
           "s.FType, s.FID, s.FNumber, s.FCurrencyID, s.FExchangeRate, s.FDate, s.FContractNo, "
           "s.FReceiveCyID, coalesce(rc.FName, '') AS FReceiveCyName, s.FReceiveAmountFor, "
           "s.FReceiveAmount, s.FReceiveExchangeRate, s.FSettleCyID, coalesce(sc.FName, '') AS "
@@ -223,13 +225,44 @@ class NewBillInfoImpl : public services::NewBillInfo {
     });
   }
 
+  // With `refund` (the refund window's lookup): the receipts and prepayments of the item in
+  // that currency that still hold money. Otherwise the bills a receipt can settle: invoices,
+  // other bills and opening balances of the item in that currency with an open balance, each
+  // as a pick-list entry (FID, FType, FNumber, FDate, FCurrencyID, FExchangeRate,
+  // FRemainAmountFor, FRemainAmount, FCheckType, FInvoiceID, FZ7Import, FIsInit, FContractNo).
+  // An empty `bill_number` answers them all, oldest first; otherwise the one of that number.
   RecordsetPtr GetARBillForRP(const std::string&, bool arp, int32_t currency_id, int32_t item_id,
-                              bool, const std::string& bill_number) override {
+                              bool refund, const std::string& bill_number) override {
+    const bool all = bill_number.empty();
     return WithSource(kSource, [&] {
-      return ledger_->Query(std::string(kReceiveSelect) +
-                                "WHERE r.FRP = ? AND r.FPre IN (0, 1) AND r.FCurrencyID = ? AND "
-                                "r.FCustomer = ? AND r.FNumber = ?",
-                            {arp ? 1 : 0, currency_id, item_id, bill_number});
+      if (refund) {
+        std::vector<platform::Variant> params{arp ? 1 : 0, currency_id, item_id};
+        if (!all) params.emplace_back(bill_number);
+        return ledger_->Query(
+            std::string(kReceiveSelect) +
+                "WHERE r.FRP = ? AND r.FPre IN (0, 1) AND r.FCurrencyID = ? AND "
+                "r.FCustomer = ? AND " +
+                (all ? "r.FRemainAmountFor <> 0 ORDER BY r.FDate, r.FBillID" : "r.FNumber = ?"),
+            params);
+      }
+      std::vector<platform::Variant> params{arp ? 1 : 0, item_id, currency_id};
+      if (!all) params.emplace_back(bill_number);
+      CachedStatement open = ledger_->db().Cached(
+          std::string(
+              "SELECT c.FBillID AS FID, CASE WHEN c.FType = 1 THEN 3 + 10 * coalesce(i.FIsInit, "
+              "0) ELSE 1 + 10 * coalesce(b.FIsInit, 0) END + 1 - c.FRP AS FType, c.FNumber, "
+              "c.FDate, c.FCurrencyID, coalesce(i.FExchangeRate, b.FExchangeRate, 1) AS "
+              "FExchangeRate, c.FAmountFor, c.FAmount, c.FRemainAmountFor, c.FRemainAmount, 0 "
+              "AS FCheckType, CASE WHEN c.FType = 1 THEN c.FBillID ELSE 0 END AS FInvoiceID, "
+              "coalesce(i.FImport, 0) AS FZ7Import, coalesce(i.FIsInit, b.FIsInit, 0) AS FIsInit, "
+              "c.FContractNo, c.FCustomer FROM t_rp_contact c "
+              "LEFT JOIN t_rp_invoice i ON c.FType = 1 AND i.FInvoiceID = c.FBillID "
+              "LEFT JOIN t_rp_bill b ON c.FType = 3 AND b.FBillID = c.FBillID "
+              "WHERE c.FRP = ? AND c.FCustomer = ? AND c.FCurrencyID = ? AND c.FType IN (1, 3) "
+              "AND c.FRemainAmountFor <> 0") +
+          (all ? " ORDER BY c.FDate, c.FType, c.FBillID" : " AND c.FNumber = ?"));
+      open->BindAll(params);
+      return open->ToRecordset();
     });
   }
 

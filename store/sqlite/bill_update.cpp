@@ -27,6 +27,10 @@ class NewBillUpdateImpl : public services::NewBillUpdate {
     DeleteOtherBill(*ledger_, bill_id, arp);
   }
 
+  void DeleteReceiveBill(const std::string&, int32_t bill_id, bool arp) override {
+    DeleteReceiptBill(*ledger_, bill_id, arp);
+  }
+
  private:
   LedgerPtr ledger_;
 };

@@ -30,6 +30,10 @@ Source SourceOf(int16_t kind) {
       return {"t_rp_invoice", "FInvoiceID", "FFincdate"};
     case services::kVoucherSourceOtherBill:
       return {"t_rp_bill", "FBillID", "FfincDate"};
+    case services::kVoucherSourceReceipt:
+    case services::kVoucherSourcePrepayment:
+    case services::kVoucherSourceRefund:
+      return {"t_rp_receive", "FBillID", "FFincDate"};
     default:
       Fail(kVoucherSource, "Vouchers of source kind " + std::to_string(kind) +
                                " are not made by this version of the ledger");
@@ -71,21 +75,95 @@ struct Proposal {
   std::vector<Line> lines;
 };
 
+// The voucher's day, period and explanation from the bill row.
+void DateTheProposal(Ledger& ledger, platform::Recordset& bill, const std::string& what,
+                     Proposal& proposal) {
+  proposal.day = bill.Field("FDay").ToDate();
+  auto period =
+      ledger.Query("SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
+                   {proposal.day.ToIso()});
+  if (period->RecordCount() == 0) {
+    Fail(kVoucherSource, what + "的日期不在任何会计期间内,不能生成凭证!");
+  }
+  proposal.year = period->Field("FYear").ToInt32();
+  proposal.period = period->Field("FPeriod").ToInt32();
+  proposal.explanation = platform::NullTo(bill.Field("FExplanation"), "").ToString();
+}
+
+// A receipt: the money received and the discount granted against the customer's receivable
+// (receivable side); a payment the other way round. A refund's negative amounts turn the
+// entries over, so every entry stays a positive debit or credit.
+template <class Setting>
+Proposal ReceiptProposal(Ledger& ledger, bool arp, platform::Recordset& bill, Line contact,
+                         Line money, Setting&& setting) {
+  const platform::Currency total = bill.Field("FTotal").ToCurrency();
+  const platform::Currency discount = platform::NullTo(bill.Field("FDiscount"), 0).ToCurrency();
+  Line discount_line;
+  if (discount != platform::Currency()) {
+    discount_line = setting("DiscountAccount");
+  }
+  Proposal proposal;
+  if (arp) {
+    money.debit = total - discount;
+    discount_line.debit = discount;
+    contact.credit = total;
+    proposal.lines = {money, discount_line, contact};
+  } else {
+    contact.debit = total;
+    money.credit = total - discount;
+    discount_line.credit = discount;
+    proposal.lines = {contact, money, discount_line};
+  }
+  for (Line& line : proposal.lines) {
+    if (line.debit < platform::Currency()) {
+      line.credit -= line.debit;
+      line.debit = platform::Currency();
+    }
+    if (line.credit < platform::Currency()) {
+      line.debit -= line.credit;
+      line.credit = platform::Currency();
+    }
+  }
+  std::erase_if(proposal.lines, [](const Line& line) {
+    return line.debit == platform::Currency() && line.credit == platform::Currency();
+  });
+  DateTheProposal(ledger, bill, "单据" + bill.Field("FNumber").ToString(), proposal);
+  return proposal;
+}
+
 Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_id) {
   const Source source = SourceOf(source_kind);
   const bool invoice = source_kind == services::kVoucherSourceInvoice;
-  auto bill = ledger.Query(std::string("SELECT FNumber, FStatus, FVoucherID") +
-                               (invoice ? ", FAmountIncludeTax AS FTotal, FTax, 0 AS FAccountID, "
-                                          "0 AS FTypeAccountID"
-                                        : ", FAmount AS FTotal, 0 AS FTax, FAccountID, "
-                                          "coalesce((SELECT t.FAccountID FROM t_billtype t "
-                                          "WHERE t.FTypeID = FBillType AND t.FCatalogue = CASE "
-                                          "FRP WHEN 1 THEN 11 ELSE 12 END), 0) AS FTypeAccountID") +
-                               ", " + source.date + " AS FDay, FExplanation FROM " + source.table +
-                               " WHERE " + source.key + " = ? AND FRP = ?",
-                           {bill_id, arp ? 1 : 0});
+  const bool receipt = source.table == std::string_view("t_rp_receive");
+  // A receipt bill's money account comes from its bill type of catalogue 13 / 14, an other
+  // bill's from catalogue 11 / 12.
+  auto bill = ledger.Query(
+      std::string("SELECT FNumber, FStatus, FVoucherID") +
+          (invoice ? ", FAmountIncludeTax AS FTotal, FTax, 0 AS FAccountID, "
+                     "0 AS FTypeAccountID, 0 AS FDiscount, 0 AS FPre"
+                   : std::string(", FAmount AS FTotal, 0 AS FTax, "
+                                 "FAccountID, coalesce((SELECT t.FAccountID "
+                                 "FROM t_billtype t WHERE t.FTypeID = "
+                                 "FBillType AND t.FCatalogue = CASE FRP WHEN "
+                                 "1 THEN ") +
+                         (receipt ? "13 ELSE 14" : "11 ELSE 12") + " END), 0) AS FTypeAccountID, " +
+                         (receipt ? "FSettleDiscount AS FDiscount, FPre"
+                                  : "0 AS FDiscount, 0 AS FPre")) +
+          ", " + source.date + " AS FDay, FExplanation FROM " + source.table + " WHERE " +
+          source.key + " = ? AND FRP = ?",
+      {bill_id, arp ? 1 : 0});
   if (bill->RecordCount() == 0) {
     Fail(kVoucherSource, "该单据可能已被其他用户删除,无法生成凭证!");
+  }
+  if (receipt) {
+    const int pre = bill->Field("FPre").ToInt32();
+    const int kind_of_pre = pre == 1    ? services::kVoucherSourcePrepayment
+                            : pre == -1 ? services::kVoucherSourceRefund
+                                        : services::kVoucherSourceReceipt;
+    if (kind_of_pre != source_kind) {
+      Fail(kVoucherSource,
+           "单据" + bill->Field("FNumber").ToString() + "不是该类单据,无法生成凭证!");
+    }
   }
   const std::string what = "单据" + bill->Field("FNumber").ToString();
   const int status = bill->Field("FStatus").ToInt32();
@@ -113,7 +191,8 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
     return line;
   };
   // The counterpart's receivable or payable account against the bill's own account, else
-  // its bill type's, else the side's default account for income or expense.
+  // its bill type's, else the side's default account for income or expense (a receipt's: for
+  // the money, "BankAccount").
   Line contact = setting("ContactAccount");
   int32_t own_account = bill->Field("FAccountID").ToInt32();
   if (own_account <= 0) own_account = bill->Field("FTypeAccountID").ToInt32();
@@ -124,8 +203,9 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
       Fail(kVoucherSource, what + "的对应科目已不存在,请重新选择科目!");
     }
   } else {
-    offset = setting("OffsetAccount");
+    offset = setting(receipt ? "BankAccount" : "OffsetAccount");
   }
+  if (receipt) return ReceiptProposal(ledger, arp, *bill, contact, offset, setting);
   // An invoice splits out its tax: the net amount is the total less the tax, so the entries
   // balance to the cent whatever the invoice's rounding. A tax with no tax account set is
   // refused rather than folded into revenue or cost.

@@ -144,14 +144,20 @@ class CreditEvaluator {
     const Currency limit = setting->Field("FCreditLimit").ToCurrency();
     const int days = setting->Field("FCreditDays").ToInt32();
 
-    Currency open = ledger_
-                        .Scalar(
-                            "SELECT coalesce(sum(CASE WHEN FType IN (1, 3) THEN FRemainAmount "
-                            "ELSE -FRemainAmount END), 0) FROM t_rp_contact WHERE FRP = 1 "
-                            "AND " +
-                                column + " = ?",
-                            {item_id}, 0)
-                        .ToCurrency();
+    Currency open =
+        ledger_
+            .Scalar(
+                // A receipt waiting for its write-off still counts whole in
+                // the journal while its lines already took their part from the
+                // settled bills: that part is counted back once.
+                "SELECT coalesce(sum(CASE WHEN FType IN (1, 3) THEN FRemainAmount "
+                "ELSE -FRemainAmount END), 0) + (SELECT coalesce(sum("
+                "s.FCheckAmount), 0) FROM t_rp_receive_settle s JOIN t_rp_receive r "
+                "ON r.FBillID = s.FBillID WHERE r.FRP = 1 AND r.FCheckType = 3 AND "
+                "r." +
+                    column + " = ?) FROM t_rp_contact WHERE FRP = 1 AND " + column + " = ?",
+                {item_id, item_id}, 0)
+            .ToCurrency();
     // Scalar reads a sum without a declared type: raw ten-thousandths.
     open = Currency::FromRaw(static_cast<int64_t>(open.ToDouble()));
     if (limit > Currency() && open + local > limit) {
@@ -269,7 +275,22 @@ class CreditCheckImpl : public services::CreditCheck {
     return findings.InOrder();
   }
 
-  double GetDisc(const std::string&, int32_t, const std::string&) override { return 0; }
+  // The terms of the item (or, when it has none, the ledger's terms of item 0): the rate of
+  // the shortest period that still covers `days`; 0 when every period has passed. An id that
+  // is no whole number has no terms.
+  double GetDisc(const std::string&, int32_t days, const std::string& item_id) override {
+    const platform::Variant id(platform::Trim(item_id));
+    if (days < 0 || !id.IsNumeric()) return 0;
+    return WithSource(kCheckSource, [&] {
+      return ledger_
+          ->Scalar(
+              "SELECT FRate FROM t_cash_discount WHERE FItemID = (CASE WHEN EXISTS (SELECT 1 "
+              "FROM t_cash_discount WHERE FItemID = ?1) THEN ?1 ELSE 0 END) AND FDays >= ?2 "
+              "ORDER BY FDays LIMIT 1",
+              {id.ToInt32(), days}, 0.0)
+          .ToDouble();
+    });
+  }
 
   bool VerifyCreditPassword(const std::string&, const std::string& entered) override {
     Variant stored = WithSource(kCheckSource, [&] {

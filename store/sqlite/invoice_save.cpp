@@ -16,6 +16,7 @@
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/posting.h"
 #include "store/sqlite/record_fields.h"
+#include "store/sqlite/settlement.h"
 
 namespace pelmora::store {
 
@@ -337,6 +338,9 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
       if (stored.imported) {
         return SaveImportedPlan(posting, stored, invoice_id, arp, header, plan);
       }
+      // Its lines and plan are stored anew with their whole amounts open: not while a receipt
+      // has taken part of them.
+      RefuseSettledBill(ledger, kSource, 1, invoice_id, arp, kThisInvoice, "修改");
     }
 
     const std::string typed = platform::Trim(in.Text("FNumber"));

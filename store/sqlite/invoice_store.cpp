@@ -4,6 +4,7 @@
 #include "store/sqlite/bill_kinds.h"
 #include "store/sqlite/posting.h"
 #include "store/sqlite/service_factories.h"
+#include "store/sqlite/settlement.h"
 
 namespace pelmora::store {
 
@@ -31,6 +32,7 @@ class RPInvoiceImpl : public services::RPInvoice {
         if (!old->Step()) Fail(kSource, "该发票可能已被其他用户删除,请刷新列表!");
         if (old->Int32(1) == 1) Fail(kSource, "请在业务系统删除该发票!");
         RefuseByStatus(kSource, old->Int32(0), kThisInvoice, "删除");
+        RefuseSettledBill(*ledger_, kSource, 1, invoice_id, arp, kThisInvoice, "删除");
       }
       DeleteContactRow(*ledger_, ContactType::kInvoice, invoice_id);
       ledger_->Run("DELETE FROM t_attachment WHERE FScreenID IN (2903, 2904) AND FBillID = ?",

@@ -186,6 +186,10 @@ std::vector<std::string> Ledger::Check() {
        "SELECT v.FNumber FROM t_voucher v WHERE (SELECT coalesce(sum(FDebit), 0) - "
        "coalesce(sum(FCredit), 0) FROM t_voucher_entry e WHERE e.FVoucherID = v.FVoucherID) "
        "<> 0"},
+      {"bill whose open balance is of the other sign or beyond its amount (over-settled)",
+       "SELECT FNumber FROM t_rp_contact WHERE FType IN (1, 3) AND ((FAmountFor >= 0 AND "
+       "(FRemainAmountFor < 0 OR FRemainAmountFor > FAmountFor)) OR (FAmountFor < 0 AND "
+       "(FRemainAmountFor > 0 OR FRemainAmountFor < FAmountFor)))"},
       {"other bill without a contact journal row",
        "SELECT b.FNumber FROM t_rp_bill b WHERE NOT EXISTS (SELECT 1 FROM t_rp_contact c "
        "WHERE c.FType = 3 AND c.FBillID = b.FBillID)"},

@@ -9,6 +9,7 @@
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/posting.h"
 #include "store/sqlite/record_fields.h"
+#include "store/sqlite/settlement.h"
 
 namespace pelmora::store {
 
@@ -131,6 +132,7 @@ void RefuseStoredBill(Ledger& ledger, int32_t bill_id, int rp) {
     Fail(kSource, "该单据可能已被其他用户删除,无法保存!");
   }
   RefuseByStatus(kSource, old->Int32(1), kThisBill, "修改");
+  RefuseSettledBill(ledger, kSource, 3, bill_id, rp == 1, kThisBill, "修改");
 }
 
 }  // namespace
@@ -242,6 +244,7 @@ void DeleteOtherBill(Ledger& ledger, int32_t bill_id, bool arp) {
       if (!old->Step()) Fail(kSource, "该单据可能已被其他用户删除,请刷新列表!");
       RefuseByStatus(kSource, old->Int32(0), kThisBill, "删除");
     }
+    RefuseSettledBill(ledger, kSource, 3, bill_id, arp, kThisBill, "删除");
     DeleteContactRow(ledger, ContactType::kOtherBill, bill_id);
     ledger.Run("DELETE FROM t_attachment WHERE FScreenID = 2902 AND FBillID = ?", {bill_id});
     ledger.Run("DELETE FROM t_rp_bill WHERE FBillID = ?", {bill_id});

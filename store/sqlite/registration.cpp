@@ -46,6 +46,7 @@ void RegisterLedgerServices(platform::ClassRegistry& registry, LedgerPtr ledger,
       {services::kResourceInfoClass, MakeResourceInfo},
       {services::kItemInfoClass, MakeItemInfo},
       {services::kCheckInfosClass, MakeCheckInfos},
+      {services::kNewBillCheckClass, MakeNewBillCheck},
       {services::kRPContractInfoClass, MakeRPContractInfo},
       {services::kRPInvoiceInfoClass, MakeRPInvoiceInfo},
   };

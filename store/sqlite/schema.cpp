@@ -589,6 +589,22 @@ ALTER TABLE t_rPcontractEntry ADD COLUMN FAmountIncludeTaxFor MONEY NOT NULL DEF
 ALTER TABLE t_rPcontractEntry ADD COLUMN FExplanation TEXT NOT NULL DEFAULT '';
 )SQL";
 
+// Opening balances of customers and suppliers are other bills marked as such; receipts settle
+// them like any other bill. The settlement lines are found from the bill they settle. Cash
+// discount terms: paid within FDays days of the bill, FRate percent off; item 0 holds the
+// terms of every item without its own.
+constexpr char kOpeningBalancesV9[] = R"SQL(
+ALTER TABLE t_rp_bill ADD COLUMN FIsInit INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX ix_settle_bill ON t_rp_receive_settle (FID, FType);
+CREATE INDEX ix_contact_open ON t_rp_contact (FRP, FCustomer, FCurrencyID, FType);
+CREATE TABLE t_cash_discount (
+  FItemID INTEGER NOT NULL,
+  FDays INTEGER NOT NULL CHECK (FDays >= 0),
+  FRate REAL NOT NULL CHECK (FRate >= 0 AND FRate < 100),
+  PRIMARY KEY (FItemID, FDays)
+);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -620,6 +636,10 @@ const std::vector<Migration>& Migrations() {
       {7, "Goods lines of invoices written off by receipt bills", kGoodsWriteOffV7},
       {8, "Contract lines with their amount including tax and remark, for contract import",
        kContractLinesV8},
+      {9,
+       "Opening balances as marked other bills; settlement lines found by the bill they "
+       "settle; open bills of an item by currency; cash discount terms",
+       kOpeningBalancesV9},
   };
   return kMigrations;
 }

@@ -31,7 +31,9 @@ INSERT INTO t_profile (FCategory, FKey, FValue) VALUES ('Base', 'AcctType', 'GY'
   ('COM', 'CMNeeded', '1'), ('COM', 'CreditCtlType', '3'),
   ('AR', 'ContactAccount', '1122'), ('AR', 'OffsetAccount', '6051'),
   ('AR', 'OutputTaxAccount', '2221'), ('AP', 'ContactAccount', '2202'),
-  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '2221');
+  ('AP', 'OffsetAccount', '6711'), ('AP', 'InputTaxAccount', '2221'),
+  ('AR', 'BankAccount', '1002'), ('AR', 'DiscountAccount', '6603'),
+  ('AP', 'BankAccount', '1002'), ('AP', 'DiscountAccount', '6603');
 INSERT INTO t_option (FKey, FValue) VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARCheckNeedAudit', '0'), ('FAPCheckNeedAudit', '0'), ('FARVoucherNeedAudit', '1'),
   ('FAPVoucherNeedAudit', '1'), ('FAPPayControl', '0');

@@ -8,6 +8,7 @@
 #include "platform/money.h"
 #include "store/sqlite/posting.h"
 #include "store/sqlite/seed_scripts.h"
+#include "store/sqlite/settlement.h"
 
 namespace pelmora::store::demo {
 
@@ -247,7 +248,8 @@ void InsertReceipt(Ledger& ledger, const DemoReceipt& bill, platform::Date first
       chain.empty() ? amount_for : chain.back().exchange_for + chain.back().expense_for;
   Currency receive = chain.empty() ? amount : LocalAt(ledger, receive_for, receive_cy);
   // A bill with settlement lines waits for its write-off (FCheckType 3); until then all of
-  // it is unsettled, as is a prepayment or a refund.
+  // it is unsettled, as is a prepayment or a refund, while its lines have already taken
+  // their part from the bills they settle.
   const int check_type = bill.lines.empty() ? 0 : 3;
 
   ledger.Run(
@@ -370,6 +372,12 @@ void InsertReceipt(Ledger& ledger, const DemoReceipt& bill, platform::Date first
          0,
          invoice ? line.id : 0,
          settled->Field("FImport")});
+    // The line takes its part from the settled bill's open balance, as a save does.
+    const Taken taken =
+        TakeFromBalance(ledger, kStoreSource, line.type, line.id, settle_for + line_discount_for,
+                        settled->Field("FNumber").ToString());
+    ledger.Run("UPDATE t_rp_receive_settle SET FCheckAmount = ? WHERE FBillID = ? AND FEntryID = ?",
+               {taken.amount, bill.id, entry});
   }
 
   WriteContactRow(ledger.db(), {.rp = bill.arp ? 1 : 0,

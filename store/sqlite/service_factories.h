@@ -30,6 +30,7 @@ platform::ObjectPtr MakeTaskInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeResourceInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeItemInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeCheckInfos(LedgerPtr ledger);
+platform::ObjectPtr MakeNewBillCheck(LedgerPtr ledger);
 platform::ObjectPtr MakeRPContractInfo(LedgerPtr ledger);
 platform::ObjectPtr MakeRPInvoiceInfo(LedgerPtr ledger);
 

@@ -6,6 +6,7 @@
 // thing when the row of that system and object type has every bit of the access asked.
 #include <string>
 
+#include "platform/text.h"
 #include "services/code_rule.h"
 #include "services/lgsar_system.h"
 #include "services/security_info.h"
@@ -88,6 +89,16 @@ class SecurityInfoImpl : public services::SecurityInfo {
   LedgerPtr ledger_;
 };
 
+// The session string names the payable side ("SubID=ap").
+bool PayableSession(const std::string& props) {
+  const std::string folded = platform::LCase(props);
+  size_t at = folded.find("subid=");
+  while (at != std::string::npos && at > 0 && folded[at - 1] != ';' && folded[at - 1] != ' ') {
+    at = folded.find("subid=", at + 1);
+  }
+  return at != std::string::npos && folded.compare(at + 6, 2, "ap") == 0;
+}
+
 // Give-back kind -> numbering rule.
 int32_t RuleOfRedrawKind(int16_t kind) {
   switch (kind) {
@@ -141,8 +152,12 @@ class SystemProfileImpl : public services::SystemProfile {
                       [&] { return ledger_->Profile(section, key, fallback); });
   }
 
-  void RedrawNumber(const std::string&, int32_t number, int16_t kind) override {
+  void RedrawNumber(const std::string& props, int32_t number, int16_t kind) override {
     int32_t rule = RuleOfRedrawKind(kind);
+    // Both sides give a refund's number back with the one kind: the session's side decides
+    // which refund rule issued it, so a payable refund's number is not handed to the
+    // receivable rule.
+    if (kind == services::kRedrawRefund && PayableSession(props)) rule = 46;
     if (rule == 0) {
       Fail(services::kSystemProfileClass,
            "Give-back kind " + std::to_string(kind) + " names no numbering rule");

@@ -320,17 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The receipt bills' settlement lines against the bills they settle: each query counts
-// faults. A line not yet written off takes at most what its bill still has open (all lines
-// of the open receipts together); a written-off one at most the bill's amount.
+// faults. Every line took its part from its bill's open balance when saved, written off or
+// not (a bill may have less open still: an imported invoice's plan settled in the business
+// system); a written-off one at most the bill's amount.
 INSTANTIATE_TEST_SUITE_P(
     Receipts, DemoCatalogue,
     ::testing::Values(
-        Fault{"OpenLinesTakeMoreThanTheBillHasOpen",
-              "SELECT count(*) FROM (SELECT s.FType, s.FID, sum(s.FSettleAmountFor + "
-              "s.FDiscountFor) AS taken FROM t_rp_receive_settle s JOIN t_rp_receive r ON "
-              "r.FBillID = s.FBillID WHERE r.FCheckType <> 1 GROUP BY s.FType, s.FID) t JOIN "
-              "t_rp_contact c ON c.FType = CASE WHEN t.FType IN (3, 4, 13, 14) THEN 1 ELSE 3 "
-              "END AND c.FBillID = t.FID WHERE abs(t.taken) > abs(c.FRemainAmountFor)"},
+        Fault{"OpenBalanceDoesNotShowWhatTheLinesTook",
+              "SELECT count(*) FROM t_rp_contact c WHERE c.FType IN (1, 3) AND "
+              "abs(c.FAmountFor - c.FRemainAmountFor) < abs((SELECT coalesce(sum("
+              "s.FCheckAmountFor), 0) FROM t_rp_receive_settle s WHERE s.FID = c.FBillID AND "
+              "CASE WHEN s.FType IN (3, 4, 13, 14) THEN 1 ELSE 3 END = c.FType))"},
         Fault{"WrittenOffLineBeyondItsBill",
               "SELECT count(*) FROM t_rp_receive_settle s JOIN t_rp_receive r ON r.FBillID = "
               "s.FBillID JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType IN (3, 4, 13, 14) "

@@ -327,27 +327,25 @@ TEST_F(InvoiceSave, CheckedInvoiceCannotBeChangedOrDeleted) {
 }
 
 TEST_F(InvoiceSave, ImportedInvoiceStoresOnlyItsPlanWhileNothingIsSettled) {
-  fx.ledger->Run("UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = 21", {});
+  fx.ledger->Run("UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = 1", {});
   auto header = Header(true, 1, "CHANGED");
-  header->SetValue("FInvoiceID", FixtureLedger::kCustomer2Invoice);
+  header->SetValue("FInvoiceID", FixtureLedger::kOpenInvoice);
   auto lines = Lines({Line(FixtureLedger::kProduct, 1, 1)});
-  auto plan = fx.PlanOf({{"2024-04-08", 1000}, {"2024-05-08", 462}});
-  plan->Item(2).As<platform::Dictionary>()->SetValue("FAmountFor", Currency::FromDouble(462.5));
-  EXPECT_EQ(Save(header, lines, plan), FixtureLedger::kCustomer2Invoice);
+  auto plan = fx.PlanOf({{"2024-04-08", 1000}, {"2024-05-08", 1260}});
+  EXPECT_EQ(Save(header, lines, plan), FixtureLedger::kOpenInvoice);
   EXPECT_EQ(
-      fx.ledger->Scalar("SELECT FNumber FROM t_rp_invoice WHERE FInvoiceID = 21", {}).ToString(),
-      "XS-0003");
-  EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_rp_invoice_plan WHERE FInvoiceID = 21", {})
+      fx.ledger->Scalar("SELECT FNumber FROM t_rp_invoice WHERE FInvoiceID = 1", {}).ToString(),
+      "XSFP000001");
+  EXPECT_EQ(fx.ledger->Scalar("SELECT count(*) FROM t_rp_invoice_plan WHERE FInvoiceID = 1", {})
                 .ToInt32(),
             2);
   // Once a plan row is settled, the plan is refused.
   fx.ledger->Run(
-      "UPDATE t_rp_invoice_plan SET FRemainAmountFor = 0, FRemainAmount = 0 WHERE FInvoiceID = 21 "
+      "UPDATE t_rp_invoice_plan SET FRemainAmountFor = 0, FRemainAmount = 0 WHERE FInvoiceID = 1 "
       "AND FEntryID = 1",
       {});
   const std::string before = fx.Dump();
-  auto plan2 = fx.PlanOf({{"2024-04-09", 1000}, {"2024-05-08", 462}});
-  plan2->Item(2).As<platform::Dictionary>()->SetValue("FAmountFor", Currency::FromDouble(462.5));
+  auto plan2 = fx.PlanOf({{"2024-04-09", 1000}, {"2024-05-08", 1260}});
   auto result = platform::Dictionary::Create();
   EXPECT_COM_ERROR(Service()->Save(fx.props, header, lines, plan2, result), kErrLedgerRule);
   EXPECT_EQ(fx.Dump(), before);

@@ -91,7 +91,8 @@ TEST(StoredReceipt, SettlementLinesWithCurrencyNamesAndTheSettledBillsBalance) {
   EXPECT_EQ(lines->Field("FID").ToInt32(), FixtureLedger::kCheckedBill);
   EXPECT_EQ(lines->Field("FNumber").ToString(), "QT-0002");
   EXPECT_EQ(lines->Field("FSettleAmountFor").ToCurrency(), Currency::FromInt(300));
-  EXPECT_EQ(lines->Field("FRemainAmountFor").ToCurrency(), Currency::FromInt(500));
+  // What QT-0002 has open for this receipt: nothing left now, plus the 300 the line took.
+  EXPECT_EQ(lines->Field("FRemainAmountFor").ToCurrency(), Currency::FromInt(300));
   EXPECT_EQ(lines->Field("FSettleCyName").ToString(), "人民币");
   EXPECT_EQ(lines->Field("FReceiveCyName").ToString(), "人民币");
   lines->MoveNext();
@@ -100,14 +101,15 @@ TEST(StoredReceipt, SettlementLinesWithCurrencyNamesAndTheSettledBillsBalance) {
   EXPECT_EQ(lines->Field("FDiscountFor").ToCurrency(), Currency::FromInt(10));
   EXPECT_EQ(lines->Field("FRemainAmount").ToCurrency(), Currency::Parse("1462.5"));
 
-  // The balance is the settled bill's balance now, not the one kept when the line was made.
+  // The balance is the settled bill's balance now (plus the line's own part), not the one
+  // kept when the line was made.
   fx.ledger->Run(
       "UPDATE t_rp_contact SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FType = 3 AND "
       "FBillID = 2",
       {Currency::FromInt(350), Currency::FromInt(350)});
   lines = info->GetARBillOfSH(fx.props, FixtureLedger::kStoredReceipt);
   lines->MoveFirst();
-  EXPECT_EQ(lines->Field("FRemainAmountFor").ToCurrency(), Currency::FromInt(350));
+  EXPECT_EQ(lines->Field("FRemainAmountFor").ToCurrency(), Currency::FromInt(650));
 
   EXPECT_EQ(info->GetARBillOfSH(fx.props, FixtureLedger::kRefund)->RecordCount(), 0);
 }

@@ -12,6 +12,7 @@
 #include "suite/pick_list.h"
 #include "suite_world.h"
 #include "testing/robot.h"
+#include "testing/settlement_bills.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::suite {
@@ -135,8 +136,8 @@ TEST(ItemLookup, DoubleClickOnARowPicksIt) {
 TEST(OtherLookups, AccountListOpensOnTheGivenAccount) {
   SuiteWorld world;
   world.ui.OnWindow([](controls::Form& form) {
-    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 5)
-        << "6051 is the fifth, after the tax accounts";
+    EXPECT_EQ(form.Get<controls::Grid>("spList").active_row(), 6)
+        << "6051 is the sixth, after the bank and tax accounts";
     Robot(form).PressKey(controls::kKeyReturn);
   });
   auto result = world.Create<services::GLView>(services::kGLViewClass)->accountlookup(3);
@@ -286,6 +287,50 @@ TEST_F(ContractLookupTest, CancelAnswersNothingAndOtherKindsAreRefused) {
   EXPECT_EQ(view->Lookup(8, true, 101), nullptr);
   EXPECT_COM_ERROR(view->Lookup(3, true, 101), platform::err::kInvalidCall);
   EXPECT_EQ(world.ui.windows_shown().size(), 1u);
+}
+
+// The settlement pick list: the customer's open bills in the currency; Space ticks several,
+// Enter answers them in list order with what a settlement line needs.
+TEST(SettlementLookup, TicksSeveralOpenBillsAndAnswersThemInListOrder) {
+  SuiteWorld world;
+  pelmora::testing::AddCustomer2OpenBills(*world.fx.ledger);
+  world.ui.OnWindow([](controls::Form& form) {
+    EXPECT_EQ(ShownNumbers(form), (std::vector<std::string>{"arapBal-102", "QT-0004", "XS-0003"}));
+    Robot robot(form);
+    robot.PressKey(controls::kKeyDown);
+    robot.PressKey(controls::kKeyDown);
+    robot.PressKey(controls::kKeySpace);
+    robot.PressKey(controls::kKeyUp);
+    robot.PressKey(controls::kKeyUp);
+    robot.PressKey(controls::kKeySpace);
+    EXPECT_EQ(ShownNumbers(form),
+              (std::vector<std::string>{"√ arapBal-102", "QT-0004", "√ XS-0003"}));
+    robot.PressKey(controls::kKeyReturn);
+  });
+  auto bills = world.Create<services::ARView>(services::kARViewClass)
+                   ->LookUpARBillForRP(true, 102, 1, std::nullopt);
+  ASSERT_NE(bills, nullptr);
+  ASSERT_EQ(bills->Count(), 2u);
+  auto opening = bills->Item(1).As<platform::Dictionary>();
+  EXPECT_EQ(opening->GetValue("FNumber").ToString(), "arapBal-102");
+  EXPECT_EQ(opening->GetValue("FType").ToInt32(), 11);
+  EXPECT_EQ(opening->GetValue("FIsInit").ToInt32(), 1);
+  auto invoice = bills->Item(2).As<platform::Dictionary>();
+  EXPECT_EQ(invoice->GetValue("FID").ToInt32(), 21);
+  EXPECT_EQ(invoice->GetValue("FType").ToInt32(), 3);
+  EXPECT_EQ(invoice->GetValue("FRemainAmountFor").ToCurrency(), platform::Currency::Parse("752.5"));
+}
+
+TEST(SettlementLookup, EnterWithoutTicksAnswersTheSelectedBillAndCancelNothing) {
+  SuiteWorld world;
+  auto view = world.Create<services::ARView>(services::kARViewClass);
+  world.ui.OnWindow([](controls::Form& form) { Robot(form).PressKey(controls::kKeyReturn); });
+  auto bills = view->LookUpARBillForRP(false, 201, 2, std::nullopt);
+  ASSERT_NE(bills, nullptr);
+  ASSERT_EQ(bills->Count(), 1u);
+  EXPECT_EQ(bills->Item(1).As<platform::Dictionary>()->GetValue("FNumber").ToString(), "CGFP-0031");
+  world.ui.OnWindow([](controls::Form& form) { Robot(form).PressKey(controls::kKeyEscape); });
+  EXPECT_EQ(view->LookUpARBillForRP(true, 102, 1, true), nullptr);
 }
 
 }  // namespace

@@ -109,8 +109,6 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void DeleteReceiveBill();
   void WriteOffReceiveBill();
   void ShowReceiveVoucher();
-  // The message of the last settlement-line or exchange-row check that failed.
-  const std::string& line_error() const { return line_error_; }
 
  protected:
   void WriteOffBill() override { WriteOffReceiveBill(); }
@@ -132,8 +130,6 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   bool HasBillToWorkOn() const;
   void RetakeEditTask();
   int32_t ListRowInt(std::string_view field) const;
-
-  std::string line_error_;
   // ---- end of saving and commands ----
 
  private:

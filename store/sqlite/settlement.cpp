@@ -1,0 +1,207 @@
+// Taking settled amounts from open balances and giving them back (see settlement.h).
+#include "store/sqlite/settlement.h"
+
+#include <vector>
+
+namespace pelmora::store {
+
+namespace {
+
+using platform::Currency;
+
+struct PlanTable {
+  const char* table;
+  const char* key;
+};
+
+PlanTable PlanOfLine(int type) {
+  return IsInvoiceLineType(type) ? PlanTable{"t_rp_invoice_plan", "FInvoiceID"}
+                                 : PlanTable{"t_rp_plan", "FBillID"};
+}
+
+// `local` × `part` / `whole`, rounded half away from zero to `scale` places; exact in integers.
+Currency Share(Currency local, Currency part, Currency whole, int scale) {
+  if (whole.raw() == 0) return Currency();
+  const __int128 product = static_cast<__int128>(local.raw()) * part.raw();
+  __int128 unit = 1;
+  for (int i = scale; i < 4; ++i) unit *= 10;
+  const __int128 divisor = static_cast<__int128>(whole.raw()) * unit;
+  const bool negative = (product < 0) != (divisor < 0);
+  const __int128 n = product < 0 ? -product : product;
+  const __int128 d = divisor < 0 ? -divisor : divisor;
+  __int128 units = (2 * n + d) / (2 * d);  // halves away from zero
+  if (negative) units = -units;
+  return Currency::FromRaw(static_cast<int64_t>(units * unit));
+}
+
+bool SameSignWithin(Currency part, Currency whole) {
+  if (part == Currency()) return true;
+  return part > Currency() ? whole >= part : whole <= part;
+}
+
+struct PlanRowBalance {
+  int32_t entry;
+  Currency amount_for, amount, remain_for, remain;
+};
+
+std::vector<PlanRowBalance> PlanRows(Ledger& ledger, const PlanTable& plan, int32_t id,
+                                     bool latest_first) {
+  const std::string sql = std::string(
+                              "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, "
+                              "FRemainAmount FROM ") +
+                          plan.table + " WHERE " + plan.key + " = ? ORDER BY FDate " +
+                          (latest_first ? "DESC, FEntryID DESC" : ", FEntryID");
+  CachedStatement rows = ledger.db().Cached(sql);
+  rows->Bind(1, id);
+  std::vector<PlanRowBalance> out;
+  while (rows->Step()) {
+    out.push_back({rows->Int32(0), rows->Value(1).ToCurrency(), rows->Value(2).ToCurrency(),
+                   rows->Value(3).ToCurrency(), rows->Value(4).ToCurrency()});
+  }
+  return out;
+}
+
+void SetPlanRemain(Ledger& ledger, const PlanTable& plan, int32_t id, const PlanRowBalance& row) {
+  CachedStatement update = ledger.db().Cached(
+      std::string("UPDATE ") + plan.table + " SET FRemainAmountFor = ?, FRemainAmount = ? WHERE " +
+      plan.key + " = ? AND FEntryID = ?");
+  update->BindAll({row.remain_for, row.remain, id, row.entry});
+  update->Run();
+}
+
+}  // namespace
+
+bool IsInvoiceLineType(int type) { return type == 3 || type == 4 || type == 13 || type == 14; }
+
+bool IsKnownLineType(int type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int ContactTypeOfLine(int type) { return IsInvoiceLineType(type) ? 1 : 3; }
+
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      Currency amount_for, const std::string& what, const Taken* known) {
+  Currency remain_for, remain;
+  if (known != nullptr) {
+    remain_for = known->amount_for;
+    remain = known->amount;
+  } else {
+    CachedStatement journal = ledger.db().Cached(
+        "SELECT FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE FType = ? AND "
+        "FBillID = ?");
+    journal->Bind(1, ContactTypeOfLine(type)).Bind(2, id);
+    if (!journal->Step()) Fail(source, what + "已经不存在,请重新选择要结算的单据!");
+    remain_for = journal->Value(0).ToCurrency();
+    remain = journal->Value(1).ToCurrency();
+  }
+  auto refuse = [&] {
+    Fail(source, what + "的余额(" + remain_for.ToString() + ")不足本次结算金额加折扣额(" +
+                     amount_for.ToString() + "),可能已被其他单据结算,请刷新后重新选择!");
+  };
+  if (amount_for == Currency() || !SameSignWithin(amount_for, remain_for)) refuse();
+
+  // The plan rows give up their balance earliest due date first; the local amount taken is
+  // what the rows gave, so rows and journal row stay equal.
+  Taken taken{amount_for, Currency()};
+  const PlanTable plan = PlanOfLine(type);
+  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, false);
+  if (rows.empty()) {
+    taken.amount = amount_for == remain_for
+                       ? remain
+                       : Share(remain, amount_for, remain_for, ledger.LocalScale());
+  } else {
+    Currency left = amount_for;
+    for (PlanRowBalance& row : rows) {
+      if (left == Currency()) break;
+      if (row.remain_for == Currency() || (row.remain_for > Currency()) != (left > Currency())) {
+        continue;
+      }
+      const Currency part = SameSignWithin(left, row.remain_for) ? left : row.remain_for;
+      const Currency part_local =
+          part == row.remain_for ? row.remain
+                                 : Share(row.remain, part, row.remain_for, ledger.LocalScale());
+      row.remain_for -= part;
+      row.remain -= part_local;
+      taken.amount += part_local;
+      left -= part;
+      SetPlanRemain(ledger, plan, id, row);
+    }
+    if (left != Currency()) refuse();
+  }
+
+  // The journal row only changes while it still covers the take: another workstation's
+  // settlement committed meanwhile leaves no row changed here.
+  CachedStatement take = ledger.db().Cached(
+      "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor - ?1, FRemainAmount = "
+      "FRemainAmount - ?2 WHERE FType = ?3 AND FBillID = ?4 AND ((?1 > 0 AND "
+      "FRemainAmountFor >= ?1) OR (?1 < 0 AND FRemainAmountFor <= ?1))");
+  take->BindAll({amount_for, taken.amount, ContactTypeOfLine(type), id});
+  take->Run();
+  if (ledger.db().Changes() != 1) refuse();
+  return taken;
+}
+
+void GiveBackToBalance(Ledger& ledger, int type, int32_t id, const Taken& taken) {
+  if (taken.amount_for == Currency() && taken.amount == Currency()) return;
+  ledger.Run(
+      "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor + ?, FRemainAmount = "
+      "FRemainAmount + ? WHERE FType = ? AND FBillID = ?",
+      {taken.amount_for, taken.amount, ContactTypeOfLine(type), id});
+  const PlanTable plan = PlanOfLine(type);
+  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, true);
+  Currency left_for = taken.amount_for;
+  Currency left = taken.amount;
+  for (size_t i = 0; i < rows.size() && left_for != Currency(); ++i) {
+    PlanRowBalance& row = rows[i];
+    const Currency room_for = row.amount_for - row.remain_for;
+    if (room_for == Currency() || (room_for > Currency()) != (left_for > Currency())) continue;
+    const Currency part_for = SameSignWithin(left_for, room_for) ? left_for : room_for;
+    // The last part given takes the local amount that is left, so the rows add up.
+    const Currency part = part_for == left_for ? left
+                                               : Share(row.amount - row.remain, part_for, room_for,
+                                                       ledger.LocalScale());
+    row.remain_for += part_for;
+    row.remain += part;
+    left_for -= part_for;
+    left -= part;
+    SetPlanRemain(ledger, plan, id, row);
+  }
+}
+
+void GiveBackLinesOf(Ledger& ledger, int32_t bill_id) {
+  auto lines = ledger.Query(
+      "SELECT FType, FID, FCheckAmountFor, FCheckAmount FROM t_rp_receive_settle WHERE "
+      "FBillID = ? ORDER BY FEntryID DESC",
+      {bill_id});
+  if (lines->RecordCount() == 0) return;
+  for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
+    GiveBackToBalance(
+        ledger, lines->Field("FType").ToInt32(), lines->Field("FID").ToInt32(),
+        {lines->Field("FCheckAmountFor").ToCurrency(), lines->Field("FCheckAmount").ToCurrency()});
+  }
+}
+
+void RefuseSettledBill(Ledger& ledger, std::string_view source, int contact_type, int32_t id,
+                       bool arp, std::string_view noun, std::string_view verb) {
+  const auto settled =
+      ledger.Scalar("SELECT 1 FROM t_rp_receive_settle WHERE FID = ? AND FType IN (?, ?, ?, ?)",
+                    contact_type == 1 ? std::vector<platform::Variant>{id, 3, 4, 13, 14}
+                                      : std::vector<platform::Variant>{id, 1, 2, 11, 12});
+  if (settled.IsEmpty()) return;
+  Fail(source, std::string(noun) + "已被" + (arp ? "收款单" : "付款单") + "结算,不能" +
+                   std::string(verb) + "!");
+}
+
+}  // namespace pelmora::store

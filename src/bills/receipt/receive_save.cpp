@@ -43,9 +43,6 @@ constexpr char kNumberReplaced[] = "单据号重复，系统自动生成的单�
 constexpr char kNumberNotCommitted[] =
     "单据已保存，但单据编码规则的流水号未能更新，下一张新单据可能提示单据号重复:\n";
 
-// "#.00" of an amount: two decimals, halves away from zero.
-std::string TwoDecimals(Currency value) { return value.Round(2).ToString(); }
-
 // The first field of the current row (a query's single column, whatever its name).
 Variant FirstField(const platform::Recordset& rows) {
   if (rows.Columns().empty()) return Variant();

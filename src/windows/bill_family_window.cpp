@@ -79,4 +79,20 @@ ReferenceField& BillFamilyWindow::AddFixedClassField(ReferenceField description,
   return AddReferenceField(std::move(description));
 }
 
+bool BillFamilyWindow::PeopleMissingAccepted(const ReferenceField& department,
+                                             const ReferenceField& employee) {
+  auto missing = [](const ReferenceField& f) {
+    return f.field->enabled() && support::ItemIdOf(*f.field) <= 0;
+  };
+  if (!missing(department) && !missing(employee)) return true;
+  const platform::MsgAnswer answer =
+      services_.ui().MessageBox("没有录入部门或业务员信息，是否继续保存单据？", kPromptTitle,
+                                platform::MsgIcon::kExclamation, platform::MsgButtons::kYesNo);
+  if (answer == platform::MsgAnswer::kYes) return true;
+  for (const ReferenceField* f : {&department, &employee}) {
+    if (f->field->enabled() && IsOpen() && CanFocus(*f->field)) SetFocus(*f->field);
+  }
+  return false;
+}
+
 }  // namespace pelmora::windows

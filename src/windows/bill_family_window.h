@@ -79,6 +79,10 @@ class BillFamilyWindow : public FamilyWindow {
   // A reference field of one fixed item class (department, employee): offered, picked and
   // resolved by number in that class.
   ReferenceField& AddFixedClassField(ReferenceField description, int32_t item_class);
+  // Saving with an enabled department or employee field left empty asks "没有录入部门或业务员
+  // 信息，是否继续保存单据？" (Yes/No); false when the user says No, with the focus put on the
+  // empty fields (the employee's last). True when both are filled or the user says Yes.
+  bool PeopleMissingAccepted(const ReferenceField& department, const ReferenceField& employee);
 
   // The automatic list option in the settings store.
   bool ReadHotTraceOption();

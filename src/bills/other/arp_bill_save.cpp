@@ -33,7 +33,6 @@ using platform::Currency;
 using platform::Date;
 using platform::Variant;
 
-constexpr char kPersonQuestion[] = "没有录入部门或业务员信息，是否继续保存单据？";
 constexpr char kNumberReplaced[] = "单据号重复，系统自动生成的单据号为:";
 constexpr char kCreditScreen[] = "020300";
 
@@ -181,20 +180,7 @@ bool ARPBill::ValidateBill() {
   if (support::ItemIdOf(*customer_->field) <= 0) {
     return fail(texts.need_customer, customer_->field);
   }
-  const bool department_missing =
-      department_->field->enabled() && support::ItemIdOf(*department_->field) <= 0;
-  const bool employee_missing =
-      employee_->field->enabled() && support::ItemIdOf(*employee_->field) <= 0;
-  if (department_missing || employee_missing) {
-    const platform::MsgAnswer answer =
-        services_.ui().MessageBox(kPersonQuestion, windows::kPromptTitle,
-                                  platform::MsgIcon::kExclamation, platform::MsgButtons::kYesNo);
-    if (answer != platform::MsgAnswer::kYes) {
-      if (department_->field->enabled()) FocusIfPossible(*department_->field);
-      if (employee_->field->enabled()) FocusIfPossible(*employee_->field);
-      return false;
-    }
-  }
+  if (!PeopleMissingAccepted(*department_, *employee_)) return false;
   if (platform::Trim(number_->text()).empty()) return fail("请填入单据号码!", number_);
   // A rate of 0 passes, though the message asks for one above zero.
   if (rate_->value() < 0) return fail("计息利率应大于零!", rate_);

@@ -38,7 +38,6 @@ namespace {
 using platform::Currency;
 using platform::Variant;
 
-constexpr char kPersonQuestion[] = "没有录入部门或业务员信息，是否继续保存单据？";
 constexpr char kNumberReplaced[] = "单据号重复，系统自动生成的单据号为:";
 constexpr char kNumberNotCommitted[] =
     "单据已保存，但单据编码规则的流水号未能更新，下一张新单据可能提示单据号重复:\n";
@@ -139,20 +138,7 @@ bool NewReceiveBill::ValidateReceiveBill() {
   if (support::ItemIdOf(*customer_->field) <= 0) {
     return fail("请填入" + item_class_->text() + "!", customer_->field);
   }
-  const bool department_missing =
-      department_->field->enabled() && support::ItemIdOf(*department_->field) <= 0;
-  const bool employee_missing =
-      employee_->field->enabled() && support::ItemIdOf(*employee_->field) <= 0;
-  if (department_missing || employee_missing) {
-    const platform::MsgAnswer answer =
-        services_.ui().MessageBox(kPersonQuestion, windows::kPromptTitle,
-                                  platform::MsgIcon::kExclamation, platform::MsgButtons::kYesNo);
-    if (answer != platform::MsgAnswer::kYes) {
-      if (department_->field->enabled()) fail("", department_->field);
-      if (employee_->field->enabled()) fail("", employee_->field);
-      return false;
-    }
-  }
+  if (!PeopleMissingAccepted(*department_, *employee_)) return false;
   if (platform::Trim(number_->text()).empty()) return fail("请填入单据号码!", number_);
   const platform::Date period_start = support::CurrentPeriodStart(services_, arp);
   if (!fin_date_->value() || *fin_date_->value() < period_start) {

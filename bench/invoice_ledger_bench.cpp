@@ -11,7 +11,8 @@
 // Opening: Bill::Show opens frmInvoiceAr on a stored 1,000-line invoice (lists, edit task,
 // header, lines and plan read through the invoice services, each line put into the model and
 // the grid, totals summed) and the window is closed; against it, the raw select of the
-// invoice's line rows, every column of every row read with the SQLite API. Goal: at most 3x.
+// invoice's line rows with their product and unit (the rows the window shows), every column
+// of every row read with the SQLite API. Goal: at most 3x.
 // The window opened on a one-line invoice shows what it costs whatever its lines.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -220,9 +221,14 @@ void BM_RawSelectOfItsLines(benchmark::State& state) {
   const int32_t id = StoreInvoice(fx, lines);
   sqlite3* db = fx.ledger->db().handle();
   sqlite3_stmt* select = nullptr;
-  Check(sqlite3_prepare_v2(
-            db, "SELECT * FROM t_rp_invoice_entry WHERE FInvoiceID = ? ORDER BY FEntryID", -1,
-            &select, nullptr),
+  // The rows the window shows: each line with its product's and unit's number and name.
+  Check(sqlite3_prepare_v2(db,
+                           "SELECT l.*, p.FNumber, p.FName, u.FNumber, u.FName, u.FUnitGroupID "
+                           "FROM t_rp_invoice_entry l "
+                           "LEFT JOIN t_item p ON p.FItemID = l.FProductID "
+                           "LEFT JOIN t_unit u ON u.FMeasureUnitID = l.FUnitID "
+                           "WHERE l.FInvoiceID = ? ORDER BY l.FEntryID",
+                           -1, &select, nullptr),
         db);
   for (auto _ : state) {
     sqlite3_reset(select);

@@ -162,7 +162,12 @@ const Grid::Cell* Grid::PeekCell(int32_t col, int32_t row) const {
 
 Grid::Cell& Grid::TouchCell(int32_t col, int32_t row) {
   Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (r.cells.size() <= static_cast<size_t>(col)) r.cells.resize(static_cast<size_t>(col) + 1);
+  if (r.cells.size() <= static_cast<size_t>(col)) {
+    // A row once written is usually written across: room for every column at once spares
+    // a long bill's load a reallocation per cell.
+    r.cells.reserve(cols_.size());
+    r.cells.resize(static_cast<size_t>(col) + 1);
+  }
   return r.cells[static_cast<size_t>(col)];
 }
 
@@ -265,6 +270,37 @@ const std::string& Grid::Value(int32_t col, int32_t row) const {
   return c != nullptr ? c->text : kEmpty;
 }
 
+namespace {
+
+// True when `t` is already what a number cell of `decimals` places holds: an optional minus,
+// whole digits without leading zeros, exactly `decimals` places, at most 15 digits (so the
+// number comes back from a double unchanged) and no negative zero. A window loading a long
+// bill writes its amounts in this form, and parsing and formatting them again would only
+// give the same text back.
+bool IsCanonicalFixed(std::string_view t, int32_t decimals) {
+  size_t i = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (negative) ++i;
+  const size_t whole_start = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t whole = i - whole_start;
+  if (whole == 0 || (whole > 1 && t[whole_start] == '0')) return false;
+  size_t places = 0;
+  if (i < t.size()) {
+    if (t[i] != '.' || decimals <= 0) return false;
+    ++i;
+    const size_t frac_start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    places = i - frac_start;
+    if (i != t.size()) return false;
+  }
+  if (places != static_cast<size_t>(std::max(decimals, 0)) || whole + places > 15) return false;
+  if (negative && t.find_first_not_of("0.", whole_start) == std::string_view::npos) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> Grid::Normalize(const CellFormat& format, std::string_view in, bool user,
                                            int32_t* error, std::string* why) {
   std::string_view t = text::Trim(in);
@@ -286,6 +322,8 @@ std::optional<std::string> Grid::Normalize(const CellFormat& format, std::string
     case CellType::kFloat:
     case CellType::kInteger: {
       if (t.empty()) return std::string();
+      const int32_t places = format.type == CellType::kFloat ? format.decimals : 0;
+      if (!user && IsCanonicalFixed(t, places)) return std::string(t);
       std::optional<double> v = text::ParseNumber(t);
       if (!v) {
         *error = err::kTypeMismatch;
@@ -530,6 +568,12 @@ void Grid::SetFloatDecimals(int32_t col, int32_t row, int32_t decimals) {
     Fail(err::kInvalidPropertyValue, "Grid '" + FullName() +
                                          "': decimal places must be 0 to 15, not " +
                                          std::to_string(decimals));
+  }
+  // A single cell already at these places keeps its format (a long bill's load sets the
+  // places of every line, mostly to what they already are).
+  if (col > 0 && row > 0 && col <= max_cols() && row <= max_rows()) {
+    const CellFormat& now = formats_[FormatIdAt(col, row)];
+    if (now.type == CellType::kInteger || now.decimals == decimals) return;
   }
   ChangeFormats(col, row, [decimals](const CellFormat& old) {
     CellFormat f = old;

@@ -57,7 +57,7 @@ void RoundDigits(std::string& int_part, std::string& frac_part, int32_t decimals
 
 // Splits the shortest fixed text of |value| into integer and fraction digits.
 void ShortestDigits(double value, std::string& int_part, std::string& frac_part) {
-  std::array<char, 400> buf{};
+  std::array<char, 400> buf;  // to_chars writes what is read
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
                                  std::chars_format::fixed);
   std::string_view s(buf.data(), ec == std::errc() ? static_cast<size_t>(end - buf.data()) : 0);
@@ -147,7 +147,7 @@ double RoundHalfAway(double value, int32_t decimals) {
 std::string FormatShortest(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";  // no "-0"
-  std::array<char, 400> buf{};
+  std::array<char, 400> buf;  // to_chars writes what is read
   auto [end, ec] =
       std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";

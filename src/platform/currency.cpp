@@ -30,6 +30,14 @@ int64_t Narrow(Wide value, std::string_view what) {
   return static_cast<int64_t>(value);
 }
 
+// As above, with the description built only when the value does not fit: rounding and
+// negating are on every amount's way to the screen and the ledger.
+template <class Describe>
+int64_t NarrowOr(Wide value, Describe describe) {
+  if (value > kMax || value < kMin) RaiseOverflow(describe());
+  return static_cast<int64_t>(value);
+}
+
 // Divides by `divisor` (> 0), rounding the quotient half to even.
 Wide DivideHalfEven(Wide value, Wide divisor) {
   Wide quotient = value / divisor;
@@ -123,7 +131,8 @@ bool ParseDecimal(std::string_view text, int64_t* raw) {
 }  // namespace
 
 Currency Currency::FromInt(int64_t units) {
-  return Currency(Narrow(static_cast<Wide>(units) * kScale, std::to_string(units)));
+  return Currency(
+      NarrowOr(static_cast<Wide>(units) * kScale, [units] { return std::to_string(units); }));
 }
 
 Currency Currency::FromDouble(double value) {
@@ -170,11 +179,11 @@ Currency Currency::Round(int decimals) const {
   Wide remainder = raw_ % unit;
   if (remainder < 0) remainder = -remainder;
   if (remainder * 2 >= unit) quotient += raw_ < 0 ? -1 : 1;
-  return Currency(Narrow(quotient * unit, ToString()));
+  return Currency(NarrowOr(quotient * unit, [this] { return ToString(); }));
 }
 
 Currency Currency::operator-() const {
-  return Currency(Narrow(-static_cast<Wide>(raw_), ToString()));
+  return Currency(NarrowOr(-static_cast<Wide>(raw_), [this] { return ToString(); }));
 }
 
 Currency Currency::operator+(Currency other) const {

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "1,234,567.89"},
         CellCase{"FloatReadsSeparators", CellFormat::Float(2), "1,170", "1170.00", "1170.00"},
         CellCase{"FloatBlankStaysEmpty", CellFormat::Float(2), " ", "", ""},
+        // Texts already in a cell's own form are taken as they stand; near misses are not.
+        CellCase{"FloatInItsFormStays", CellFormat::Float(2), "-1234.50", "-1234.50", "-1234.50"},
+        CellCase{"FloatNegativeZeroLosesItsSign", CellFormat::Float(2), "-0.00", "0.00", "0.00"},
+        CellCase{"FloatLeadingZerosDropped", CellFormat::Float(2), "007.50", "7.50", "7.50"},
+        CellCase{"FloatTooFewPlacesPadded", CellFormat::Float(2), "7.5", "7.50", "7.50"},
+        CellCase{"FloatPointWithoutPlaces", CellFormat::Float(0), "8.", "8", "8"},
         CellCase{"IntegerRounds", CellFormat::Integer(), "12.5", "13", "13"},
         CellCase{"DateFromMonthDayYear", CellFormat::Date(), "03312024", "2024-03-31",
                  "2024-03-31"},

@@ -82,16 +82,18 @@ std::optional<platform::Date> DateOf(const Variant& value) {
 
 // ---- the definitions ----
 
-std::optional<InvoiceWindow::FreeItemDef> InvoiceWindow::FreeItemOf(int32_t n, bool head) const {
-  if (!free_items_) return std::nullopt;
-  platform::Recordset& rs = *free_items_;
+namespace {
+
+// The shown definition of free item `n` of the header or of the lines in `rs`.
+std::optional<InvoiceWindow::FreeItemDef> ReadFreeItemDef(platform::Recordset& rs, int32_t n,
+                                                          bool head) {
   rs.SetFilter(" FShow =1 and FFieldName='FFreeItem" + std::to_string(n) +
                "' and FHead = " + (head ? "1" : "0"));
   if (rs.Eof()) return std::nullopt;
   auto number = [&](const char* field) {
     return rs.HasField(field) ? platform::NullTo(rs.Field(field), 0).ToInt32() : 0;
   };
-  FreeItemDef def;
+  InvoiceWindow::FreeItemDef def;
   def.caption =
       rs.HasField("FCaption") ? platform::NullTo(rs.Field("FCaption"), "").ToString() : "";
   def.data_type = number("FDataType");
@@ -100,6 +102,8 @@ std::optional<InvoiceWindow::FreeItemDef> InvoiceWindow::FreeItemOf(int32_t n, b
   def.must_input = std::abs(number("FMustInput")) == 1;
   return def;
 }
+
+}  // namespace
 
 int32_t InvoiceWindow::FreeItemColumn(int32_t n) const {
   const DetailColumns& c = design().columns;
@@ -125,21 +129,25 @@ void InvoiceWindow::PrepareFreeItems() {
   }
   detail_->SetText(c.free_item1, 0, "自由项一");
   detail_->SetText(c.free_item2, 0, "自由项二");
+  bool any_header = false;
   try {
     auto info = services_.Create<services::RPInvoiceInfo>(services::kRPInvoiceInfoClass);
     auto filter = platform::Dictionary::Create();
     filter->SetValue("FBillType", arp ? 1 : 3);
-    free_items_ = info->GetFreeItem(Props(), filter);
     // No definitions at all: nothing to lay out, check, store or show.
-    if (free_items_ && free_items_->RecordCount() == 0) free_items_ = nullptr;
+    if (platform::RecordsetPtr rs = info->GetFreeItem(Props(), filter);
+        rs && rs->RecordCount() > 0) {
+      for (int32_t n = 1; n <= 2; ++n) {
+        for (bool head : {false, true}) {
+          free_item_defs_[FreeItemSlot(n, head)] = ReadFreeItemDef(*rs, n, head);
+        }
+      }
+      rs->SetFilter(" FHead = 1 and FShow = 1 ");
+      any_header = !rs->Eof();
+    }
   } catch (const platform::ComError& error) {
-    free_items_ = nullptr;
+    for (auto& def : free_item_defs_) def.reset();
     services_.Public().ShowError(error, windows::kErrorTitle, "");
-  }
-  bool any_header = false;
-  if (free_items_) {
-    free_items_->SetFilter(" FHead = 1 and FShow = 1 ");
-    any_header = !free_items_->Eof();
   }
   if (!any_header) {
     // The footer moves up into the free items' row and the window gets shorter.
@@ -156,9 +164,9 @@ void InvoiceWindow::PrepareFreeItems() {
     Move(left(), top(), width(), height() - kFreeItemRowHeight);
   }
   // Header item 2, then item 1, which takes item 2's place when that one is not shown.
-  const std::optional<FreeItemDef> head2 = FreeItemOf(2, true);
+  const std::optional<FreeItemDef>& head2 = FreeItemOf(2, true);
   for (int32_t n = 2; n >= 1; --n) {
-    const std::optional<FreeItemDef> def = n == 2 ? head2 : FreeItemOf(1, true);
+    const std::optional<FreeItemDef>& def = n == 2 ? head2 : FreeItemOf(1, true);
     controls::Control& label = Get("lblFreeItem", n - 1);
     controls::Grid& grid = FreeItemGrid(n);
     controls::CellFormat format;
@@ -178,7 +186,7 @@ void InvoiceWindow::PrepareFreeItems() {
     grid.SetVisible(true);
   }
   for (int32_t n = 1; n <= 2; ++n) {
-    const std::optional<FreeItemDef> def = FreeItemOf(n, false);
+    const std::optional<FreeItemDef>& def = FreeItemOf(n, false);
     const int32_t col = FreeItemColumn(n);
     if (!def) continue;
     controls::CellFormat format;
@@ -195,7 +203,7 @@ void InvoiceWindow::PrepareFreeItems() {
 
 std::string InvoiceWindow::CheckFreeItem(int32_t n, bool head, const controls::Grid& grid,
                                          int32_t col, int32_t row) const {
-  const std::optional<FreeItemDef> def = FreeItemOf(n, head);
+  const std::optional<FreeItemDef>& def = FreeItemOf(n, head);
   if (!def || !def->must_input) return "";
   bool filled = true;
   switch (TypeOf(def->data_type)) {
@@ -221,7 +229,7 @@ std::string InvoiceWindow::CheckFreeItem(int32_t n, bool head, const controls::G
 
 void InvoiceWindow::StoreFreeItem(platform::Dictionary& record, int32_t n, bool head,
                                   const controls::Grid& grid, int32_t col, int32_t row) const {
-  const std::optional<FreeItemDef> def = FreeItemOf(n, head);
+  const std::optional<FreeItemDef>& def = FreeItemOf(n, head);
   if (!def) return;
   const std::string key = "FFreeItem" + std::to_string(n);
   switch (TypeOf(def->data_type)) {
@@ -251,7 +259,7 @@ void InvoiceWindow::StoreFreeItem(platform::Dictionary& record, int32_t n, bool 
 
 void InvoiceWindow::ShowFreeItem(int32_t n, bool head, controls::Grid& grid, int32_t col,
                                  int32_t row, const Variant& value) const {
-  const std::optional<FreeItemDef> def = FreeItemOf(n, head);
+  const std::optional<FreeItemDef>& def = FreeItemOf(n, head);
   if (!def || value.IsNull() || value.IsEmpty()) return;
   switch (TypeOf(def->data_type)) {
     case FreeItemType::kText:
@@ -322,13 +330,6 @@ void InvoiceWindow::ShowHeaderFreeItems(const platform::Recordset& rs) {
     const std::string key = "FFreeItem" + std::to_string(n);
     if (rs.HasField(key))
       ShowFreeItem(n, true, FreeItemGrid(n), kHeaderCol, kHeaderRow, rs.Field(key));
-  }
-}
-
-void InvoiceWindow::ShowLineFreeItems(const platform::Recordset& rs, int32_t row) {
-  for (int32_t n = 1; n <= 2; ++n) {
-    const std::string key = "FFreeItem" + std::to_string(n);
-    if (rs.HasField(key)) ShowFreeItem(n, false, *detail_, FreeItemColumn(n), row, rs.Field(key));
   }
 }
 

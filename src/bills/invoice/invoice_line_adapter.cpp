@@ -30,6 +30,21 @@ platform::Currency CellValue(const controls::Grid& grid, int32_t col, int32_t ro
   return sign < 0 ? -value : value;
 }
 
+// `value` as a number cell of `decimals` places holds it ("12.50"), so the grid takes it as
+// it stands; the grid rounds anything else itself.
+std::string CellText(platform::Currency value, int32_t decimals) {
+  if (decimals < 0 || decimals > 4) return value.ToString();
+  std::string text = value.Round(decimals).ToString();
+  if (decimals == 0) return text;
+  size_t point = text.find('.');
+  if (point == std::string::npos) {
+    point = text.size();
+    text.push_back('.');
+  }
+  text.append(static_cast<size_t>(decimals) - (text.size() - point - 1), '0');
+  return text;
+}
+
 }  // namespace
 
 namespace {
@@ -73,7 +88,7 @@ void InvoiceWindow::WriteSigned(controls::Grid& grid, int32_t col, int32_t row,
                                 platform::Currency value) {
   const bool red = NegativeRed() && value < platform::Currency();
   grid.SetCellForeColor(col, row, red ? controls::kRed : controls::kBlack);
-  grid.SetText(col, row, (red ? -value : value).ToString());
+  grid.SetText(col, row, CellText(red ? -value : value, grid.FloatDecimals(col, row)));
 }
 
 void InvoiceWindow::WriteBack(int32_t row, const LineValues& line, const LineChange& change) {

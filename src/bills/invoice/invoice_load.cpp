@@ -194,10 +194,53 @@ double InvoiceWindow::OtherPriceOf(double price, double rate) const {
   return price;
 }
 
+namespace {
+
+// The line fields a load reads, each column looked up once: a long invoice would otherwise
+// look every name up again on every line.
+class LineReader {
+ public:
+  explicit LineReader(const Recordset& rs) : rs_(rs) {}
+
+  // The column of `field`, -1 when the result has none.
+  int Column(std::string_view field) const { return rs_.FieldIndex(field); }
+
+  void SetRow(size_t row) { row_ = row; }
+  const Variant& Value(int column) const {
+    static const Variant kNone;
+    return column < 0 ? kNone : rs_.StoredValue(row_, static_cast<size_t>(column));
+  }
+  std::string Text(int column) const {
+    const Variant& v = Value(column);
+    return v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+  }
+  int32_t Id(int column) const {
+    const Variant& v = Value(column);
+    return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt32();
+  }
+  double Number(int column) const {
+    const Variant& v = Value(column);
+    return v.IsNull() || v.IsEmpty() ? 0 : v.ToDouble();
+  }
+  Currency Money(int column) const {
+    const Variant& v = Value(column);
+    return v.IsNull() || v.IsEmpty() ? Currency() : v.ToCurrency();
+  }
+
+ private:
+  const Recordset& rs_;
+  size_t row_ = 0;
+};
+
+}  // namespace
+
 void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
   const InvoiceDesign d = design();
   const DetailColumns& c = d.columns;
-  if (rs.Eof()) warnings += kLinesLost;
+  // Every stored line of the invoice, as the store answered them (the result is not
+  // filtered).
+  const size_t count = rs.StoredRowCount();
+  if (count == 0) warnings += kLinesLost;
   // The quantity and price decimals of each product, read once per load.
   std::map<int32_t, std::pair<int32_t, int32_t>> product_decimals;
   const std::string props = Props();
@@ -213,44 +256,71 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
     product_decimals.emplace(product, decimals);
     return decimals;
   };
-  int32_t row = 0;
-  for (; !rs.Eof(); rs.MoveNext()) {
-    ++row;
-    if (row >= detail_->max_rows()) detail_->SetMaxRows(row + 1);
-    const std::string product_number = TextOf(rs, "FProductNumber");
-    const std::string product_name = TextOf(rs, "FProductName");
-    detail_->SetText(c.code, row, product_number);
-    detail_->SetText(c.item_number, row, product_number);
-    detail_->SetText(c.product, row, product_name);
-    detail_->SetText(c.item_name, row, product_name);
-    detail_->SetText(c.item_id, row, std::to_string(IdOf(rs, "FProductID")));
-    const auto [qty_decimals, price_decimals] = decimals_of(IdOf(rs, "FProductID"));
+  LineReader line(rs);
+  const int product_number = line.Column("FProductNumber");
+  const int product_name = line.Column("FProductName");
+  const int product_id = line.Column("FProductID");
+  const int model = line.Column("FProductModel");
+  const int unit_name = line.Column("FUnitName");
+  const int unit_id = line.Column("FUnitID");
+  const int unit_number = line.Column("FUnitNumber");
+  const int unit_group = line.Column("FUnitGroupID");
+  const int tax_rate = line.Column("FTaxRate");
+  const int quantity = line.Column("FQuantity");
+  const int price_for = line.Column("FPriceFor");
+  const int discount = line.Column("FBusinessDiscountRate");
+  const int amount = line.Column("FAmountFor");
+  const int tax = line.Column("FTaxFor");
+  const int gross = line.Column("FAmountIncludeTaxFor");
+  const int surcharge = line.Column("FAddCostFor");
+  const int remark = line.Column("FExplanation");
+  const int batch = line.Column("FBatchNo");
+  const int free_item[2] = {line.Column("FFreeItem1"), line.Column("FFreeItem2")};
+  // The grid keeps one empty row after the lines; growing it once spares a long invoice
+  // a grid resize per line.
+  const auto rows = static_cast<int32_t>(count);
+  if (rows >= detail_->max_rows()) detail_->SetMaxRows(rows + 1);
+  for (int32_t row = 1; row <= rows; ++row) {
+    line.SetRow(static_cast<size_t>(row - 1));
+    const std::string number = line.Text(product_number);
+    const std::string name = line.Text(product_name);
+    detail_->SetText(c.code, row, number);
+    detail_->SetText(c.item_number, row, number);
+    detail_->SetText(c.product, row, name);
+    detail_->SetText(c.item_name, row, name);
+    const int32_t product = line.Id(product_id);
+    detail_->SetText(c.item_id, row, std::to_string(product));
+    const auto [qty_decimals, price_decimals] = decimals_of(product);
     SetLineDecimals(row, qty_decimals, price_decimals);
-    detail_->SetText(c.model, row, TextOf(rs, "FProductModel"));
-    detail_->SetText(c.unit, row, TextOf(rs, "FUnitName"));
-    detail_->SetText(c.unit_name, row, TextOf(rs, "FUnitName"));
-    detail_->SetText(c.unit_id, row, std::to_string(IdOf(rs, "FUnitID")));
-    detail_->SetText(c.unit_number, row, TextOf(rs, "FUnitNumber"));
-    detail_->SetText(c.unit_group, row, std::to_string(IdOf(rs, "FUnitGroupID")));
-    const double rate = NumberOf(rs, "FTaxRate");
+    detail_->SetText(c.model, row, line.Text(model));
+    const std::string unit = line.Text(unit_name);
+    detail_->SetText(c.unit, row, unit);
+    detail_->SetText(c.unit_name, row, unit);
+    detail_->SetText(c.unit_id, row, std::to_string(line.Id(unit_id)));
+    detail_->SetText(c.unit_number, row, line.Text(unit_number));
+    detail_->SetText(c.unit_group, row, std::to_string(line.Id(unit_group)));
+    const double rate = line.Number(tax_rate);
     detail_->SetNumber(c.tax_rate, row, rate * 100);
-    WriteSigned(*detail_, c.quantity, row, Currency::FromDouble(NumberOf(rs, "FQuantity")));
-    const double price = NumberOf(rs, "FPriceFor");
+    WriteSigned(*detail_, c.quantity, row, Currency::FromDouble(line.Number(quantity)));
+    const double price = line.Number(price_for);
     detail_->SetNumber(c.price, row, price);
     detail_->SetNumber(c.other_price, row, OtherPriceOf(price, rate));
-    if (rs.HasField("FBusinessDiscountRate") && !rs.Field("FBusinessDiscountRate").IsNull()) {
-      detail_->SetNumber(c.discount, row, NumberOf(rs, "FBusinessDiscountRate") * 100);
+    if (discount >= 0 && !line.Value(discount).IsNull()) {
+      detail_->SetNumber(c.discount, row, line.Number(discount) * 100);
     }
-    WriteSigned(*detail_, c.net, row, MoneyOf(rs, "FAmountFor"));
-    WriteSigned(*detail_, c.tax, row, MoneyOf(rs, "FTaxFor"));
-    WriteSigned(*detail_, c.gross, row, MoneyOf(rs, "FAmountIncludeTaxFor"));
-    if (d.surcharge()) WriteSigned(*detail_, c.surcharge, row, MoneyOf(rs, "FAddCostFor"));
-    detail_->SetText(c.remark, row, TextOf(rs, "FExplanation"));
-    detail_->SetText(c.batch, row, TextOf(rs, "FBatchNo"));
-    ShowLineFreeItems(rs, row);
+    WriteSigned(*detail_, c.net, row, line.Money(amount));
+    WriteSigned(*detail_, c.tax, row, line.Money(tax));
+    WriteSigned(*detail_, c.gross, row, line.Money(gross));
+    if (d.surcharge()) WriteSigned(*detail_, c.surcharge, row, line.Money(surcharge));
+    detail_->SetText(c.remark, row, line.Text(remark));
+    detail_->SetText(c.batch, row, line.Text(batch));
+    for (int32_t n = 1; n <= 2; ++n) {
+      if (free_item[n - 1] < 0) continue;
+      ShowFreeItem(n, false, *detail_, FreeItemColumn(n), row, line.Value(free_item[n - 1]));
+    }
   }
-  detail_rows_ = row;
-  for (int32_t r = 1; r <= row; ++r) {
+  detail_rows_ = rows;
+  for (int32_t r = 1; r <= rows; ++r) {
     detail_->SetRowData(r, ValidateDetailRow(r, false).empty() ? 1 : 0);
   }
 }

@@ -170,7 +170,9 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
     bool must_input = false;
   };
   // The shown definition of free item `n` (1 or 2) of the header or of the lines.
-  std::optional<FreeItemDef> FreeItemOf(int32_t n, bool head) const;
+  const std::optional<FreeItemDef>& FreeItemOf(int32_t n, bool head) const {
+    return free_item_defs_[FreeItemSlot(n, head)];
+  }
   // "" when the item is filled or need not be; else "请输入" + "单据头"/"单据体" + caption.
   std::string CheckFreeItem(int32_t n, bool head, const controls::Grid& grid, int32_t col,
                             int32_t row) const;
@@ -231,7 +233,6 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void StoreHeaderFreeItems(platform::Dictionary& header);
   void StoreLineFreeItems(platform::Dictionary& entry, int32_t row) const;
   void ShowHeaderFreeItems(const platform::Recordset& rs);
-  void ShowLineFreeItems(const platform::Recordset& rs, int32_t row);
   void ClearHeaderFreeItems();
 
   // invoice_contract.cpp
@@ -355,8 +356,13 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   windows::ReferenceField* currency_field_ = nullptr;
 
   std::shared_ptr<services::StockInfo> stock_;
-  // The free-item definitions of the window's bill type; nullptr when there are none.
-  platform::RecordsetPtr free_items_;
+  // The shown free-item definitions of the window's bill type, read once when the window
+  // opens (a long invoice asks for them on every line): line item 1, header item 1, line
+  // item 2, header item 2.
+  static constexpr size_t FreeItemSlot(int32_t n, bool head) {
+    return static_cast<size_t>((n - 1) * 2 + (head ? 1 : 0));
+  }
+  std::optional<FreeItemDef> free_item_defs_[4];
   controls::TextBox* contract_ = nullptr;
   // frmInvoiceAp: keeps the controls in proportion when the window is resized.
   std::unique_ptr<support::clsFrmResize> resizer_;

@@ -110,6 +110,7 @@ std::string Bill::Show(const std::string& strBillType, bool bRP, int32_t enuEdit
       if (options.bImport) w->IsImport = options.bImport->ToBool();
       w->OnlyView = only_view;
       if (BillID >= 1) w->InvoiceID = BillID;
+      w->rs = list_rows;
       window = std::move(w);
       break;
     }

@@ -1,5 +1,8 @@
 #include "platform/dictionary.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/com_error.h"
 
 namespace pelmora::platform {
@@ -29,13 +32,40 @@ bool SameKey(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// Where a key was last found, by the key text's address: the records of one bill's lines
+// are built alike and read with the same named keys, so a long bill finds each key of each
+// line where it found it in the line before. A hint is only a guess, checked every time.
+struct KeyHint {
+  const char* key = nullptr;
+  size_t size = 0;
+  size_t index = 0;
+};
+constexpr size_t kHintSlots = 64;
+
+KeyHint& HintFor(std::string_view key) {
+  thread_local std::array<KeyHint, kHintSlots> hints;
+  return hints[(reinterpret_cast<uintptr_t>(key.data()) >> 3) % kHintSlots];
+}
+
+}  // namespace
+
 size_t Dictionary::Find(std::string_view key) const {
   if (!index_.empty()) {
     auto it = index_.find(FoldKey(key));
     return it == index_.end() ? std::string::npos : it->second;
   }
+  KeyHint& hint = HintFor(key);
+  if (hint.key == key.data() && hint.size == key.size() && hint.index < entries_.size() &&
+      SameKey(entries_[hint.index].first, key)) {
+    return hint.index;
+  }
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (SameKey(entries_[i].first, key)) return i;
+    if (SameKey(entries_[i].first, key)) {
+      hint = {key.data(), key.size(), i};
+      return i;
+    }
   }
   return std::string::npos;
 }

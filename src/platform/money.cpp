@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "platform/com_error.h"
@@ -211,7 +213,25 @@ double RoundHalfAway(double value, int decimals) {
 }
 
 Currency LocalAmount(Currency amount_for, double rate, std::string_view op, int decimals) {
-  const Conversion conversion(rate, op, decimals);
+  // A bill converts every amount of every line at its one rate: the rate's decimal form is
+  // worked out once, not for each amount.
+  struct LastConversion {
+    double rate = 0;
+    bool multiply = false;
+    int decimals = 0;
+    std::optional<Conversion> conversion;
+  };
+  thread_local LastConversion last;
+  const bool multiply = Multiplies(op);
+  if (!last.conversion || std::bit_cast<uint64_t>(last.rate) != std::bit_cast<uint64_t>(rate) ||
+      last.multiply != multiply || last.decimals != decimals) {
+    last.conversion.reset();
+    last.conversion.emplace(rate, op, decimals);
+    last.rate = rate;
+    last.multiply = multiply;
+    last.decimals = decimals;
+  }
+  const Conversion& conversion = *last.conversion;
   const Fraction f = conversion.Of(amount_for);
   return conversion.ToCurrency(DivideHalfAway(f.num, f.den));
 }

@@ -204,30 +204,15 @@ void WriteLines(Database& db, int32_t id, const std::vector<InvoiceLine>& lines)
     const double price =
         l.quantity != 0 ? l.amount.ToDouble() / l.quantity : 0;  // local price of the line
     add->Reset();
-    add->BindAll({id,
-                  static_cast<int>(i + 1),
-                  l.product,
-                  l.model,
-                  l.unit,
-                  l.quantity,
-                  l.price_for,
-                  price,
-                  l.tax_rate,
-                  l.amount_for,
-                  l.amount,
-                  l.tax_for,
-                  l.tax,
-                  l.include_for,
-                  l.include,
-                  l.discount_rate,
-                  l.discount_for,
-                  l.discount,
-                  l.add_cost_for,
-                  l.add_cost,
-                  l.explanation,
-                  l.batch,
-                  l.free1,
-                  l.free2});
+    // Bound one by one: a long invoice would otherwise copy every line's values into a list
+    // first.
+    add->Bind(1, id).Bind(2, static_cast<int>(i + 1)).Bind(3, l.product).BindText(4, l.model);
+    add->Bind(5, l.unit).Bind(6, l.quantity).Bind(7, l.price_for).Bind(8, price);
+    add->Bind(9, l.tax_rate).Bind(10, l.amount_for).Bind(11, l.amount).Bind(12, l.tax_for);
+    add->Bind(13, l.tax).Bind(14, l.include_for).Bind(15, l.include).Bind(16, l.discount_rate);
+    add->Bind(17, l.discount_for).Bind(18, l.discount).Bind(19, l.add_cost_for);
+    add->Bind(20, l.add_cost).BindText(21, l.explanation).BindText(22, l.batch);
+    add->Bind(23, l.free1).Bind(24, l.free2);
     add->Run();
   }
 }

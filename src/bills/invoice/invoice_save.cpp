@@ -78,6 +78,11 @@ std::string TwoDecimals(Currency value) { return value.Round(2).ToString(); }
 
 }  // namespace
 
+bool InvoiceWindow::ShowsInvoiceType(int32_t type) const {
+  const InvoiceRecordRow& record = RecordRowOf(window_traits_.kind, payable_);
+  return type == record.type_positive || type == record.type_other;
+}
+
 // ---- reading the grids ----
 
 Currency InvoiceWindow::SignedCurrency(const controls::Grid& grid, int32_t col, int32_t row) const {

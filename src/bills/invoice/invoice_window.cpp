@@ -128,6 +128,7 @@ void InvoiceWindow::OpenWindow() {
   TakeOpeningTask();
   LoadAndReport(false);
   UpdateMenu();
+  if (EditMode != 0) UpdateStepTools();
 }
 
 void InvoiceWindow::PrepareGrids() {

@@ -107,6 +107,10 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   // frmInvoiceAp only: agricultural-product tax and freight variants.
   bool NongLinTax = false;
   bool YunFei = false;
+  // The rows of the invoice list the window was opened from (FInterID, FType, FImport), on
+  // the invoice shown; "First" .. "Last" step through those this window shows. None: the
+  // window does not step.
+  platform::RecordsetPtr rs;
 
   const InvoiceWindowTraits& traits() const { return window_traits_; }
   // The window with its payable kind; the variant properties decide it when the window opens.
@@ -207,6 +211,11 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void ApplyNegativeRed() override;
   // An imported invoice shows the business system's attachments of the invoice.
   void ShowInvoiceAttachments() override;
+  // "First", "Previous", "Next", "Last" (invoice_step.cpp).
+  void StepTool(std::string_view key) override;
+  // Whether the window shows invoices of type FType `type` (1/2 ordinary, 3/4 VAT, 5/6
+  // agricultural, 7/8 freight; the first of each pair for positive amounts).
+  bool ShowsInvoiceType(int32_t type) const;
 
  private:
   // invoice_window.cpp
@@ -223,6 +232,11 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   std::string Props();
   // invoice_lock.cpp: locks or unlocks the controls for the invoice's state.
   void LockControl(bool locked);
+
+  // invoice_step.cpp: the list position of the next invoice this window shows from the
+  // current row in the direction of `key`; none when there is none.
+  std::optional<long> StepTarget(std::string_view key);
+  void UpdateStepTools();
 
   // invoice_free_items.cpp
   void PrepareFreeItems();

@@ -137,8 +137,7 @@ void BM_RawInsertInvoice(benchmark::State& state) {
       "FQuantity, FPriceFor, FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, "
       "FAmountIncludeTaxFor, FAmountIncludeTax, FBusinessDiscountRate, FBusinessDiscountFor, "
       "FBusinessDiscount, FAddCostFor, FAddCost, FExplanation, FBatchNo, FFreeItem1, FFreeItem2) "
-      "VALUES (?, ?, 501, '', 1, 12, 25.5, 25.5, 0.13, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, '备注', "
-      "'', '', '')");
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   pelmora::store::Statement plan(
       db,
       "INSERT INTO t_rp_invoice_plan (FInvoiceID, FEntryID, FDate, FAmountFor, "
@@ -158,9 +157,14 @@ void BM_RawInsertInvoice(benchmark::State& state) {
     header.Bind(6, gross).Bind(7, gross).Run();
     const int64_t id = db.LastInsertId();
     for (int i = 1; i <= lines; ++i) {
+      // Every value bound, as a program storing real lines (each one different) must.
       line.Reset();
-      line.BindInt64(1, id).Bind(2, i).Bind(3, kLineNet).Bind(4, kLineNet).Bind(5, kLineTax);
-      line.Bind(6, kLineTax).Bind(7, kLineGross).Bind(8, kLineGross).Run();
+      line.BindInt64(1, id).Bind(2, i).Bind(3, FixtureLedger::kProduct).BindText(4, "");
+      line.Bind(5, FixtureLedger::kUnitKg).Bind(6, 12.0).Bind(7, 25.5).Bind(8, 25.5);
+      line.Bind(9, 0.13).Bind(10, kLineNet).Bind(11, kLineNet).Bind(12, kLineTax);
+      line.Bind(13, kLineTax).Bind(14, kLineGross).Bind(15, kLineGross).Bind(16, 0.0);
+      line.Bind(17, Currency()).Bind(18, Currency()).Bind(19, Currency()).Bind(20, Currency());
+      line.BindText(21, "备注").BindText(22, "").BindNull(23).BindNull(24).Run();
     }
     plan.Reset();
     plan.BindInt64(1, id).Bind(2, gross).Bind(3, gross).Bind(4, gross).Bind(5, gross).Run();

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "platform/money.h"
 
@@ -57,6 +59,24 @@ void RoundDigits(std::string& int_part, std::string& frac_part, int32_t decimals
 
 // Splits the shortest fixed text of |value| into integer and fraction digits.
 void ShortestDigits(double value, std::string& int_part, std::string& frac_part) {
+  // Most numbers a bill shows (amounts, prices, rates) are whole ten-thousandths: their
+  // digits come straight from that integer. Below 10^11 such a number has at most 15
+  // significant digits, so no shorter decimal reads back as the same double, and these are
+  // exactly the digits the general route below would find.
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e11) {
+    const auto units = static_cast<int64_t>(std::nearbyint(magnitude * 10000.0));
+    if (static_cast<double>(units) / 10000.0 == magnitude) {
+      int_part = std::to_string(units / 10000);
+      frac_part.clear();
+      int64_t fraction = units % 10000;
+      if (fraction != 0) {
+        frac_part = std::to_string(fraction + 10000).substr(1);
+        while (frac_part.back() == '0') frac_part.pop_back();
+      }
+      return;
+    }
+  }
   std::array<char, 400> buf;  // to_chars writes what is read
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
                                  std::chars_format::fixed);
@@ -147,7 +167,7 @@ double RoundHalfAway(double value, int32_t decimals) {
 std::string FormatShortest(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";  // no "-0"
-  std::array<char, 400> buf;  // to_chars writes what is read
+  std::array<char, 400> buf;   // to_chars writes what is read
   auto [end, ec] =
       std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";

@@ -57,7 +57,8 @@ class SuiteARView : public services::ARView {
  public:
   explicit SuiteARView(SuiteContextPtr context) : context_(std::move(context)) {}
 
-  // Contract import belongs to the invoice windows' own list; this view raises ComError 445.
+  // The contracts the invoice windows import from, in the contract pick list
+  // (suite/contract_lookup.h).
   platform::VectorPtr LookupContract(platform::DictionaryPtr& filter) override;
   // The bills of item `item_id` in currency `currency_id` a receipt may settle (invoices,
   // other bills, opening balances with an open balance; with `refund` true, the receipts

@@ -136,6 +136,50 @@ TEST(InvoiceCopy, KeepsHeaderAndLinesUnderANewNumberAndSavesAsANewInvoice) {
   EXPECT_EQ(Invoices(w), before + 1);
 }
 
+// An invoice imported from the business system: only its plan (and the explanation, interest
+// rate, contract and free items) may be changed until receipts are set against the plan;
+// then it is read only.
+TEST(InvoiceImported, OnlyThePlanAndItsNotesStayOpenUntilThePlanIsSettled) {
+  InvoiceWorld w;
+  w.fx.ledger->Run("UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = ?",
+                   {FixtureLedger::kOpenInvoice});
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    EXPECT_EQ(win.caption(), "应收 - 普通发票 <可修改收款计划>");
+    EXPECT_TRUE(win.ToolEnabled("Save"));
+    EXPECT_FALSE(win.ToolEnabled("Delete"));
+    for (const char* name : {"txtExp", "fltInterestRate", "txtContractNo"}) {
+      EXPECT_FALSE(win.Find(name)->locked()) << name;
+    }
+    for (const char* name : {"txtInvNum", "txtItem(0)", "txtCyType", "fltExchRate"}) {
+      EXPECT_TRUE(win.Find(name)->locked()) << name;
+    }
+    EXPECT_FALSE(win.Get("dtInvoice").enabled());
+    auto& detail = win.Get<controls::Grid>("spDetail");
+    EXPECT_TRUE(detail.CellLocked(5, 1)) << "quantity";
+    EXPECT_FALSE(detail.CellLocked(15, 1)) << "line free item";
+    EXPECT_FALSE(win.Get<controls::Grid>("spGather").CellLocked(2, 1)) << "the plan";
+    EXPECT_FALSE(win.Get<controls::Grid>("vaFreeItem", 0).CellLocked(1, 1));
+
+    // A receipt settles part of the plan meanwhile.
+    w.fx.ledger->Run(
+        "UPDATE t_rp_invoice_plan SET FRemainAmountFor = 1000000, FRemainAmount = 1000000 "
+        "WHERE FInvoiceID = ?",
+        {FixtureLedger::kOpenInvoice});
+    robot.ClickTool("Refresh");
+    EXPECT_TRUE(win.plan_settled());
+    EXPECT_EQ(win.caption(), "应收 - 普通发票 <只读>");
+    EXPECT_FALSE(win.ToolEnabled("Save"));
+    EXPECT_TRUE(win.Find("txtExp")->locked());
+    EXPECT_TRUE(win.Find("txtContractNo")->locked());
+  });
+  component::ShowOptions options;
+  options.bImport = platform::Variant(true);
+  w.bill.Show("Invoice", true, 1, FixtureLedger::kOpenInvoice, 0, "", options);
+  EXPECT_TRUE(ran);
+}
+
 TEST(InvoiceNew, AChangedInvoiceAsksFirstAndCancelKeepsIt) {
   InvoiceWorld w;
   bool ran = false;

@@ -69,6 +69,7 @@ TEST(InvoiceStep, ReachesTheListsInvoicesOfThisWindowEachOpenedAsTheListWould) {
     EXPECT_EQ(win.DetailRowCount(), 1);
     EXPECT_EQ(w.TaskCount("AR0202"), 1);
     EXPECT_EQ(StepTools(win), "1100");
+    EXPECT_TRUE(win.Get("dtInvoice").enabled());
 
     robot.ClickTool("Previous");
     EXPECT_EQ(Number(win), "XSFP000002");
@@ -79,6 +80,29 @@ TEST(InvoiceStep, ReachesTheListsInvoicesOfThisWindowEachOpenedAsTheListWould) {
     EXPECT_TRUE(w.ui.boxes().empty());
   });
   OpenFromList(w, ListRows(), 1);
+  EXPECT_TRUE(ran);
+}
+
+TEST(InvoiceStep, AnImportedInvoiceIsOpenedImportedFromACheckedOne) {
+  InvoiceWorld w;
+  w.fx.ledger->Run("UPDATE t_rp_invoice SET FImport = 1 WHERE FInvoiceID = ?",
+                   {FixtureLedger::kOpenInvoice});
+  auto rows = platform::Recordset::Create({"FInterID", "FType", "FImport"});
+  rows->AddRow({FixtureLedger::kVoucherInvoice, 1, 0});
+  rows->AddRow({FixtureLedger::kOpenInvoice, 1, 1});
+  bool ran = false;
+  w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
+    ran = true;
+    ASSERT_FALSE(win.Get("dtInvoice").enabled());
+    robot.ClickTool("Next");
+    EXPECT_EQ(Number(win), "XSFP000001");
+    EXPECT_TRUE(win.IsImport);
+    EXPECT_EQ(win.caption(), "应收 - 普通发票 <可修改收款计划>");
+    EXPECT_FALSE(win.Get("dtInvoice").enabled());
+    EXPECT_TRUE(win.Find("txtItem(0)")->locked());
+    EXPECT_FALSE(win.Find("txtExp")->locked());
+  });
+  OpenFromList(w, rows, 1);
   EXPECT_TRUE(ran);
 }
 

@@ -25,6 +25,7 @@ struct TripCase {
   const char* kind;
   bool arp;
   const char* customer;
+  const char* currency = "";  // "" the local currency
 };
 
 // Header item 1 (text, required) and line item 1 (decimal, 2 places) on both sides.
@@ -92,6 +93,10 @@ TEST_P(InvoiceRoundTrip, SavedClosedAndOpenedAgainShowsTheSameInvoice) {
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     robot.Type("txtItem(0)", c.customer);
     robot.Focus("txtInvNum");
+    if (*c.currency != '\0') {
+      robot.Type("txtCyType", c.currency);
+      robot.Focus("txtInvNum");
+    }
     robot.Type("txtExp", "往返测试");
     auto& detail = win.Get<controls::Grid>("spDetail");
     const char* codes[] = {"P001", "W02"};
@@ -135,18 +140,32 @@ TEST_P(InvoiceRoundTrip, SavedClosedAndOpenedAgainShowsTheSameInvoice) {
   EXPECT_TRUE(reopened);
 
   // The ledger: lines add up to the header to the cent, tax rates as fractions, the plan adds
-  // up to the invoice (the local currency: local amounts equal).
+  // up to the invoice, in the invoice's currency and in local currency.
   const std::string gross_key = c.arp ? "FAmountIncludeTax" : "FTotalAmount";
   const Currency net = Money(w, "SELECT FAmountFor FROM t_rp_invoice WHERE FInvoiceID = ?", id);
   const Currency tax = Money(w, "SELECT FTaxFor FROM t_rp_invoice WHERE FInvoiceID = ?", id);
   const Currency gross =
       Money(w, "SELECT " + gross_key + "For FROM t_rp_invoice WHERE FInvoiceID = ?", id);
+  const Currency gross_local =
+      Money(w, "SELECT " + gross_key + " FROM t_rp_invoice WHERE FInvoiceID = ?", id);
+  const Currency net_local = Money(w, "SELECT FAmount FROM t_rp_invoice WHERE FInvoiceID = ?", id);
   EXPECT_EQ(net, Sum(w, "SELECT sum(FAmountFor) FROM t_rp_invoice_entry WHERE FInvoiceID = ?", id));
   EXPECT_EQ(tax, Sum(w, "SELECT sum(FTaxFor) FROM t_rp_invoice_entry WHERE FInvoiceID = ?", id));
-  EXPECT_EQ(net, Money(w, "SELECT FAmount FROM t_rp_invoice WHERE FInvoiceID = ?", id));
   EXPECT_EQ(gross,
             Sum(w, "SELECT sum(FAmountFor) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
-  EXPECT_EQ(gross, Sum(w, "SELECT sum(FAmount) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
+  EXPECT_EQ(gross_local,
+            Sum(w, "SELECT sum(FAmount) FROM t_rp_invoice_plan WHERE FInvoiceID = ?", id));
+  if (*c.currency == '\0') {
+    EXPECT_EQ(net, net_local);
+    EXPECT_EQ(gross, gross_local);
+  } else {
+    // The fixture's USD rate, 6.8: local amounts to the cent of the converted ones.
+    EXPECT_EQ(net_local, (net * Currency::FromDouble(6.8)).Round(2));
+    EXPECT_EQ(gross_local, (gross * Currency::FromDouble(6.8)).Round(2));
+    EXPECT_EQ(w.fx.ledger->Scalar("SELECT FCurrencyID FROM t_rp_invoice WHERE FInvoiceID = ?", {id})
+                  .ToInt32(),
+              2);
+  }
   EXPECT_EQ(net.Round(2), net);
   EXPECT_EQ(tax.Round(2), tax);
   EXPECT_GT(net, Currency());
@@ -162,16 +181,17 @@ TEST_P(InvoiceRoundTrip, SavedClosedAndOpenedAgainShowsTheSameInvoice) {
             "汽运");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindowAndVariant, InvoiceRoundTrip,
-                         ::testing::Values(TripCase{"OrdinarySales", "Invoice", true, "C002"},
-                                           TripCase{"OrdinaryPurchase", "Invoice", false, "S001"},
-                                           TripCase{"Agricultural", "InvoiceNL", false, "S001"},
-                                           TripCase{"Freight", "InvoiceYF", false, "S001"},
-                                           TripCase{"VATSales", "InvoiceTax", true, "C002"},
-                                           TripCase{"VATPurchase", "InvoiceTax", false, "S001"}),
-                         [](const ::testing::TestParamInfo<TripCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindowAndVariant, InvoiceRoundTrip,
+    ::testing::Values(TripCase{"OrdinarySales", "Invoice", true, "C002"},
+                      TripCase{"OrdinaryPurchase", "Invoice", false, "S001"},
+                      TripCase{"Agricultural", "InvoiceNL", false, "S001"},
+                      TripCase{"Freight", "InvoiceYF", false, "S001"},
+                      TripCase{"VATSales", "InvoiceTax", true, "C002"},
+                      TripCase{"VATPurchase", "InvoiceTax", false, "S001"},
+                      TripCase{"UsdSales", "Invoice", true, "C002", "USD"},
+                      TripCase{"UsdVATPurchase", "InvoiceTax", false, "S001", "USD"}),
+    [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelmora::bills

@@ -1,0 +1,196 @@
+// The receipt window end to end on the fixture ledger, as a bookkeeper works it: the real
+// store services behind it, the suite's pick lists and voucher windows in front of the
+// ledger, the Robot at the keyboard. Each case ends in the ledger itself: what the settled
+// bills still have open, what the receipt stored, and the bill opened again as it was saved.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bills/receipt/new_receive_bill.h"
+#include "suite/registration.h"
+#include "suite/store_books.h"
+#include "testing/settlement_bills.h"
+#include "tests/bills/receive_bill_world.h"
+
+namespace pelmora::bills {
+namespace {
+
+using platform::Currency;
+using platform::MsgAnswer;
+using testing::FixtureLedger;
+using testing::ReceiveBillWorld;
+using testing::Robot;
+
+// The receipt world with the suite's windows over the ledger (the pick lists, the voucher
+// maker and viewer) and customer 102's opening balance and other bill QT-0004 added.
+struct LedgerWorld : ReceiveBillWorld {
+  LedgerWorld() {
+    testing::AddCustomer2OpenBills(*fx.ledger);
+    fx.board->SetProperty(ui.ProcessId(), "PropsString", fx.props);
+    suite::RegisterSuiteWindows(fx.registry, ui, suite::StoreBooks(fx.ledger));
+  }
+
+  // One row of a query as "a|b|c" texts, rows joined by "; ".
+  std::string Rows(const std::string& sql, std::vector<platform::Variant> params) {
+    auto rows = fx.ledger->Query(sql, params);
+    std::string out;
+    if (rows->RecordCount() == 0) return out;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+      if (!out.empty()) out += "; ";
+      const auto columns = rows->Columns();
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out += "|";
+        const platform::Variant v = rows->Field(columns[i]);
+        out += v.IsNull() ? "null" : v.ToString();
+      }
+    }
+    return out;
+  }
+
+  // The open balance of a bill (contact type 1 invoice, 3 other bill): its journal row and
+  // its plan rows, in the bill's currency and local, as "remain_for/remain".
+  std::string Open(int contact_type, int32_t id) {
+    const std::string journal = Rows(
+        "SELECT printf('%.2f/%.2f', FRemainAmountFor / 10000.0, FRemainAmount / 10000.0) FROM "
+        "t_rp_contact WHERE FType = ? AND FBillID = ?",
+        {contact_type, id});
+    const std::string plan = Rows(
+        contact_type == 1
+            ? "SELECT printf('%.2f/%.2f', FRemainAmountFor / 10000.0, FRemainAmount / 10000.0) "
+              "FROM t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate, FEntryID"
+            : "SELECT printf('%.2f/%.2f', FRemainAmountFor / 10000.0, FRemainAmount / 10000.0) "
+              "FROM t_rp_plan WHERE FBillID = ? ORDER BY FDate, FEntryID",
+        {id});
+    return journal + " plan " + plan;
+  }
+
+  int32_t LastReceipt() {
+    return fx.ledger->Scalar("SELECT max(FBillID) FROM t_rp_receive", {}).ToInt32();
+  }
+};
+
+std::vector<std::string> Column(const controls::Grid& grid, int32_t col) {
+  std::vector<std::string> out;
+  for (int32_t r = 1; r <= grid.max_rows(); ++r) out.push_back(grid.Value(col, r));
+  return out;
+}
+
+// Ticks the pick list's rows `rows` (1-based, ascending) with Space and answers with Enter.
+void TickAndTake(controls::Form& form, std::vector<int32_t> rows) {
+  Robot robot(form);
+  int32_t at = 1;
+  for (int32_t row : rows) {
+    for (; at < row; ++at) robot.PressKey(controls::kKeyDown);
+    robot.PressKey(controls::kKeySpace);
+  }
+  robot.PressKey(controls::kKeyReturn);
+}
+
+// ---- a receipt settling three open bills ----
+
+// The open balances of customer 102's three bills before any receipt of the test.
+constexpr char kOpeningBefore[] = "800.00/800.00 plan 800.00/800.00";
+constexpr char kQt4Before[] = "600.00/600.00 plan 300.00/300.00; 300.00/300.00";
+constexpr char kXs3Before[] = "752.50/752.50 plan 752.50/752.50";
+
+// Customer C002, the three open bills picked, 10 of cash discount on the invoice, 2,000
+// received: the allocation leaves 800 + 600 + 600 (+ 10 discount) settled.
+void EnterThreeBillReceipt(LedgerWorld& w, NewReceiveBill& win, Robot& robot) {
+  robot.Type("FCustomer", "C002");
+  robot.Type("FDepartment", "D01");
+  robot.Type("FEmployee", "E01");
+  robot.Type("FExplanation", "收回货款");
+  auto& ldg = win.Get<controls::Grid>("ldg");
+  w.ui.OnWindow([](controls::Form& form) {
+    EXPECT_EQ(form.name(), "frmBillLookup");
+    TickAndTake(form, {1, 2, 3});
+  });
+  robot.ClickCell(ldg, ldg::kPick, 1);
+  ASSERT_EQ(ldg.max_rows(), 3);
+  EXPECT_EQ(Column(ldg, ldg::kKindName),
+            (std::vector<std::string>{"其它应收单", "其它应收单", "销售发票"}));
+  // An opening balance is picked without its number.
+  EXPECT_EQ(Column(ldg, ldg::kNumber), (std::vector<std::string>{"", "QT-0004", "XS-0003"}));
+  EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor),
+            (std::vector<std::string>{"800.00", "600.00", "752.50"}));
+  robot.TypeCell(ldg, ldg::kSettleAmountFor, 3, "742.50");
+  robot.TypeCell(ldg, ldg::kDiscountFor, 3, "10");
+  robot.Focus("FExplanation");
+  EXPECT_EQ(win.Get<controls::NumberBox>("FCashDiscount").value(), 10);
+  robot.Type("FAmountFor", "2000");
+  robot.Focus("FExplanation");
+  EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor),
+            (std::vector<std::string>{"800.00", "600.00", "600.00"}));
+  EXPECT_EQ(Column(ldg, ldg::kDiscountFor), (std::vector<std::string>{"0.00", "0.00", "10.00"}));
+  const auto& total = win.Get<controls::Grid>("spTotal");
+  EXPECT_EQ(total.Text(ldg::kTotalSettle, 1), "2,000.00");
+  EXPECT_EQ(total.Text(ldg::kTotalDiscount, 1), "10.00");
+  ReceiveBillWorld::ExpectGridsShowModel(win);
+}
+
+TEST(ReceiveLedger, ThreeBillsPickedDiscountedAllocatedSavedAndOpenedAgain) {
+  LedgerWorld w;
+  ASSERT_EQ(w.Open(3, FixtureLedger::kOpeningBalance), kOpeningBefore);
+  ASSERT_EQ(w.Open(3, FixtureLedger::kCustomer2Bill), kQt4Before);
+  ASSERT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), kXs3Before);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    EnterThreeBillReceipt(w, win, robot);
+    robot.ClickTool("Save");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+    EXPECT_FALSE(win.changed());
+    EXPECT_GT(win.BillID, 0);
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+  const int32_t id = w.LastReceipt();
+
+  // Each bill gave exactly its settled amount plus discount, plan rows earliest first.
+  EXPECT_EQ(w.Open(3, FixtureLedger::kOpeningBalance), "0.00/0.00 plan 0.00/0.00");
+  EXPECT_EQ(w.Open(3, FixtureLedger::kCustomer2Bill), "0.00/0.00 plan 0.00/0.00; 0.00/0.00");
+  EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), "142.50/142.50 plan 142.50/142.50");
+
+  // The header and the lines as typed.
+  EXPECT_EQ(w.Rows("SELECT FNumber, FRP, FPre, FCustomer, FDepartment, FEmployee, FCurrencyID, "
+                   "FMulCy, FAmountFor, FAmount, FSettleAmountFor, FSettleDiscountFor, "
+                   "FCheckType, FExplanation, FDate FROM t_rp_receive WHERE FBillID = ?",
+                   {id}),
+            "SK000004|1|0|102|301|401|1|0|2010|2010|2000|10|3|收回货款|2024-03-15");
+  EXPECT_EQ(w.Rows("SELECT FEntryID, FType, FID, FNumber, FSettleAmountFor, FDiscountFor, "
+                   "FReceiveAmountFor, FCheckAmountFor, FCheckAmount FROM t_rp_receive_settle "
+                   "WHERE FBillID = ? ORDER BY FEntryID",
+                   {id}),
+            "1|11|3|arapBal-102|800|0|800|800|800; 2|1|4|QT-0004|600|0|600|600|600; "
+            "3|3|21|XS-0003|600|10|600|610|610");
+  EXPECT_EQ(w.Rows("SELECT FType, FAmountFor, FRemainAmountFor FROM t_rp_contact WHERE FBillID = "
+                   "? AND FType = 6",
+                   {id}),
+            "6|2010|2010");
+
+  // Opened again from the list: the same lines and totals.
+  w.OnBill([&](NewReceiveBill& win, Robot&) {
+    EXPECT_EQ(win.BillID, id);
+    EXPECT_EQ(win.Get<controls::TextBox>("FNumber").text(), "SK000004");
+    EXPECT_EQ(win.Get<controls::TextBox>("FCustomer").text(), "北方实业");
+    EXPECT_EQ(win.Get<controls::NumberBox>("FAmountFor").value(), 2000);
+    EXPECT_EQ(win.Get<controls::NumberBox>("FCashDiscount").value(), 10);
+    const auto& ldg = win.Get<controls::Grid>("ldg");
+    // Opened again, each line shows the number the ledger keeps for it.
+    EXPECT_EQ(Column(ldg, ldg::kNumber),
+              (std::vector<std::string>{"arapBal-102", "QT-0004", "XS-0003"}));
+    EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor),
+              (std::vector<std::string>{"800.00", "600.00", "600.00"}));
+    EXPECT_EQ(Column(ldg, ldg::kDiscountFor), (std::vector<std::string>{"0.00", "0.00", "10.00"}));
+    const auto& total = win.Get<controls::Grid>("spTotal");
+    EXPECT_EQ(total.Text(ldg::kTotalSettle, 1), "2,000.00");
+    EXPECT_EQ(total.Text(ldg::kTotalDiscount, 1), "10.00");
+    ReceiveBillWorld::ExpectGridsShowModel(win);
+    EXPECT_FALSE(win.changed());
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, 0);
+  EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+}
+
+}  // namespace
+}  // namespace pelmora::bills

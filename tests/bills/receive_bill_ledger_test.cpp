@@ -67,6 +67,24 @@ struct LedgerWorld : ReceiveBillWorld {
     return journal + " plan " + plan;
   }
 
+  // Every open balance of the ledger's bills: journal rows and plan rows.
+  std::string Balances() {
+    return Rows(
+               "SELECT FType, FBillID, FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE "
+               "FType IN (1, 3) ORDER BY FType, FBillID",
+               {}) +
+           " / " +
+           Rows(
+               "SELECT FBillID, FEntryID, FRemainAmountFor, FRemainAmount FROM t_rp_plan ORDER "
+               "BY FBillID, FEntryID",
+               {}) +
+           " / " +
+           Rows(
+               "SELECT FInvoiceID, FEntryID, FRemainAmountFor, FRemainAmount FROM "
+               "t_rp_invoice_plan ORDER BY FInvoiceID, FEntryID",
+               {});
+  }
+
   int32_t LastReceipt() {
     return fx.ledger->Scalar("SELECT max(FBillID) FROM t_rp_receive", {}).ToInt32();
   }
@@ -190,6 +208,101 @@ TEST(ReceiveLedger, ThreeBillsPickedDiscountedAllocatedSavedAndOpenedAgain) {
   });
   w.bill.Show("ReceiveBill", true, 1, id, 0);
   EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+}
+
+// Saves the three-bill receipt of EnterThreeBillReceipt; answers its id.
+int32_t SaveThreeBillReceipt(LedgerWorld& w) {
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    EnterThreeBillReceipt(w, win, robot);
+    robot.ClickTool("Save");
+    EXPECT_FALSE(win.changed());
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+  return w.LastReceipt();
+}
+
+TEST(ReceiveLedger, DeletingTheStoredReceiptGivesEachBillItsBalanceBackExactly) {
+  LedgerWorld w;
+  const std::string balances_before = w.Balances();
+  const int32_t id = SaveThreeBillReceipt(w);
+  ASSERT_NE(w.Balances(), balances_before);
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    EXPECT_TRUE(win.ToolEnabled("Delete"));
+    w.ui.Answer(MsgAnswer::kYes);  // "确定删除该张单据吗?"
+    w.ui.Answer(MsgAnswer::kOk);   // deleted
+    robot.ClickTool("Delete");
+    EXPECT_TRUE(win.is_new_bill());
+    robot.Close();
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, 0);
+  ASSERT_GE(w.ui.boxes().size(), 2u);
+  EXPECT_EQ(w.ui.boxes()[0].text, "确定删除该张单据吗?");
+  EXPECT_EQ(w.Balances(), balances_before);
+  EXPECT_EQ(w.Open(3, FixtureLedger::kOpeningBalance), kOpeningBefore);
+  EXPECT_EQ(w.Open(3, FixtureLedger::kCustomer2Bill), kQt4Before);
+  EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), kXs3Before);
+  for (const char* table : {"t_rp_receive", "t_rp_receive_settle", "t_rp_receive_exchange"}) {
+    EXPECT_EQ(w.Rows(std::string("SELECT count(*) FROM ") + table + " WHERE FBillID = ?", {id}),
+              "0")
+        << table;
+  }
+  EXPECT_EQ(w.Rows("SELECT count(*) FROM t_rp_contact WHERE FType = 6 AND FBillID = ?", {id}), "0");
+}
+
+// What the voucher window's entry grid shows: "account|debit|credit" per row.
+std::vector<std::string> VoucherEntries(controls::Form& form) {
+  const auto& grid = form.Get<controls::Grid>("spEntries");
+  std::vector<std::string> rows;
+  for (int32_t row = 1; row <= grid.max_rows(); ++row) {
+    rows.push_back(grid.Text(2, row) + "|" + grid.Text(4, row) + "|" + grid.Text(5, row));
+  }
+  return rows;
+}
+
+TEST(ReceiveLedger, CheckedReceiptGetsItsVoucherMadeAndShownAndIsThenNotTakenBack) {
+  LedgerWorld w;
+  const int32_t id = SaveThreeBillReceipt(w);
+  std::vector<std::string> proposed;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.ClickTool("Check");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+    EXPECT_EQ(win.tool_state(), ReceiveState::kChecked);
+    w.ui.OnWindow([&](controls::Form& form) {
+      EXPECT_EQ(form.name(), "frmVoucherMake");
+      proposed = VoucherEntries(form);
+      Robot(form).Click("cmdOK");
+    });
+    w.ui.Answer(MsgAnswer::kOk);  // "凭证已生成：记-n"
+    robot.ClickTool("Voucher");
+    ASSERT_EQ(w.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.ui.boxes()[0].text.rfind("凭证已生成：记-", 0), 0u) << w.ui.boxes()[0].text;
+    // The voucher made is the one shown from now on.
+    std::vector<std::string> shown;
+    w.ui.OnWindow([&](controls::Form& form) {
+      EXPECT_EQ(form.name(), "frmVoucherView");
+      shown = VoucherEntries(form);
+      Robot(form).PressKey(controls::kKeyEscape);
+    });
+    robot.ClickTool("Voucher");
+    EXPECT_EQ(shown, proposed);
+    // A receipt with its voucher is neither unchecked nor deleted.
+    w.ui.Answer(MsgAnswer::kOk);
+    win.UncheckReceiveBill();
+    EXPECT_EQ(w.ui.boxes().back().text, "该单据已生成凭证,不能反审核!");
+    w.ui.Answer(MsgAnswer::kOk);
+    win.DeleteReceiveBill();
+    EXPECT_EQ(w.ui.boxes().back().text, "该单据已经审核，不能删除!");
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, 0);
+  // Money received and the discount against the customer's receivable: 2,000 + 10 = 2,010.
+  EXPECT_EQ(proposed, (std::vector<std::string>{"1002|2,000.00|", "6603|10.00|", "1122||2,010.00",
+                                                "|2,010.00|2,010.00"}));
+  const std::string voucher =
+      w.Rows("SELECT FVoucherID FROM t_voucher WHERE FSourceKind = 0 AND FSourceID = ?", {id});
+  ASSERT_FALSE(voucher.empty());
+  EXPECT_EQ(w.Rows("SELECT FVoucherID, FStatus & 3 FROM t_rp_receive WHERE FBillID = ?", {id}),
+            voucher + "|3");
+  EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), "142.50/142.50 plan 142.50/142.50");
 }
 
 }  // namespace

@@ -305,5 +305,91 @@ TEST(ReceiveLedger, CheckedReceiptGetsItsVoucherMadeAndShownAndIsThenNotTakenBac
   EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), "142.50/142.50 plan 142.50/142.50");
 }
 
+// ---- a payment through a three-row exchange chain ----
+
+TEST(ReceiveLedger, PaymentThroughAThreeRowChainIsExactToEachCurrencysDecimals) {
+  LedgerWorld w;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FCustomer", "S001");
+    robot.Type("FDepartment", "D01");
+    robot.Type("FEmployee", "E01");
+    robot.Focus("FExplanation");
+    robot.Click("chkMulCy");
+    auto& grid = win.Get<controls::Grid>("grid");
+    auto& ldg = win.Get<controls::Grid>("ldg");
+    robot.TypeCell(grid, xg::kSettleCy, 1, "美元");
+    w.ui.OnWindow([](controls::Form& form) { TickAndTake(form, {1}); });
+    robot.ClickCell(ldg, ldg::kPick, 1);
+    ASSERT_EQ(ldg.max_rows(), 1);
+    robot.TypeCell(grid, xg::kExchangeCy, 1, "人民币");
+    robot.TypeCell(grid, xg::kSettleAmountFor, 1, "437.37");
+    robot.TypeCell(grid, xg::kExpenseFor, 1, "1.5");
+    robot.MoveToCell(grid, xg::kExpenseFor, 1);
+    robot.PressKey('A');
+    robot.TypeCell(grid, xg::kExchangeCy, 2, "日元");
+    robot.TypeCell(grid, xg::kExpenseFor, 2, "10");
+    robot.MoveToCell(grid, xg::kExpenseFor, 2);
+    robot.PressKey('A');
+    robot.TypeCell(grid, xg::kExchangeCy, 3, "人民币");
+    robot.Focus("FExplanation");
+    // USD 437.37 x 6.8 = RMB 2,974.116 -> 2,974.12, + 1.50 expense; RMB 2,975.62 x 20 =
+    // JPY 59,512.4 -> 59,512 (no decimals), + 10; JPY 59,522 x 0.05 = RMB 2,976.10 paid.
+    EXPECT_EQ(Column(grid, xg::kSettleAmountFor),
+              (std::vector<std::string>{"437.37", "2975.62", "59522"}));
+    EXPECT_EQ(Column(grid, xg::kSettleCy), (std::vector<std::string>{"美元", "人民币", "日元"}));
+    EXPECT_EQ(Column(grid, xg::kExchangeCy),
+              (std::vector<std::string>{"人民币", "日元", "人民币"}));
+    EXPECT_EQ(Column(grid, xg::kRate),
+              (std::vector<std::string>{"6.800000", "20.000000", "0.050000"}));
+    EXPECT_EQ(Column(grid, xg::kExchangeAmountFor),
+              (std::vector<std::string>{"2974.12", "59512", "2976.10"}));
+    EXPECT_EQ(Column(grid, xg::kExpenseFor), (std::vector<std::string>{"1.50", "10", "0.00"}));
+    EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor), std::vector<std::string>{"437.37"});
+    EXPECT_EQ(Column(ldg, ldg::kReceiveCyName), std::vector<std::string>{"人民币"});
+    EXPECT_EQ(Column(ldg, ldg::kReceiveAmountFor), std::vector<std::string>{"2976.10"});
+    ReceiveBillWorld::ExpectGridsShowModel(win);
+    robot.ClickTool("Save");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+  });
+  w.bill.Show("ReceiveBill", false, 0, 0, 0);
+  const int32_t id = w.LastReceipt();
+
+  // The invoice gave USD 437.37 and its share of the local amount: 3,400 x 437.37 / 500.
+  EXPECT_EQ(w.Open(1, FixtureLedger::kUsdPayableInvoice), "62.63/425.88 plan 62.63/425.88");
+  EXPECT_EQ(w.Rows("SELECT FNumber, FMulCy, FCurrencyID, FExchangeRate, FAmountFor, FAmount, "
+                   "FSettleCyID, FSettleAmountFor, FSettleAmount, FReceiveCyID, "
+                   "FReceiveAmountFor, FReceiveAmount, FDiscountAmountFor, FDiscountAmount "
+                   "FROM t_rp_receive WHERE FBillID = ?",
+                   {id}),
+            "FK000002|1|2|6.8|437.37|2974.12|2|437.37|2974.12|1|2976.1|2976.1|-1.98|-1.98");
+  EXPECT_EQ(w.Rows("SELECT FEntryID, FSettleCyID, FSettleAmountFor, FExchangeCyID, FExchangeRate, "
+                   "FExchangeAmountFor, FExchangeAmount, FExchangeExpenseFor, FExchangeExpense "
+                   "FROM t_rp_receive_exchange WHERE FBillID = ? ORDER BY FEntryID",
+                   {id}),
+            "1|2|437.37|1|6.8|2974.12|2974.12|1.5|1.5; "
+            "2|1|2975.62|3|20|59512|2975.6|10|0.5; "
+            "3|3|59522|1|0.05|2976.1|2976.1|0|0");
+  EXPECT_EQ(w.Rows("SELECT FType, FID, FSettleCyID, FSettleAmountFor, FSettleAmount, "
+                   "FReceiveCyID, FReceiveAmountFor, FReceiveAmount, FCheckAmountFor, "
+                   "FCheckAmount FROM t_rp_receive_settle WHERE FBillID = ?",
+                   {id}),
+            "4|31|2|437.37|2974.12|1|2976.1|2976.1|437.37|2974.12");
+
+  // Opened again: the same chain and line.
+  w.OnBill([&](NewReceiveBill& win, Robot&) {
+    const auto& grid = win.Get<controls::Grid>("grid");
+    EXPECT_EQ(Column(grid, xg::kSettleAmountFor),
+              (std::vector<std::string>{"437.37", "2975.62", "59522"}));
+    EXPECT_EQ(Column(grid, xg::kExchangeAmountFor),
+              (std::vector<std::string>{"2974.12", "59512", "2976.10"}));
+    const auto& ldg = win.Get<controls::Grid>("ldg");
+    EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor), std::vector<std::string>{"437.37"});
+    EXPECT_EQ(Column(ldg, ldg::kReceiveAmountFor), std::vector<std::string>{"2976.10"});
+    ReceiveBillWorld::ExpectGridsShowModel(win);
+    EXPECT_FALSE(win.changed());
+  });
+  w.bill.Show("ReceiveBill", false, 1, id, 0);
+}
+
 }  // namespace
 }  // namespace pelmora::bills

@@ -221,34 +221,6 @@ int32_t SaveThreeBillReceipt(LedgerWorld& w) {
   return w.LastReceipt();
 }
 
-TEST(ReceiveLedger, DeletingTheStoredReceiptGivesEachBillItsBalanceBackExactly) {
-  LedgerWorld w;
-  const std::string balances_before = w.Balances();
-  const int32_t id = SaveThreeBillReceipt(w);
-  ASSERT_NE(w.Balances(), balances_before);
-  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
-    EXPECT_TRUE(win.ToolEnabled("Delete"));
-    w.ui.Answer(MsgAnswer::kYes);  // "确定删除该张单据吗?"
-    w.ui.Answer(MsgAnswer::kOk);   // deleted
-    robot.ClickTool("Delete");
-    EXPECT_TRUE(win.is_new_bill());
-    robot.Close();
-  });
-  w.bill.Show("ReceiveBill", true, 1, id, 0);
-  ASSERT_GE(w.ui.boxes().size(), 2u);
-  EXPECT_EQ(w.ui.boxes()[0].text, "确定删除该张单据吗?");
-  EXPECT_EQ(w.Balances(), balances_before);
-  EXPECT_EQ(w.Open(3, FixtureLedger::kOpeningBalance), kOpeningBefore);
-  EXPECT_EQ(w.Open(3, FixtureLedger::kCustomer2Bill), kQt4Before);
-  EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), kXs3Before);
-  for (const char* table : {"t_rp_receive", "t_rp_receive_settle", "t_rp_receive_exchange"}) {
-    EXPECT_EQ(w.Rows(std::string("SELECT count(*) FROM ") + table + " WHERE FBillID = ?", {id}),
-              "0")
-        << table;
-  }
-  EXPECT_EQ(w.Rows("SELECT count(*) FROM t_rp_contact WHERE FType = 6 AND FBillID = ?", {id}), "0");
-}
-
 // What the voucher window's entry grid shows: "account|debit|credit" per row.
 std::vector<std::string> VoucherEntries(controls::Form& form) {
   const auto& grid = form.Get<controls::Grid>("spEntries");
@@ -307,47 +279,52 @@ TEST(ReceiveLedger, CheckedReceiptGetsItsVoucherMadeAndShownAndIsThenNotTakenBac
 
 // ---- a payment through a three-row exchange chain ----
 
+// Supplier S001, its USD invoice CGFP-0031 picked in a multi-currency payment of USD 437.37
+// paid in RMB through RMB -> JPY -> RMB with expenses.
+void EnterChainPayment(LedgerWorld& w, NewReceiveBill& win, Robot& robot) {
+  robot.Type("FCustomer", "S001");
+  robot.Type("FDepartment", "D01");
+  robot.Type("FEmployee", "E01");
+  robot.Focus("FExplanation");
+  robot.Click("chkMulCy");
+  auto& grid = win.Get<controls::Grid>("grid");
+  auto& ldg = win.Get<controls::Grid>("ldg");
+  robot.TypeCell(grid, xg::kSettleCy, 1, "美元");
+  w.ui.OnWindow([](controls::Form& form) { TickAndTake(form, {1}); });
+  robot.ClickCell(ldg, ldg::kPick, 1);
+  ASSERT_EQ(ldg.max_rows(), 1);
+  robot.TypeCell(grid, xg::kExchangeCy, 1, "人民币");
+  robot.TypeCell(grid, xg::kSettleAmountFor, 1, "437.37");
+  robot.TypeCell(grid, xg::kExpenseFor, 1, "1.5");
+  robot.MoveToCell(grid, xg::kExpenseFor, 1);
+  robot.PressKey('A');
+  robot.TypeCell(grid, xg::kExchangeCy, 2, "日元");
+  robot.TypeCell(grid, xg::kExpenseFor, 2, "10");
+  robot.MoveToCell(grid, xg::kExpenseFor, 2);
+  robot.PressKey('A');
+  robot.TypeCell(grid, xg::kExchangeCy, 3, "人民币");
+  robot.Focus("FExplanation");
+  // USD 437.37 x 6.8 = RMB 2,974.116 -> 2,974.12, + 1.50 expense; RMB 2,975.62 x 20 =
+  // JPY 59,512.4 -> 59,512 (no decimals), + 10; JPY 59,522 x 0.05 = RMB 2,976.10 paid.
+  EXPECT_EQ(Column(grid, xg::kSettleAmountFor),
+            (std::vector<std::string>{"437.37", "2975.62", "59522"}));
+  EXPECT_EQ(Column(grid, xg::kSettleCy), (std::vector<std::string>{"美元", "人民币", "日元"}));
+  EXPECT_EQ(Column(grid, xg::kExchangeCy), (std::vector<std::string>{"人民币", "日元", "人民币"}));
+  EXPECT_EQ(Column(grid, xg::kRate),
+            (std::vector<std::string>{"6.800000", "20.000000", "0.050000"}));
+  EXPECT_EQ(Column(grid, xg::kExchangeAmountFor),
+            (std::vector<std::string>{"2974.12", "59512", "2976.10"}));
+  EXPECT_EQ(Column(grid, xg::kExpenseFor), (std::vector<std::string>{"1.50", "10", "0.00"}));
+  EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor), std::vector<std::string>{"437.37"});
+  EXPECT_EQ(Column(ldg, ldg::kReceiveCyName), std::vector<std::string>{"人民币"});
+  EXPECT_EQ(Column(ldg, ldg::kReceiveAmountFor), std::vector<std::string>{"2976.10"});
+  ReceiveBillWorld::ExpectGridsShowModel(win);
+}
+
 TEST(ReceiveLedger, PaymentThroughAThreeRowChainIsExactToEachCurrencysDecimals) {
   LedgerWorld w;
   w.OnBill([&](NewReceiveBill& win, Robot& robot) {
-    robot.Type("FCustomer", "S001");
-    robot.Type("FDepartment", "D01");
-    robot.Type("FEmployee", "E01");
-    robot.Focus("FExplanation");
-    robot.Click("chkMulCy");
-    auto& grid = win.Get<controls::Grid>("grid");
-    auto& ldg = win.Get<controls::Grid>("ldg");
-    robot.TypeCell(grid, xg::kSettleCy, 1, "美元");
-    w.ui.OnWindow([](controls::Form& form) { TickAndTake(form, {1}); });
-    robot.ClickCell(ldg, ldg::kPick, 1);
-    ASSERT_EQ(ldg.max_rows(), 1);
-    robot.TypeCell(grid, xg::kExchangeCy, 1, "人民币");
-    robot.TypeCell(grid, xg::kSettleAmountFor, 1, "437.37");
-    robot.TypeCell(grid, xg::kExpenseFor, 1, "1.5");
-    robot.MoveToCell(grid, xg::kExpenseFor, 1);
-    robot.PressKey('A');
-    robot.TypeCell(grid, xg::kExchangeCy, 2, "日元");
-    robot.TypeCell(grid, xg::kExpenseFor, 2, "10");
-    robot.MoveToCell(grid, xg::kExpenseFor, 2);
-    robot.PressKey('A');
-    robot.TypeCell(grid, xg::kExchangeCy, 3, "人民币");
-    robot.Focus("FExplanation");
-    // USD 437.37 x 6.8 = RMB 2,974.116 -> 2,974.12, + 1.50 expense; RMB 2,975.62 x 20 =
-    // JPY 59,512.4 -> 59,512 (no decimals), + 10; JPY 59,522 x 0.05 = RMB 2,976.10 paid.
-    EXPECT_EQ(Column(grid, xg::kSettleAmountFor),
-              (std::vector<std::string>{"437.37", "2975.62", "59522"}));
-    EXPECT_EQ(Column(grid, xg::kSettleCy), (std::vector<std::string>{"美元", "人民币", "日元"}));
-    EXPECT_EQ(Column(grid, xg::kExchangeCy),
-              (std::vector<std::string>{"人民币", "日元", "人民币"}));
-    EXPECT_EQ(Column(grid, xg::kRate),
-              (std::vector<std::string>{"6.800000", "20.000000", "0.050000"}));
-    EXPECT_EQ(Column(grid, xg::kExchangeAmountFor),
-              (std::vector<std::string>{"2974.12", "59512", "2976.10"}));
-    EXPECT_EQ(Column(grid, xg::kExpenseFor), (std::vector<std::string>{"1.50", "10", "0.00"}));
-    EXPECT_EQ(Column(ldg, ldg::kSettleAmountFor), std::vector<std::string>{"437.37"});
-    EXPECT_EQ(Column(ldg, ldg::kReceiveCyName), std::vector<std::string>{"人民币"});
-    EXPECT_EQ(Column(ldg, ldg::kReceiveAmountFor), std::vector<std::string>{"2976.10"});
-    ReceiveBillWorld::ExpectGridsShowModel(win);
+    EnterChainPayment(w, win, robot);
     robot.ClickTool("Save");
     EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
   });
@@ -389,6 +366,113 @@ TEST(ReceiveLedger, PaymentThroughAThreeRowChainIsExactToEachCurrencysDecimals) 
     EXPECT_FALSE(win.changed());
   });
   w.bill.Show("ReceiveBill", false, 1, id, 0);
+}
+
+// ---- deleting a stored bill ----
+
+struct DeleteCase {
+  const char* name;
+  bool arp;
+  void (*enter)(LedgerWorld&, NewReceiveBill&, Robot&);
+};
+
+class ReceiveLedgerDeleteTest : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(ReceiveLedgerDeleteTest, GivesEverySettledBillItsBalanceBackExactly) {
+  const DeleteCase& c = GetParam();
+  LedgerWorld w;
+  const std::string balances_before = w.Balances();
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    c.enter(w, win, robot);
+    robot.ClickTool("Save");
+    EXPECT_FALSE(win.changed());
+  });
+  w.bill.Show("ReceiveBill", c.arp, 0, 0, 0);
+  const int32_t id = w.LastReceipt();
+  ASSERT_NE(w.Balances(), balances_before) << "the save took from the bills";
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    EXPECT_TRUE(win.ToolEnabled("Delete"));
+    w.ui.Answer(MsgAnswer::kYes);  // "确定删除该张单据吗?"
+    w.ui.Answer(MsgAnswer::kOk);   // deleted
+    robot.ClickTool("Delete");
+    EXPECT_TRUE(win.is_new_bill());
+    robot.Close();
+  });
+  const size_t boxes = w.ui.boxes().size();
+  w.bill.Show("ReceiveBill", c.arp, 1, id, 0);
+  ASSERT_GE(w.ui.boxes().size(), boxes + 2);
+  EXPECT_EQ(w.ui.boxes()[boxes].text, "确定删除该张单据吗?");
+  EXPECT_EQ(w.Balances(), balances_before);
+  for (const char* table : {"t_rp_receive", "t_rp_receive_settle", "t_rp_receive_exchange"}) {
+    EXPECT_EQ(w.Rows(std::string("SELECT count(*) FROM ") + table + " WHERE FBillID = ?", {id}),
+              "0")
+        << table;
+  }
+  EXPECT_EQ(
+      w.Rows("SELECT count(*) FROM t_rp_contact WHERE FType IN (5, 6, 16) AND FBillID = ?", {id}),
+      "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredBills, ReceiveLedgerDeleteTest,
+    ::testing::Values(DeleteCase{"ThreeBillReceipt", true, EnterThreeBillReceipt},
+                      DeleteCase{"ChainPayment", false, EnterChainPayment}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// ---- a refund against two bills ----
+
+TEST(ReceiveLedger, RefundAgainstTwoReceivedBillsWithinWhatTheyHold) {
+  LedgerWorld w;
+  const std::string balances_before = w.Balances();
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FCustomer", "C002");
+    robot.Type("FDepartment", "D01");
+    robot.Type("FEmployee", "E01");
+    robot.Focus("FARNumber");
+    w.ui.OnWindow([](controls::Form& form) {
+      EXPECT_EQ(form.caption(), "退款单据");
+      const auto& list = form.Get<controls::Grid>("spList");
+      ASSERT_EQ(list.max_rows(), 3);
+      EXPECT_EQ(list.Text(1, 1), "YS000001");
+      EXPECT_EQ(list.Text(1, 2), "SK000001");
+      TickAndTake(form, {1, 2});
+    });
+    robot.PressKey(controls::kKeyF7);
+    EXPECT_EQ(win.Get<controls::TextBox>("FARNumber").text(), "YS000001;SK000001");
+    // Both bills' balances: 300 + 1,000.
+    EXPECT_EQ(win.Get<controls::NumberBox>("FAmountFor").value(), 1300);
+    robot.Type("FAmountFor", "1300.01");
+    robot.Focus("FExplanation");
+    w.ui.Answer(MsgAnswer::kOk);
+    robot.ClickTool("Save");
+    ASSERT_EQ(w.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.ui.boxes()[0].text, "退款单金额应该小于等于应收单余额!");
+    EXPECT_TRUE(win.is_new_bill());
+    robot.Type("FAmountFor", "250.5");
+    robot.Focus("FExplanation");
+    robot.ClickTool("Save");
+    EXPECT_EQ(w.ui.boxes().size(), 1u) << w.ui.boxes().back().text;
+    EXPECT_FALSE(win.is_new_bill());
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, -1);
+  const int32_t id = w.LastReceipt();
+  EXPECT_EQ(w.Rows("SELECT FNumber, FPre, FARNumber, FAmountFor, FAmount, FSettleAmountFor, "
+                   "FCheckType FROM t_rp_receive WHERE FBillID = ?",
+                   {id}),
+            "TK000002|-1|YS000001;SK000001|-250.5|-250.5|250.5|0");
+  EXPECT_EQ(w.Rows("SELECT FAmountFor, FAmount, FRemainAmountFor FROM t_rp_contact WHERE "
+                   "FBillID = ? AND FType = 5",
+                   {id}),
+            "-250.5|-250.5|-250.5");
+  // A refund settles no bill: no open balance moved.
+  EXPECT_EQ(w.Balances(), balances_before);
+
+  w.OnBill([&](NewReceiveBill& win, Robot&) {
+    EXPECT_EQ(win.Get<controls::TextBox>("FARNumber").text(), "YS000001;SK000001");
+    EXPECT_EQ(win.Get<controls::NumberBox>("FAmountFor").value(), 250.5);
+    EXPECT_FALSE(win.changed());
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, -1);
 }
 
 }  // namespace

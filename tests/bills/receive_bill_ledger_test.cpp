@@ -277,6 +277,32 @@ TEST(ReceiveLedger, CheckedReceiptGetsItsVoucherMadeAndShownAndIsThenNotTakenBac
   EXPECT_EQ(w.Open(1, FixtureLedger::kCustomer2Invoice), "142.50/142.50 plan 142.50/142.50");
 }
 
+TEST(ReceiveLedger, ReceiptMadeElsewhereIsNeitherDeletedNorUnchecked) {
+  LedgerWorld w;
+  const int32_t id = SaveThreeBillReceipt(w);
+  // The netting that made it wrote its source on it (checked, as nettings leave them).
+  w.fx.ledger->Run(
+      "UPDATE t_rp_receive SET FSource = 4, FStatus = 1, FChecker = 1 WHERE FBillID = ?", {id});
+  const std::string balances = w.Balances();
+  w.OnBill([&](NewReceiveBill& win, Robot&) {
+    w.ui.Answer(MsgAnswer::kOk);
+    win.UncheckReceiveBill();
+    EXPECT_EQ(w.ui.boxes().back().text, "该单据由其它业务生成,不能反审核!");
+    EXPECT_EQ(win.tool_state(), ReceiveState::kChecked);
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, 0);
+  w.fx.ledger->Run("UPDATE t_rp_receive SET FStatus = 0, FChecker = 0 WHERE FBillID = ?", {id});
+  w.OnBill([&](NewReceiveBill& win, Robot&) {
+    w.ui.Answer(MsgAnswer::kOk);
+    win.DeleteReceiveBill();
+    EXPECT_EQ(w.ui.boxes().back().text, "该单据由其它业务生成，不能删除!");
+    EXPECT_EQ(win.BillID, id);
+  });
+  w.bill.Show("ReceiveBill", true, 1, id, 0);
+  EXPECT_EQ(w.Balances(), balances);
+  EXPECT_EQ(w.Rows("SELECT FStatus FROM t_rp_receive WHERE FBillID = ?", {id}), "0");
+}
+
 // ---- a payment through a three-row exchange chain ----
 
 // Supplier S001, its USD invoice CGFP-0031 picked in a multi-currency payment of USD 437.37

@@ -303,6 +303,35 @@ TEST(ReceiveLedger, ReceiptMadeElsewhereIsNeitherDeletedNorUnchecked) {
   EXPECT_EQ(w.Rows("SELECT FStatus FROM t_rp_receive WHERE FBillID = ?", {id}), "0");
 }
 
+TEST(ReceiveLedger, AnInvoiceAndAnOtherBillSharingAnIdAreBothSettled) {
+  LedgerWorld w;
+  // Customer 101 owes invoice 1 (XSFP000001) and other bill 1 (QT-0001), and invoice 2.
+  const std::string invoice_before = w.Open(1, FixtureLedger::kOpenInvoice);
+  const std::string bill_before = w.Open(3, FixtureLedger::kOpenBill);
+  std::vector<std::string> offered;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FCustomer", "C001");
+    robot.Focus("FExplanation");
+    auto& ldg = win.Get<controls::Grid>("ldg");
+    w.ui.OnWindow([&](controls::Form& form) {
+      offered = Column(form.Get<controls::Grid>("spList"), 1);
+      std::vector<int32_t> all;
+      for (size_t i = 1; i <= offered.size(); ++i) all.push_back(static_cast<int32_t>(i));
+      TickAndTake(form, all);
+    });
+    robot.ClickCell(ldg, ldg::kPick, 1);
+    EXPECT_EQ(Column(ldg, ldg::kNumber), offered);
+    robot.ClickTool("Save");
+    EXPECT_TRUE(w.ui.boxes().empty()) << w.ui.boxes().front().text;
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+  ASSERT_EQ(offered, (std::vector<std::string>{"XSFP000002", "QT-0001", "XSFP000001"}));
+  EXPECT_EQ(w.Open(1, FixtureLedger::kOpenInvoice), "0.00/0.00 plan 0.00/0.00");
+  EXPECT_EQ(w.Open(3, FixtureLedger::kOpenBill), "0.00/0.00 plan 0.00/0.00; 0.00/0.00");
+  EXPECT_NE(invoice_before, w.Open(1, FixtureLedger::kOpenInvoice));
+  EXPECT_NE(bill_before, w.Open(3, FixtureLedger::kOpenBill));
+}
+
 // ---- a payment through a three-row exchange chain ----
 
 // Supplier S001, its USD invoice CGFP-0031 picked in a multi-currency payment of USD 437.37

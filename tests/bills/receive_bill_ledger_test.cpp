@@ -332,6 +332,24 @@ TEST(ReceiveLedger, AnInvoiceAndAnOtherBillSharingAnIdAreBothSettled) {
   EXPECT_NE(bill_before, w.Open(3, FixtureLedger::kOpenBill));
 }
 
+TEST(ReceiveLedger, F7InTheSettlementLinesOpensThePickList) {
+  LedgerWorld w;
+  w.OnBill([&](NewReceiveBill& win, Robot& robot) {
+    robot.Type("FCustomer", "C002");
+    robot.Focus("FExplanation");
+    auto& ldg = win.Get<controls::Grid>("ldg");
+    robot.MoveToCell(ldg, ldg::kKindName, 1);
+    w.ui.OnWindow([](controls::Form& form) {
+      EXPECT_EQ(form.name(), "frmBillLookup");
+      TickAndTake(form, {1});
+    });
+    robot.PressKey(controls::kKeyF7);
+    EXPECT_EQ(Column(ldg, ldg::kBillId), std::vector<std::string>{"3"});
+    w.ui.Answer(MsgAnswer::kNo);  // closed without saving
+  });
+  w.bill.Show("ReceiveBill", true, 0, 0, 0);
+}
+
 // ---- a payment through a three-row exchange chain ----
 
 // Supplier S001, its USD invoice CGFP-0031 picked in a multi-currency payment of USD 437.37

@@ -8,6 +8,7 @@
 
 #include "controls/text_controls.h"
 #include "platform/com_error.h"
+#include "platform/format.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
 #include "suite/contract_lookup.h"
@@ -229,7 +230,7 @@ platform::VectorPtr SuiteARView::LookUpARBillForRP(bool arp, int32_t item_id, in
                                                                     : (arp ? "收款单" : "付款单"))
                    : KindName(rows->Field("FType").ToInt32(), arp)) +
           "  " + rows->Field("FDate").ToDate().ToIso() + "  余额 " +
-          rows->Field("FRemainAmountFor").ToCurrency().ToString();
+          platform::Format(rows->Field("FRemainAmountFor"), "#,##0.00;-#,##0.00");
       entries.push_back(std::move(entry));
       bills.push_back(std::move(bill));
     }
@@ -237,7 +238,9 @@ platform::VectorPtr SuiteARView::LookUpARBillForRP(bool arp, int32_t item_id, in
   PickListRequest request{
       .form_name = "frmBillLookup",
       .caption = refunds ? std::string("退款单据") : std::string(arp ? "应收单据" : "应付单据"),
-      .entries = std::move(entries)};
+      .entries = std::move(entries),
+      // Kind, date and open balance must all show.
+      .name_width = 4500};
   std::vector<PickEntry> picked = RunMultiPickList(context_->ui(), std::move(request));
   if (picked.empty()) return nullptr;
   auto chosen = platform::Vector::Create();

@@ -95,6 +95,16 @@ PickListForm::PickListForm(PickListRequest request)
   BuildLayout(kLayout);
   auto& grid = Get<controls::Grid>("spList");
   controls::ApplyGridColumns(grid, kListColumns);
+  const int32_t wider = std::max<int32_t>(request_.name_width - kListColumns[1].width, 0);
+  if (wider > 0) {
+    Move(0, 0, width() + wider, height());
+    grid.SetWidth(grid.width() + wider);
+    grid.SetColWidth(2, request_.name_width);
+    for (const char* name : {"cmdOK", "cmdCancel"}) {
+      controls::Control& button = Get(name);
+      button.SetLeft(button.left() + wider);
+    }
+  }
   grid.grid_events().click.Connect([this](int32_t, int32_t row) {
     if (row >= 1) Select(row - 1);
   });

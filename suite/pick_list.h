@@ -38,6 +38,9 @@ struct PickListRequest {
   // entry, marked "√" before its number; Enter answers the ticked entries in list order, or
   // the selected one when none is ticked.
   bool multi_select = false;
+  // Twips of the name column when its entries are longer than names (0: the usual width);
+  // the window widens with it.
+  int32_t name_width = 0;
 };
 
 // Whether `entry` matches the find text (trimmed; empty matches everything).

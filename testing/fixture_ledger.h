@@ -47,8 +47,11 @@
 //        manager, no lines yet; 19 TF000001 refund from supplier 201, -100 RMB, of YF000001
 //   the receipts' lines took their part from the bills they settle: QT-0002 has 0 open,
 //   XS-0003 752.50
-//   bills customer 102 can still settle (appended): 3 "arapBal-102" opening balance 800 RMB
-//   (FIsInit 1), 4 "QT-0004" 600 RMB with plan 300 on 2024-03-20 and 300 on 2024-04-20;
+//   not in the fixture but added on demand by AddCustomer2OpenBills (settlement_bills.h), so
+//   the other bill windows keep two other bills: the bills customer 102 can still settle
+//   beside XS-0003, 3 "arapBal-102" opening balance 800 RMB (FIsInit 1) and 4 "QT-0004"
+//   600 RMB with plan 300 on 2024-03-20 and 300 on 2024-04-20 (kOpeningBalance,
+//   kCustomer2Bill);
 //   supplier 201's payable: invoice 31 "CGFP-0031", USD 500 at 6.8 (local 3400), unchecked
 //   code rules 21..26, 41..46, 55, 57; rule 23 issues "000001", rule 21 "XSFP000003", rule 24
 //   "SK000004", rule 44 "FK000002", rule 46 "TF000002"
@@ -116,6 +119,7 @@ class FixtureLedger {
   static constexpr int32_t kPayment = 18;
   static constexpr int32_t kSupplierRefund = 19;
   static constexpr const char* kSupplierPrepaymentBalance = "1480";
+  // Added by AddCustomer2OpenBills, not seeded.
   static constexpr int32_t kOpeningBalance = 3;
   static constexpr int32_t kCustomer2Bill = 4;
   static constexpr int32_t kUsdPayableInvoice = 31;

@@ -210,6 +210,14 @@ const RefusalCase kRefusalCases[] = {
      {{"FSource", 4}},
      "该单据由其它业务生成,不能反审核!",
      "该单据由其它业务生成，不能删除!"},
+    {"MadeByATransferOfDebt",
+     {{"FSource", 2}},
+     "该单据由其它业务生成,不能反审核!",
+     "该单据由其它业务生成，不能删除!"},
+    {"CheckedAndMadeByAPrepaymentTransfer",
+     {{"FChecker", 1}, {"FStatus", 1}, {"FSource", 8}},
+     "该单据由其它业务生成,不能反审核!",
+     "该单据已经审核，不能删除!"},
 };
 
 class ReceiveTakeBackTest : public ::testing::TestWithParam<RefusalCase> {};

@@ -164,6 +164,22 @@ TEST(ThreeBillSettlement, DiscountAndAllocationToTheCent) {
   EXPECT_EQ(check.settled, C("1600"));
 }
 
+TEST(AddPickedLines, AnInvoiceAndAnOtherBillOfTheSameIdAreTwoBills) {
+  // Invoices and other bills are numbered apart: invoice 1 and other bill 1 both settle, the
+  // opening entry of invoice 1 (type 13) is the invoice itself.
+  std::vector<SettlementLine> picked = {
+      PickedLine(*OpenBill(1, 3, "XSFP000001", "2260"), 0, 2),
+      PickedLine(*OpenBill(1, 1, "QT-0001", "1000"), 0, 2),
+      PickedLine(*OpenBill(1, 13, "XSFP000001", "2260"), 0, 2),
+      PickedLine(*OpenBill(1, 11, "QT-0001", "1000"), 0, 2),
+  };
+  std::vector<SettlementLine> lines(1);
+  ASSERT_EQ(AddPickedLines(lines, picked, false, Currency()), 2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].number, "XSFP000001");
+  EXPECT_EQ(lines[1].number, "QT-0001");
+}
+
 TEST(ThreeBillSettlement, TheFirstInvalidLineIsNamedWithItsNumber) {
   std::vector<SettlementLine> lines = Lines({"100", "200", "300"});
   lines[1].discount_for = C("0.01");  // 200.01 against an open balance of 200

@@ -317,8 +317,10 @@ void NewReceiveBill::LoadExchangeRows() {
     auto info = services_.Create<services::NewBillInfo>(services::kNewBillInfoClass);
     platform::RecordsetPtr rows = info->GetExchange(Props(), BillID);
     exchange_ = ReadExchangeRows(*rows);
-    for (const ExchangeRow& row : exchange_) {
-      ApplyCurrencyDecimals(row.settle_cy_id, row.exchange_cy_id);
+    // The settled bills are in the chain's first currency, the lines receive its last (a
+    // middle row's yen must not strip a dollar line of its cents).
+    if (!exchange_.empty()) {
+      ApplyCurrencyDecimals(exchange_.front().settle_cy_id, exchange_.back().exchange_cy_id);
     }
     ShowExchangeRows(
         *grid_, exchange_, currencies_.rows(),

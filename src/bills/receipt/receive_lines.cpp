@@ -39,6 +39,9 @@ constexpr int32_t kRateDecimals = 4;
 // header, 9900 twips of its 10320), so the totals strip under ldg never scrolls on its own.
 constexpr int32_t kKindWidth = 1100;
 constexpr int32_t kNumberWidth = 1200;
+// A single-currency bill's number column, in the room the multi-currency columns leave free:
+// wide enough for a ten-character bill number.
+constexpr int32_t kWideNumberWidth = 1800;
 constexpr int32_t kAmountWidth = 1150;
 constexpr int32_t kNarrow = 850;
 constexpr int32_t kExchangeWidth = 1400;
@@ -253,6 +256,9 @@ void ShowMultiCurrencyColumns(controls::Grid& ldg, controls::Grid& total, bool m
     ldg.SetColHidden(col, !multi);
     if (col - 1 >= 1 && col - 1 <= total.max_cols()) total.SetColHidden(col - 1, !multi);
   }
+  const int32_t number_width = multi ? kNumberWidth : kWideNumberWidth;
+  ldg.SetColWidth(ldg::kNumber, number_width);
+  if (total.max_cols() >= ldg::kNumber - 1) total.SetColWidth(ldg::kNumber - 1, number_width);
 }
 
 void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,

@@ -155,7 +155,8 @@ void SetUpSettlementGrid(controls::Grid& ldg, controls::Grid& total, bool arp);
 // Gives the exchange grid its columns; `currency_names` are the names of the currency set
 // in its order (the drop-down lists of columns 3 and 4).
 void SetUpExchangeGrid(controls::Grid& grid, const std::vector<std::string>& currency_names);
-// Hides or shows the multi-currency columns of ldg (and the totals under them).
+// Hides or shows the multi-currency columns of ldg (and the totals under them); the bill
+// number column widens into the room a single-currency bill leaves free.
 void ShowMultiCurrencyColumns(controls::Grid& ldg, controls::Grid& total, bool multi);
 
 // Puts `lines` into ldg (one row per line, at least `min_rows` rows) and their totals into

@@ -389,9 +389,10 @@ platform::VectorPtr NewReceiveBill::BuildSettlementEntries(int32_t receive_cy, i
   const int32_t line_settle_cy = SettleCurrencyId(true);
   const std::string receive_op = CurrencyOp(receive_cy);
   const std::string settle_op = CurrencyOp(settle_cy);
-  // Local amounts of the lines are not rounded to the local currency's places.
-  auto local = [](Currency amount_for, double rate, const std::string& op) {
-    return platform::money::LocalAmount(amount_for, rate, op, 4);
+  // Each line's local amounts are rounded to the local currency's places, as the ledger keeps
+  // them, so the bill's local total summed from the lines is the sum of what is stored.
+  auto local = [this](Currency amount_for, double rate, const std::string& op) {
+    return support::ToLocalCurrency(services_, amount_for, op, rate);
   };
   int16_t entry = 0;
   for (const SettlementLine& line : lines_) {
@@ -462,11 +463,16 @@ bool NewReceiveBill::SaveReceiveRecord(bool refresh_after, bool& stored) {
     h.SetValue("FDiscountAmount", discount);
     const Currency received = h.GetValue("FReceiveAmount").ToCurrency();
     const Currency received_for = h.GetValue("FReceiveAmountFor").ToCurrency();
+    // In the received currency, so to its places.
+    auto receive_currency = currencies_.Get(h.GetValue("FReceiveCyID").ToInt32());
+    const int32_t receive_decimals =
+        receive_currency ? static_cast<int32_t>(receive_currency->ScaleX) : 2;
     h.SetValue("FDiscountAmountFor",
                received == Currency()
                    ? Currency()
                    : Currency::FromDouble(platform::money::RoundHalfAway(
-                         discount.ToDouble() * received_for.ToDouble() / received.ToDouble(), 4)));
+                         discount.ToDouble() * received_for.ToDouble() / received.ToDouble(),
+                         receive_decimals)));
   }
   const std::string entered = number_->text();
   const bool was_new = is_new_bill();

@@ -283,6 +283,14 @@ void NewReceiveBill::OnSettlementEditMode(int32_t col, int32_t row, bool enterin
 }
 
 void NewReceiveBill::OnSettlementKey(int key) {
+  if (key == controls::kKeyF7) {
+    // F7, the look-up key everywhere, opens the pick list as the row's pick button does, so
+    // open bills are picked without the mouse.
+    if (!customer_->field->locked() && ldg_->active_row() >= 1) {
+      PickBillsForSettlement(ldg_->active_row());
+    }
+    return;
+  }
   if (key != controls::kKeyReturn) return;
   const int32_t last_amount = mul_cy_->value() == 1 ? ldg::kSettleRate : ldg::kDiscountFor;
   if (ldg_->max_rows() < 1 || ldg_->active_row() != ldg_->max_rows() ||

@@ -18,6 +18,10 @@ using platform::money::Exact;
 
 Currency Abs(Currency c) { return c < Currency() ? -c : c; }
 
+// Kinds of settled bills (FType): invoices 3, 4 and their opening entries 13, 14; the rest
+// are other bills and opening balances.
+bool IsInvoiceLine(int16_t type) { return type == 3 || type == 4 || type == 13 || type == 14; }
+
 int32_t IntOf(const platform::Dictionary& d, std::string_view key) {
   const Variant v = d.GetValue(key);
   return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt32();
@@ -92,8 +96,9 @@ int32_t AddPickedLines(std::vector<SettlementLine>& lines, std::span<const Settl
                        bool multi_currency, Currency received) {
   int32_t added = 0;
   for (const SettlementLine& bill : picked) {
+    // Invoices and other bills are numbered apart: a bill is its id within its kind.
     const bool present = std::any_of(lines.begin(), lines.end(), [&](const SettlementLine& l) {
-      return l.bill_id == bill.bill_id;
+      return l.bill_id == bill.bill_id && IsInvoiceLine(l.type) == IsInvoiceLine(bill.type);
     });
     if (present) continue;
     if (lines.empty() || lines.back().filled()) lines.emplace_back();

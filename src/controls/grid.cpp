@@ -162,7 +162,13 @@ const Grid::Cell* Grid::PeekCell(int32_t col, int32_t row) const {
 
 Grid::Cell& Grid::TouchCell(int32_t col, int32_t row) {
   Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (r.cells.size() <= static_cast<size_t>(col)) r.cells.resize(static_cast<size_t>(col) + 1);
+  if (r.cells.size() <= static_cast<size_t>(col)) {
+    // A row filled left to right would otherwise grow (and move its texts) several times.
+    if (r.cells.capacity() <= static_cast<size_t>(col)) {
+      r.cells.reserve(std::max(static_cast<size_t>(col), static_cast<size_t>(max_cols())) + 1);
+    }
+    r.cells.resize(static_cast<size_t>(col) + 1);
+  }
   return r.cells[static_cast<size_t>(col)];
 }
 

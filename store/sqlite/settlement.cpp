@@ -9,15 +9,47 @@ namespace {
 
 using platform::Currency;
 
-struct PlanTable {
-  const char* table;
-  const char* key;
+// The statements on a settled bill's plan rows and the one select of a settled bill, by
+// the kind of bill: other bills keep their plan in t_rp_plan, invoices in t_rp_invoice_plan.
+// Whole texts, so each is prepared once per connection and never rebuilt.
+struct PlanSql {
+  const char* rows_earliest_first;
+  const char* rows_latest_first;
+  const char* set_remain;
+  const char* settled_bill;
 };
 
-PlanTable PlanOfLine(int type) {
-  return IsInvoiceLineType(type) ? PlanTable{"t_rp_invoice_plan", "FInvoiceID"}
-                                 : PlanTable{"t_rp_plan", "FBillID"};
-}
+constexpr PlanSql kOtherBillSql{
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM t_rp_plan "
+    "WHERE FBillID = ? ORDER BY FDate, FEntryID",
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM t_rp_plan "
+    "WHERE FBillID = ? ORDER BY FDate DESC, FEntryID DESC",
+    "UPDATE t_rp_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FBillID = ? AND "
+    "FEntryID = ?",
+    "SELECT c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "c.FRemainAmountFor, c.FRemainAmount, coalesce(b.FExchangeRate, 1), 0, "
+    "coalesce(b.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, p.FRemainAmountFor, "
+    "p.FRemainAmount FROM t_rp_contact c "
+    "LEFT JOIN t_rp_bill b ON b.FBillID = c.FBillID "
+    "LEFT JOIN t_rp_plan p ON p.FBillID = c.FBillID "
+    "WHERE c.FType = 3 AND c.FBillID = ? ORDER BY p.FDate, p.FEntryID"};
+
+constexpr PlanSql kInvoiceSql{
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM "
+    "t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate, FEntryID",
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM "
+    "t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate DESC, FEntryID DESC",
+    "UPDATE t_rp_invoice_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FInvoiceID = ? "
+    "AND FEntryID = ?",
+    "SELECT c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "c.FRemainAmountFor, c.FRemainAmount, coalesce(i.FExchangeRate, 1), "
+    "coalesce(i.FImport, 0), coalesce(i.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, "
+    "p.FRemainAmountFor, p.FRemainAmount FROM t_rp_contact c "
+    "LEFT JOIN t_rp_invoice i ON i.FInvoiceID = c.FBillID "
+    "LEFT JOIN t_rp_invoice_plan p ON p.FInvoiceID = c.FBillID "
+    "WHERE c.FType = 1 AND c.FBillID = ? ORDER BY p.FDate, p.FEntryID"};
+
+const PlanSql& PlanSqlOf(int type) { return IsInvoiceLineType(type) ? kInvoiceSql : kOtherBillSql; }
 
 // `local` × `part` / `whole`, rounded half away from zero to `scale` places; exact in integers.
 Currency Share(Currency local, Currency part, Currency whole, int scale) {
@@ -39,19 +71,10 @@ bool SameSignWithin(Currency part, Currency whole) {
   return part > Currency() ? whole >= part : whole <= part;
 }
 
-struct PlanRowBalance {
-  int32_t entry;
-  Currency amount_for, amount, remain_for, remain;
-};
-
-std::vector<PlanRowBalance> PlanRows(Ledger& ledger, const PlanTable& plan, int32_t id,
-                                     bool latest_first) {
-  const std::string sql = std::string(
-                              "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, "
-                              "FRemainAmount FROM ") +
-                          plan.table + " WHERE " + plan.key + " = ? ORDER BY FDate " +
-                          (latest_first ? "DESC, FEntryID DESC" : ", FEntryID");
-  CachedStatement rows = ledger.db().Cached(sql);
+std::vector<PlanRowBalance> PlanRows(Ledger& ledger, int type, int32_t id, bool latest_first) {
+  const PlanSql& sql = PlanSqlOf(type);
+  CachedStatement rows =
+      ledger.db().Cached(latest_first ? sql.rows_latest_first : sql.rows_earliest_first);
   rows->Bind(1, id);
   std::vector<PlanRowBalance> out;
   while (rows->Step()) {
@@ -61,10 +84,8 @@ std::vector<PlanRowBalance> PlanRows(Ledger& ledger, const PlanTable& plan, int3
   return out;
 }
 
-void SetPlanRemain(Ledger& ledger, const PlanTable& plan, int32_t id, const PlanRowBalance& row) {
-  CachedStatement update = ledger.db().Cached(
-      std::string("UPDATE ") + plan.table + " SET FRemainAmountFor = ?, FRemainAmount = ? WHERE " +
-      plan.key + " = ? AND FEntryID = ?");
+void SetPlanRemain(Ledger& ledger, int type, int32_t id, const PlanRowBalance& row) {
+  CachedStatement update = ledger.db().Cached(PlanSqlOf(type).set_remain);
   update->BindAll({row.remain_for, row.remain, id, row.entry});
   update->Run();
 }
@@ -91,21 +112,13 @@ bool IsKnownLineType(int type) {
 
 int ContactTypeOfLine(int type) { return IsInvoiceLineType(type) ? 1 : 3; }
 
-Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
-                      Currency amount_for, const std::string& what, const Taken* known) {
-  Currency remain_for, remain;
-  if (known != nullptr) {
-    remain_for = known->amount_for;
-    remain = known->amount;
-  } else {
-    CachedStatement journal = ledger.db().Cached(
-        "SELECT FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE FType = ? AND "
-        "FBillID = ?");
-    journal->Bind(1, ContactTypeOfLine(type)).Bind(2, id);
-    if (!journal->Step()) Fail(source, what + "已经不存在,请重新选择要结算的单据!");
-    remain_for = journal->Value(0).ToCurrency();
-    remain = journal->Value(1).ToCurrency();
-  }
+namespace {
+
+// The take itself, on the balance and plan rows read in this unit of work (`rows` is
+// changed as the rows give up their parts).
+Taken Take(Ledger& ledger, std::string_view source, int type, int32_t id, Currency amount_for,
+           const std::string& what, Currency remain_for, Currency remain,
+           std::vector<PlanRowBalance> rows, int local_scale) {
   auto refuse = [&] {
     Fail(source, what + "的余额(" + remain_for.ToString() + ")不足本次结算金额加折扣额(" +
                      amount_for.ToString() + "),可能已被其他单据结算,请刷新后重新选择!");
@@ -115,12 +128,9 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
   // The plan rows give up their balance earliest due date first; the local amount taken is
   // what the rows gave, so rows and journal row stay equal.
   Taken taken{amount_for, Currency()};
-  const PlanTable plan = PlanOfLine(type);
-  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, false);
   if (rows.empty()) {
-    taken.amount = amount_for == remain_for
-                       ? remain
-                       : Share(remain, amount_for, remain_for, ledger.LocalScale());
+    taken.amount =
+        amount_for == remain_for ? remain : Share(remain, amount_for, remain_for, local_scale);
   } else {
     Currency left = amount_for;
     for (PlanRowBalance& row : rows) {
@@ -129,14 +139,14 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
         continue;
       }
       const Currency part = SameSignWithin(left, row.remain_for) ? left : row.remain_for;
-      const Currency part_local =
-          part == row.remain_for ? row.remain
-                                 : Share(row.remain, part, row.remain_for, ledger.LocalScale());
+      const Currency part_local = part == row.remain_for
+                                      ? row.remain
+                                      : Share(row.remain, part, row.remain_for, local_scale);
       row.remain_for -= part;
       row.remain -= part_local;
       taken.amount += part_local;
       left -= part;
-      SetPlanRemain(ledger, plan, id, row);
+      SetPlanRemain(ledger, type, id, row);
     }
     if (left != Currency()) refuse();
   }
@@ -153,14 +163,63 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
   return taken;
 }
 
+}  // namespace
+
+bool ReadSettledBill(Ledger& ledger, int type, int32_t id, SettledBill& bill) {
+  CachedStatement read = ledger.db().Cached(PlanSqlOf(type).settled_bill);
+  read->Bind(1, id);
+  bill.plan.clear();
+  if (!read->Step()) return false;
+  bill.rp = read->Int32(0);
+  bill.customer = read->Int32(1);
+  bill.currency = read->Int32(2);
+  bill.number = read->Value(3);
+  bill.date = read->Value(4);
+  bill.contract = read->Value(5);
+  bill.balance = {read->Value(6).ToCurrency(), read->Value(7).ToCurrency()};
+  bill.rate = read->Value(8);
+  bill.imported = read->Value(9);
+  bill.is_init = read->Value(10);
+  // A bill without plan rows gives one row with no plan columns.
+  do {
+    if (read->IsNull(11)) break;
+    bill.plan.push_back({read->Int32(11), read->Value(12).ToCurrency(),
+                         read->Value(13).ToCurrency(), read->Value(14).ToCurrency(),
+                         read->Value(15).ToCurrency()});
+  } while (read->Step());
+  return true;
+}
+
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      Currency amount_for, const std::string& what) {
+  Currency remain_for, remain;
+  {
+    CachedStatement journal = ledger.db().Cached(
+        "SELECT FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE FType = ? AND "
+        "FBillID = ?");
+    journal->Bind(1, ContactTypeOfLine(type)).Bind(2, id);
+    if (!journal->Step()) Fail(source, what + "已经不存在,请重新选择要结算的单据!");
+    remain_for = journal->Value(0).ToCurrency();
+    remain = journal->Value(1).ToCurrency();
+  }
+  return Take(ledger, source, type, id, amount_for, what, remain_for, remain,
+              PlanRows(ledger, type, id, false), ledger.LocalScale());
+}
+
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      Currency amount_for, const std::string& what, const SettledBill& bill,
+                      int local_scale) {
+  return Take(ledger, source, type, id, amount_for, what, bill.balance.amount_for,
+              bill.balance.amount, bill.plan, local_scale);
+}
+
 void GiveBackToBalance(Ledger& ledger, int type, int32_t id, const Taken& taken) {
   if (taken.amount_for == Currency() && taken.amount == Currency()) return;
   ledger.Run(
       "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor + ?, FRemainAmount = "
       "FRemainAmount + ? WHERE FType = ? AND FBillID = ?",
       {taken.amount_for, taken.amount, ContactTypeOfLine(type), id});
-  const PlanTable plan = PlanOfLine(type);
-  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, true);
+  std::vector<PlanRowBalance> rows = PlanRows(ledger, type, id, true);
   Currency left_for = taken.amount_for;
   Currency left = taken.amount;
   for (size_t i = 0; i < rows.size() && left_for != Currency(); ++i) {
@@ -176,7 +235,7 @@ void GiveBackToBalance(Ledger& ledger, int type, int32_t id, const Taken& taken)
     row.remain += part;
     left_for -= part_for;
     left -= part;
-    SetPlanRemain(ledger, plan, id, row);
+    SetPlanRemain(ledger, type, id, row);
   }
 }
 

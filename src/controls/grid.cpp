@@ -348,10 +348,25 @@ void Grid::SetText(int32_t col, int32_t row, std::string_view text) {
     NotifyLayout();
     return;
   }
+  const CellFormat& format = formats_[FormatIdAt(col, row)];
+  switch (format.type) {
+    case CellType::kEdit:
+    case CellType::kStaticText:
+    case CellType::kButton:
+    case CellType::kComboList:
+      // Set by code, these cells keep the text as given (Normalize checks only what a user
+      // types into them): a window filling thousands of rows skips the checking.
+      StoreCellText(col, row, std::string(text));
+      return;
+    case CellType::kFloat:
+    case CellType::kInteger:
+    case CellType::kDate:
+    case CellType::kCheckBox:
+      break;
+  }
   int32_t error = 0;
   std::string why;
-  std::optional<std::string> canonical =
-      Normalize(formats_[FormatIdAt(col, row)], text, false, &error, &why);
+  std::optional<std::string> canonical = Normalize(format, text, false, &error, &why);
   if (!canonical) FailCell(error, col, row, why);
   StoreCellText(col, row, std::move(*canonical));
 }

@@ -11,7 +11,9 @@
 // works out itself is the period, the number and what each line took from its bill.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -134,11 +136,6 @@ std::vector<ExchangeRow> ReadExchangeRows(const platform::VectorPtr& rows, int s
   return out;
 }
 
-// A settled bill as its journal row names it: kind and id.
-int64_t SettledKey(const SettleLine& line) {
-  return static_cast<int64_t>(ContactTypeOfLine(line.type)) << 32 | static_cast<uint32_t>(line.id);
-}
-
 std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, int scale) {
   std::vector<SettleLine> out;
   if (!lines) return out;
@@ -165,7 +162,7 @@ std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, in
     line.discount = in.Money("FDiscount").Round(scale);
     line.receive = in.Money("FReceiveAmount").Round(scale);
     if (line.settle_for == Currency()) Fail(kSource, what + "未填入结算金额");
-    if (!settled.insert(SettledKey(line)).second) {
+    if (!settled.insert(SettledBillKey(line.type, line.id)).second) {
       Fail(kSource, what + "的单据已在前面的结算记录中,同一单据只能结算一次.");
     }
     out.push_back(line);
@@ -222,14 +219,19 @@ void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines
       "FReceiveAmount, FReceiveExchangeRate, FSettleCyID, FSettleAmountFor, FSettleAmount, "
       "FSettleExchangeRate, FCheckType, FBillCheckType, FInvoiceID, FZ7Import, FIsInit) VALUES "
       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  SettledBill bill;
+  // The lines settle different bills (ReadLines), so reading them all before the first
+  // take reads what each line's own read would.
+  std::vector<std::pair<int, int32_t>> settled;
+  settled.reserve(lines.size());
+  for (const SettleLine& line : lines) settled.emplace_back(line.type, line.id);
+  const std::unordered_map<int64_t, SettledBill> bills = ReadSettledBills(ledger, settled);
   for (size_t i = 0; i < lines.size(); ++i) {
     const SettleLine& line = lines[i];
     const bool invoice = IsInvoiceLineType(line.type);
     auto what = [i] { return "结算记录第" + std::to_string(i + 1) + "行的单据"; };
-    if (!ReadSettledBill(ledger, line.type, line.id, bill)) {
-      Fail(kSource, what() + "已经不存在,请重新选择要结算的单据!");
-    }
+    const auto found = bills.find(SettledBillKey(line.type, line.id));
+    if (found == bills.end()) Fail(kSource, what() + "已经不存在,请重新选择要结算的单据!");
+    const SettledBill& bill = found->second;
     if (bill.rp != (arp ? 1 : 0) || bill.customer != customer) {
       Fail(kSource, what() + bill.number.ToString() + "不是本单据核算项目的" +
                         (arp ? "应收单据." : "应付单据."));

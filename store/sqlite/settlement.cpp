@@ -1,6 +1,9 @@
 // Taking settled amounts from open balances and giving them back (see settlement.h).
 #include "store/sqlite/settlement.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pelmora::store {
@@ -16,7 +19,8 @@ struct PlanSql {
   const char* rows_earliest_first;
   const char* rows_latest_first;
   const char* set_remain;
-  const char* settled_bill;
+  // The select of a few settled bills, up to the list of their ids (see SettledBillsSql).
+  const char* settled_bills;
 };
 
 constexpr PlanSql kOtherBillSql{
@@ -26,13 +30,13 @@ constexpr PlanSql kOtherBillSql{
     "WHERE FBillID = ? ORDER BY FDate DESC, FEntryID DESC",
     "UPDATE t_rp_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FBillID = ? AND "
     "FEntryID = ?",
-    "SELECT c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "SELECT c.FBillID, c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
     "c.FRemainAmountFor, c.FRemainAmount, coalesce(b.FExchangeRate, 1), 0, "
     "coalesce(b.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, p.FRemainAmountFor, "
     "p.FRemainAmount FROM t_rp_contact c "
     "LEFT JOIN t_rp_bill b ON b.FBillID = c.FBillID "
     "LEFT JOIN t_rp_plan p ON p.FBillID = c.FBillID "
-    "WHERE c.FType = 3 AND c.FBillID = ? ORDER BY p.FDate, p.FEntryID"};
+    "WHERE c.FType = 3 AND c.FBillID IN ("};
 
 constexpr PlanSql kInvoiceSql{
     "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM "
@@ -41,15 +45,32 @@ constexpr PlanSql kInvoiceSql{
     "t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate DESC, FEntryID DESC",
     "UPDATE t_rp_invoice_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FInvoiceID = ? "
     "AND FEntryID = ?",
-    "SELECT c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "SELECT c.FBillID, c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
     "c.FRemainAmountFor, c.FRemainAmount, coalesce(i.FExchangeRate, 1), "
     "coalesce(i.FImport, 0), coalesce(i.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, "
     "p.FRemainAmountFor, p.FRemainAmount FROM t_rp_contact c "
     "LEFT JOIN t_rp_invoice i ON i.FInvoiceID = c.FBillID "
     "LEFT JOIN t_rp_invoice_plan p ON p.FInvoiceID = c.FBillID "
-    "WHERE c.FType = 1 AND c.FBillID = ? ORDER BY p.FDate, p.FEntryID"};
+    "WHERE c.FType = 1 AND c.FBillID IN ("};
 
 const PlanSql& PlanSqlOf(int type) { return IsInvoiceLineType(type) ? kInvoiceSql : kOtherBillSql; }
+
+// A save reads the bills its lines settle this many to a select: a receipt settling a
+// thousand bills runs a few dozen selects, not a thousand. Ids short of a full list are
+// bound as NULL, which matches no bill.
+constexpr int kBillsPerRead = 50;
+
+std::string WithIdList(const char* head) {
+  std::string sql = head;
+  for (int k = 0; k < kBillsPerRead; ++k) sql += k == 0 ? "?" : ", ?";
+  return sql + ") ORDER BY c.FBillID, p.FDate, p.FEntryID";
+}
+
+const std::string& SettledBillsSql(bool invoices) {
+  static const std::string kOtherBills = WithIdList(kOtherBillSql.settled_bills);
+  static const std::string kInvoices = WithIdList(kInvoiceSql.settled_bills);
+  return invoices ? kInvoices : kOtherBills;
+}
 
 // `local` × `part` / `whole`, rounded half away from zero to `scale` places; exact in integers.
 Currency Share(Currency local, Currency part, Currency whole, int scale) {
@@ -165,29 +186,59 @@ Taken Take(Ledger& ledger, std::string_view source, int type, int32_t id, Curren
 
 }  // namespace
 
-bool ReadSettledBill(Ledger& ledger, int type, int32_t id, SettledBill& bill) {
-  CachedStatement read = ledger.db().Cached(PlanSqlOf(type).settled_bill);
-  read->Bind(1, id);
-  bill.plan.clear();
-  if (!read->Step()) return false;
-  bill.rp = read->Int32(0);
-  bill.customer = read->Int32(1);
-  bill.currency = read->Int32(2);
-  bill.number = read->Value(3);
-  bill.date = read->Value(4);
-  bill.contract = read->Value(5);
-  bill.balance = {read->Value(6).ToCurrency(), read->Value(7).ToCurrency()};
-  bill.rate = read->Value(8);
-  bill.imported = read->Value(9);
-  bill.is_init = read->Value(10);
-  // A bill without plan rows gives one row with no plan columns.
-  do {
-    if (read->IsNull(11)) break;
-    bill.plan.push_back({read->Int32(11), read->Value(12).ToCurrency(),
-                         read->Value(13).ToCurrency(), read->Value(14).ToCurrency(),
-                         read->Value(15).ToCurrency()});
-  } while (read->Step());
-  return true;
+int64_t SettledBillKey(int type, int32_t id) {
+  return static_cast<int64_t>(ContactTypeOfLine(type)) << 32 | static_cast<uint32_t>(id);
+}
+
+std::unordered_map<int64_t, SettledBill> ReadSettledBills(
+    Ledger& ledger, const std::vector<std::pair<int, int32_t>>& bills) {
+  std::unordered_map<int64_t, SettledBill> out;
+  out.reserve(bills.size());
+  for (const bool invoices : {false, true}) {
+    const int kind = invoices ? 3 : 1;  // a line kind of the bills read
+    std::vector<int32_t> ids;
+    for (const auto& [type, id] : bills) {
+      if (IsInvoiceLineType(type) == invoices) ids.push_back(id);
+    }
+    if (ids.empty()) continue;
+    CachedStatement read = ledger.db().Cached(SettledBillsSql(invoices));
+    for (size_t start = 0; start < ids.size(); start += kBillsPerRead) {
+      read->Reset();
+      for (size_t k = 0; k < static_cast<size_t>(kBillsPerRead); ++k) {
+        const int parameter = static_cast<int>(k) + 1;
+        if (start + k < ids.size()) {
+          read->Bind(parameter, ids[start + k]);
+        } else {
+          read->BindNull(parameter);
+        }
+      }
+      // One row per plan row, a bill's rows together; a bill without plan rows gives one
+      // row with no plan columns.
+      SettledBill* bill = nullptr;
+      while (read->Step()) {
+        const int32_t id = read->Int32(0);
+        if (bill == nullptr || id != bill->id) {
+          bill = &out[SettledBillKey(kind, id)];
+          bill->id = id;
+          bill->rp = read->Int32(1);
+          bill->customer = read->Int32(2);
+          bill->currency = read->Int32(3);
+          bill->number = read->Value(4);
+          bill->date = read->Value(5);
+          bill->contract = read->Value(6);
+          bill->balance = {read->Value(7).ToCurrency(), read->Value(8).ToCurrency()};
+          bill->rate = read->Value(9);
+          bill->imported = read->Value(10);
+          bill->is_init = read->Value(11);
+        }
+        if (read->IsNull(12)) continue;
+        bill->plan.push_back({read->Int32(12), read->Value(13).ToCurrency(),
+                              read->Value(14).ToCurrency(), read->Value(15).ToCurrency(),
+                              read->Value(16).ToCurrency()});
+      }
+    }
+  }
+  return out;
 }
 
 Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/currency.h"
@@ -41,18 +43,23 @@ struct PlanRowBalance {
 };
 
 // A settled bill as a settlement line's save reads it: the contact journal row (its facts and
-// open balance), the bill's rate and flags, and its plan rows earliest due date first, all
-// by one select. The values are as stored (Variants), for the line to keep.
+// open balance), the bill's rate and flags, and its plan rows earliest due date first. The
+// values are as stored (Variants), for the line to keep.
 struct SettledBill {
-  int32_t rp = 0, customer = 0, currency = 0;
+  int32_t id = 0, rp = 0, customer = 0, currency = 0;
   platform::Variant number, date, contract, rate, imported, is_init;
   Taken balance;
   std::vector<PlanRowBalance> plan;
 };
 
-// Reads the bill of line kind `type` and id `id` in the caller's unit of work; false when
-// it has no journal row (settled away and deleted, or never there).
-bool ReadSettledBill(Ledger& ledger, int type, int32_t id, SettledBill& bill);
+// A settled bill's key among the bills read: its journal row's type and its id.
+int64_t SettledBillKey(int type, int32_t id);
+
+// Reads the bills of `bills` (line kind, id; each bill once) in the caller's unit of work, a
+// few dozen to a select, by SettledBillKey. A bill without a journal row (settled away and
+// deleted, or never there) is not in the answer.
+std::unordered_map<int64_t, SettledBill> ReadSettledBills(
+    Ledger& ledger, const std::vector<std::pair<int, int32_t>>& bills);
 
 // Takes `amount_for` (settled + discount, in the settled bill's currency) from the open
 // balance of the bill of line kind `type` and id `id`. The amount must have the balance's

@@ -396,7 +396,8 @@ void AddManyOpenBills(FixtureLedger& fx, int count) {
 }
 
 // A receipt settling more bills than the save reads with one select, the invoice among them:
-// every line takes from its own bill and keeps that bill's number and balance.
+// every line takes from its own bill and keeps that bill's number and balance; a second
+// receipt over the same bills takes again.
 TEST_F(ReceiptSave, ManyLinesEachTakeFromTheirOwnBill) {
   constexpr int kBills = 120;
   AddManyOpenBills(fx, kBills);
@@ -410,15 +411,31 @@ TEST_F(ReceiptSave, ManyLinesEachTakeFromTheirOwnBill) {
   }
   const int32_t id = Save(Receipt("SK000004", "221", "0"), lines);
   ASSERT_GT(id, 0);
+  // The statements of a save are prepared once per connection, never once per line.
+  const int64_t prepared = fx.ledger->db().PreparedCount();
+  auto again = platform::Vector::Create();
+  for (size_t k = 1; k <= lines->Count(); ++k) {
+    auto copy = platform::Dictionary::Create();
+    for (const auto& [key, value] : lines->Item(k).As<platform::Dictionary>()->Entries()) {
+      copy->SetValue(key, value);
+    }
+    copy->SetValue("FSettleAmountFor", Money("0.01"));
+    copy->SetValue("FReceiveAmountFor", Money("0.01"));
+    copy->SetValue("FReceiveAmount", 0.01);
+    copy->SetValue("FSettleAmount", 0.01);
+    again->Add(copy);
+  }
+  ASSERT_GT(Save(Receipt("SK000005", "2", "0"), again), id);
+  EXPECT_EQ(fx.ledger->db().PreparedCount(), prepared);
   for (int i = 0; i < kBills; ++i) {
-    const Currency left = Money(i % 2 == 0 ? "98.5" : "98");
+    const Currency left = Money(i % 2 == 0 ? "98.49" : "97.99");
     EXPECT_EQ(Open(fx, 3, 1001 + i), left) << "bill " << 1001 + i;
     EXPECT_EQ(
         fx.ledger->Scalar("SELECT FRemainAmountFor FROM t_rp_plan WHERE FBillID = ?", {1001 + i})
             .ToCurrency(),
         left);
   }
-  EXPECT_EQ(Open(fx, 1, FixtureLedger::kCustomer2Invoice), Money("742.5"));
+  EXPECT_EQ(Open(fx, 1, FixtureLedger::kCustomer2Invoice), Money("742.49"));
   auto stored = fx.ledger->Query(
       "SELECT FEntryID, FID, FNumber, FRemainAmountFor, FCheckAmountFor FROM "
       "t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID",

@@ -12,9 +12,9 @@ namespace {
 
 using platform::Currency;
 
-// The statements on a settled bill's plan rows and the one select of a settled bill, by
-// the kind of bill: other bills keep their plan in t_rp_plan, invoices in t_rp_invoice_plan.
-// Whole texts, so each is prepared once per connection and never rebuilt.
+// The statements on a settled bill's plan rows and the select of settled bills with their
+// plan rows, by the kind of bill: other bills keep their plan in t_rp_plan, invoices in
+// t_rp_invoice_plan. Whole texts, so each is prepared once per connection and never rebuilt.
 struct PlanSql {
   const char* rows_earliest_first;
   const char* rows_latest_first;

@@ -15,13 +15,13 @@
 // of every row read with the SQLite API. Goal: at most 3x.
 // The window opened on a one-line invoice shows what it costs whatever its lines.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "bench/raw_select.h"
 #include "bills/invoice/invoice_window.h"
 #include "component/bill.h"
 #include "platform/clock.h"
@@ -213,52 +213,20 @@ void BM_OpenStoredInvoice(benchmark::State& state) {
   state.SetLabel("per invoice");
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw std::runtime_error(sqlite3_errmsg(db));
-  }
-}
-
 void BM_RawSelectOfItsLines(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   FixtureLedger fx(TempLedger("select-" + std::to_string(lines)));
   const int32_t id = StoreInvoice(fx, lines);
-  sqlite3* db = fx.ledger->db().handle();
-  sqlite3_stmt* select = nullptr;
   // The rows the window shows: each line with its product's and unit's number and name.
-  Check(sqlite3_prepare_v2(db,
-                           "SELECT l.*, p.FNumber, p.FName, u.FNumber, u.FName, u.FUnitGroupID "
-                           "FROM t_rp_invoice_entry l "
-                           "LEFT JOIN t_item p ON p.FItemID = l.FProductID "
-                           "LEFT JOIN t_unit u ON u.FMeasureUnitID = l.FUnitID "
-                           "WHERE l.FInvoiceID = ? ORDER BY l.FEntryID",
-                           -1, &select, nullptr),
-        db);
+  pelmora::bench::RawSelect select(fx.ledger->db().handle(),
+                                   "SELECT l.*, p.FNumber, p.FName, u.FNumber, u.FName, "
+                                   "u.FUnitGroupID FROM t_rp_invoice_entry l "
+                                   "LEFT JOIN t_item p ON p.FItemID = l.FProductID "
+                                   "LEFT JOIN t_unit u ON u.FMeasureUnitID = l.FUnitID "
+                                   "WHERE l.FInvoiceID = ? ORDER BY l.FEntryID");
   for (auto _ : state) {
-    sqlite3_reset(select);
-    sqlite3_bind_int(select, 1, id);
-    int rows = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      ++rows;
-      for (int c = 0, columns = sqlite3_column_count(select); c < columns; ++c) {
-        switch (sqlite3_column_type(select, c)) {
-          case SQLITE_INTEGER:
-            benchmark::DoNotOptimize(sqlite3_column_int64(select, c));
-            break;
-          case SQLITE_FLOAT:
-            benchmark::DoNotOptimize(sqlite3_column_double(select, c));
-            break;
-          case SQLITE_TEXT:
-            benchmark::DoNotOptimize(sqlite3_column_text(select, c));
-            break;
-          default:
-            break;
-        }
-      }
-    }
-    if (rows != lines) state.SkipWithError("the raw select did not find the lines");
+    if (select.ReadAll(id) != lines) state.SkipWithError("the raw select did not find the lines");
   }
-  sqlite3_finalize(select);
   state.SetLabel("per invoice");
 }
 

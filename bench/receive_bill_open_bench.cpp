@@ -11,13 +11,12 @@
 // rows, the currency names joined), as the ledger's service answers them, so both sides of
 // the comparison read the same rows from the same file.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "bench/raw_select.h"
 #include "bills/receipt/new_receive_bill.h"
 #include "component/bill.h"
 #include "platform/clock.h"
@@ -149,50 +148,17 @@ void BM_ServiceReadOfItsLines(benchmark::State& state) {
   state.SetLabel("per bill");
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw std::runtime_error(sqlite3_errmsg(db));
-  }
-}
-
 void BM_RawSelectOfItsLines(benchmark::State& state) {
   FixtureLedger fx(TempLedger("raw"));
   const int32_t bill_id = StoreBenchReceipt(fx, kLines);
-  sqlite3* db = fx.ledger->db().handle();
-  sqlite3_stmt* select = nullptr;
-  Check(sqlite3_prepare_v2(db,
-                           "SELECT * FROM t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID",
-                           -1, &select, nullptr),
-        db);
-  int64_t cells = 0;
+  pelmora::bench::RawSelect select(
+      fx.ledger->db().handle(),
+      "SELECT * FROM t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID");
   for (auto _ : state) {
-    sqlite3_reset(select);
-    sqlite3_bind_int(select, 1, bill_id);
-    int rows = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      ++rows;
-      const int columns = sqlite3_column_count(select);
-      for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(select, c)) {
-          case SQLITE_INTEGER:
-            benchmark::DoNotOptimize(sqlite3_column_int64(select, c));
-            break;
-          case SQLITE_FLOAT:
-            benchmark::DoNotOptimize(sqlite3_column_double(select, c));
-            break;
-          case SQLITE_TEXT:
-            benchmark::DoNotOptimize(sqlite3_column_text(select, c));
-            break;
-          default:
-            break;
-        }
-        ++cells;
-      }
+    if (select.ReadAll(bill_id) != kLines) {
+      state.SkipWithError("the raw select did not find the lines");
     }
-    if (rows != kLines) state.SkipWithError("the raw select did not find the lines");
   }
-  sqlite3_finalize(select);
-  benchmark::DoNotOptimize(cells);
   state.SetLabel("per bill");
 }
 

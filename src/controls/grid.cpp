@@ -163,9 +163,10 @@ const Grid::Cell* Grid::PeekCell(int32_t col, int32_t row) const {
 Grid::Cell& Grid::TouchCell(int32_t col, int32_t row) {
   Row& r = rows_[static_cast<size_t>(row - 1)];
   if (r.cells.size() <= static_cast<size_t>(col)) {
-    // A row once written is usually written across: room for every column at once spares
-    // a long bill's load a reallocation per cell.
-    r.cells.reserve(cols_.size());
+    // A row filled left to right would otherwise grow (and move its texts) several times.
+    if (r.cells.capacity() <= static_cast<size_t>(col)) {
+      r.cells.reserve(std::max(static_cast<size_t>(col), static_cast<size_t>(max_cols())) + 1);
+    }
     r.cells.resize(static_cast<size_t>(col) + 1);
   }
   return r.cells[static_cast<size_t>(col)];
@@ -380,10 +381,25 @@ void Grid::SetText(int32_t col, int32_t row, std::string_view text) {
     NotifyLayout();
     return;
   }
+  const CellFormat& format = formats_[FormatIdAt(col, row)];
+  switch (format.type) {
+    case CellType::kEdit:
+    case CellType::kStaticText:
+    case CellType::kButton:
+    case CellType::kComboList:
+      // Set by code, these cells keep the text as given (Normalize checks only what a user
+      // types into them): a window filling thousands of rows skips the checking.
+      StoreCellText(col, row, std::string(text));
+      return;
+    case CellType::kFloat:
+    case CellType::kInteger:
+    case CellType::kDate:
+    case CellType::kCheckBox:
+      break;
+  }
   int32_t error = 0;
   std::string why;
-  std::optional<std::string> canonical =
-      Normalize(formats_[FormatIdAt(col, row)], text, false, &error, &why);
+  std::optional<std::string> canonical = Normalize(format, text, false, &error, &why);
   if (!canonical) FailCell(error, col, row, why);
   StoreCellText(col, row, std::move(*canonical));
 }

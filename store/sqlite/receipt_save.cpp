@@ -9,7 +9,11 @@
 //
 // Local amounts are the window's, rounded to the local currency's decimals; what the store
 // works out itself is the period, the number and what each line took from its bill.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -135,6 +139,7 @@ std::vector<ExchangeRow> ReadExchangeRows(const platform::VectorPtr& rows, int s
 std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, int scale) {
   std::vector<SettleLine> out;
   if (!lines) return out;
+  std::unordered_set<int64_t> settled;  // the bills of the lines read so far
   for (size_t i = 1; i <= lines->Count(); ++i) {
     auto d = lines->Item(i).As<platform::Dictionary>();
     if (!d) Fail(kSource, "结算记录数据有错.");
@@ -157,10 +162,8 @@ std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, in
     line.discount = in.Money("FDiscount").Round(scale);
     line.receive = in.Money("FReceiveAmount").Round(scale);
     if (line.settle_for == Currency()) Fail(kSource, what + "未填入结算金额");
-    for (const SettleLine& seen : out) {
-      if (ContactTypeOfLine(seen.type) == ContactTypeOfLine(line.type) && seen.id == line.id) {
-        Fail(kSource, what + "的单据已在前面的结算记录中,同一单据只能结算一次.");
-      }
+    if (!settled.insert(SettledBillKey(line.type, line.id)).second) {
+      Fail(kSource, what + "的单据已在前面的结算记录中,同一单据只能结算一次.");
     }
     out.push_back(line);
   }
@@ -207,7 +210,7 @@ void WriteExchangeRows(Database& db, int32_t id, const std::vector<ExchangeRow>&
 // Takes each line from its bill's balance and writes the line with what it took and the
 // settled bill's facts as they were.
 void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines, bool arp,
-                int32_t customer, int32_t settle_cy) {
+                int32_t customer, int32_t settle_cy, int scale) {
   Database& db = ledger.db();
   CachedStatement add = db.Cached(
       "INSERT INTO t_rp_receive_settle (FBillID, FEntryID, FType, FID, FNumber, "
@@ -216,59 +219,45 @@ void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines
       "FReceiveAmount, FReceiveExchangeRate, FSettleCyID, FSettleAmountFor, FSettleAmount, "
       "FSettleExchangeRate, FCheckType, FBillCheckType, FInvoiceID, FZ7Import, FIsInit) VALUES "
       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  // The lines settle different bills (ReadLines), so reading them all before the first
+  // take reads what each line's own read would.
+  std::vector<std::pair<int, int32_t>> settled;
+  settled.reserve(lines.size());
+  for (const SettleLine& line : lines) settled.emplace_back(line.type, line.id);
+  const std::unordered_map<int64_t, SettledBill> bills = ReadSettledBills(ledger, settled);
   for (size_t i = 0; i < lines.size(); ++i) {
     const SettleLine& line = lines[i];
     const bool invoice = IsInvoiceLineType(line.type);
-    Variant number, currency, date, contract, remain_for, remain, rate, imported, is_init;
-    {
-      CachedStatement facts = db.Cached(
-          "SELECT c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
-          "c.FRemainAmountFor, c.FRemainAmount, coalesce(i.FExchangeRate, b.FExchangeRate, 1), "
-          "coalesce(i.FImport, 0), coalesce(i.FIsInit, b.FIsInit, 0) FROM t_rp_contact c "
-          "LEFT JOIN t_rp_invoice i ON c.FType = 1 AND i.FInvoiceID = c.FBillID "
-          "LEFT JOIN t_rp_bill b ON c.FType = 3 AND b.FBillID = c.FBillID "
-          "WHERE c.FType = ? AND c.FBillID = ?");
-      facts->Bind(1, ContactTypeOfLine(line.type)).Bind(2, line.id);
-      const std::string what = "结算记录第" + std::to_string(i + 1) + "行的单据";
-      if (!facts->Step()) Fail(kSource, what + "已经不存在,请重新选择要结算的单据!");
-      if (facts->Int32(0) != (arp ? 1 : 0) || facts->Int32(1) != customer) {
-        Fail(kSource,
-             what + facts->Text(3) + "不是本单据核算项目的" + (arp ? "应收单据." : "应付单据."));
-      }
-      if (facts->Int32(2) != settle_cy) {
-        Fail(kSource,
-             arp ? "应收单据币别应等于收款单结算币别" : "应付单据币别应等于付款单结算币别");
-      }
-      number = facts->Value(3);
-      currency = facts->Value(2);
-      date = facts->Value(4);
-      contract = facts->Value(5);
-      remain_for = facts->Value(6);
-      remain = facts->Value(7);
-      rate = facts->Value(8);
-      imported = facts->Value(9);
-      is_init = facts->Value(10);
+    auto what = [i] { return "结算记录第" + std::to_string(i + 1) + "行的单据"; };
+    const auto found = bills.find(SettledBillKey(line.type, line.id));
+    if (found == bills.end()) Fail(kSource, what() + "已经不存在,请重新选择要结算的单据!");
+    const SettledBill& bill = found->second;
+    if (bill.rp != (arp ? 1 : 0) || bill.customer != customer) {
+      Fail(kSource, what() + bill.number.ToString() + "不是本单据核算项目的" +
+                        (arp ? "应收单据." : "应付单据."));
     }
-    const Taken balance{remain_for.ToCurrency(), remain.ToCurrency()};
+    if (bill.currency != settle_cy) {
+      Fail(kSource, arp ? "应收单据币别应等于收款单结算币别" : "应付单据币别应等于付款单结算币别");
+    }
     const Taken taken =
         TakeFromBalance(ledger, kSource, line.type, line.id, line.settle_for + line.discount_for,
-                        (arp ? "应收单据" : "应付单据") + number.ToString(), &balance);
+                        (arp ? "应收单据" : "应付单据") + bill.number.ToString(), bill, scale);
     add->Reset();
     add->BindAll({id,
                   static_cast<int>(i + 1),
                   line.type,
                   line.id,
-                  number,
+                  bill.number,
                   taken.amount_for,
                   taken.amount,
                   line.discount_for,
                   line.discount,
-                  currency,
-                  rate,
-                  date,
-                  contract,
-                  remain_for,
-                  remain,
+                  bill.currency,
+                  bill.rate,
+                  bill.date,
+                  bill.contract,
+                  bill.balance.amount_for,
+                  bill.balance.amount,
                   line.receive_cy,
                   line.receive_for,
                   line.receive,
@@ -280,8 +269,8 @@ void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines
                   0,
                   0,
                   invoice ? line.id : 0,
-                  imported,
-                  is_init});
+                  bill.imported,
+                  bill.is_init});
     add->Run();
   }
 }
@@ -439,7 +428,7 @@ int32_t SaveReceiptBill(Ledger& ledger, const std::string& props, platform::Dict
       number.CommitWithBill(posting, rule);
     }
     WriteExchangeRows(db, id, chain);
-    WriteLines(ledger, id, lines, arp, customer, settle_cy);
+    WriteLines(ledger, id, lines, arp, customer, settle_cy, scale);
     WriteContactRow(db, {rp, ContactTypeOfPre(pre), id, number.stored, contract_no, customer,
                          employee, currency_id, date, amount_for, amount, amount_for, amount});
     posting.Commit();

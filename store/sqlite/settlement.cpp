@@ -1,6 +1,9 @@
 // Taking settled amounts from open balances and giving them back (see settlement.h).
 #include "store/sqlite/settlement.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pelmora::store {
@@ -9,14 +12,64 @@ namespace {
 
 using platform::Currency;
 
-struct PlanTable {
-  const char* table;
-  const char* key;
+// The statements on a settled bill's plan rows and the select of settled bills with their
+// plan rows, by the kind of bill: other bills keep their plan in t_rp_plan, invoices in
+// t_rp_invoice_plan. Whole texts, so each is prepared once per connection and never rebuilt.
+struct PlanSql {
+  const char* rows_earliest_first;
+  const char* rows_latest_first;
+  const char* set_remain;
+  // The select of a few settled bills, up to the list of their ids (see SettledBillsSql).
+  const char* settled_bills;
 };
 
-PlanTable PlanOfLine(int type) {
-  return IsInvoiceLineType(type) ? PlanTable{"t_rp_invoice_plan", "FInvoiceID"}
-                                 : PlanTable{"t_rp_plan", "FBillID"};
+constexpr PlanSql kOtherBillSql{
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM t_rp_plan "
+    "WHERE FBillID = ? ORDER BY FDate, FEntryID",
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM t_rp_plan "
+    "WHERE FBillID = ? ORDER BY FDate DESC, FEntryID DESC",
+    "UPDATE t_rp_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FBillID = ? AND "
+    "FEntryID = ?",
+    "SELECT c.FBillID, c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "c.FRemainAmountFor, c.FRemainAmount, coalesce(b.FExchangeRate, 1), 0, "
+    "coalesce(b.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, p.FRemainAmountFor, "
+    "p.FRemainAmount FROM t_rp_contact c "
+    "LEFT JOIN t_rp_bill b ON b.FBillID = c.FBillID "
+    "LEFT JOIN t_rp_plan p ON p.FBillID = c.FBillID "
+    "WHERE c.FType = 3 AND c.FBillID IN ("};
+
+constexpr PlanSql kInvoiceSql{
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM "
+    "t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate, FEntryID",
+    "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount FROM "
+    "t_rp_invoice_plan WHERE FInvoiceID = ? ORDER BY FDate DESC, FEntryID DESC",
+    "UPDATE t_rp_invoice_plan SET FRemainAmountFor = ?, FRemainAmount = ? WHERE FInvoiceID = ? "
+    "AND FEntryID = ?",
+    "SELECT c.FBillID, c.FRP, c.FCustomer, c.FCurrencyID, c.FNumber, c.FDate, c.FContractNo, "
+    "c.FRemainAmountFor, c.FRemainAmount, coalesce(i.FExchangeRate, 1), "
+    "coalesce(i.FImport, 0), coalesce(i.FIsInit, 0), p.FEntryID, p.FAmountFor, p.FAmount, "
+    "p.FRemainAmountFor, p.FRemainAmount FROM t_rp_contact c "
+    "LEFT JOIN t_rp_invoice i ON i.FInvoiceID = c.FBillID "
+    "LEFT JOIN t_rp_invoice_plan p ON p.FInvoiceID = c.FBillID "
+    "WHERE c.FType = 1 AND c.FBillID IN ("};
+
+const PlanSql& PlanSqlOf(int type) { return IsInvoiceLineType(type) ? kInvoiceSql : kOtherBillSql; }
+
+// A save reads the bills its lines settle this many to a select: a receipt settling a
+// thousand bills runs a few dozen selects, not a thousand. Ids short of a full list are
+// bound as NULL, which matches no bill.
+constexpr int kBillsPerRead = 50;
+
+std::string WithIdList(const char* head) {
+  std::string sql = head;
+  for (int k = 0; k < kBillsPerRead; ++k) sql += k == 0 ? "?" : ", ?";
+  return sql + ") ORDER BY c.FBillID, p.FDate, p.FEntryID";
+}
+
+const std::string& SettledBillsSql(bool invoices) {
+  static const std::string kOtherBills = WithIdList(kOtherBillSql.settled_bills);
+  static const std::string kInvoices = WithIdList(kInvoiceSql.settled_bills);
+  return invoices ? kInvoices : kOtherBills;
 }
 
 // `local` × `part` / `whole`, rounded half away from zero to `scale` places; exact in integers.
@@ -39,19 +92,10 @@ bool SameSignWithin(Currency part, Currency whole) {
   return part > Currency() ? whole >= part : whole <= part;
 }
 
-struct PlanRowBalance {
-  int32_t entry;
-  Currency amount_for, amount, remain_for, remain;
-};
-
-std::vector<PlanRowBalance> PlanRows(Ledger& ledger, const PlanTable& plan, int32_t id,
-                                     bool latest_first) {
-  const std::string sql = std::string(
-                              "SELECT FEntryID, FAmountFor, FAmount, FRemainAmountFor, "
-                              "FRemainAmount FROM ") +
-                          plan.table + " WHERE " + plan.key + " = ? ORDER BY FDate " +
-                          (latest_first ? "DESC, FEntryID DESC" : ", FEntryID");
-  CachedStatement rows = ledger.db().Cached(sql);
+std::vector<PlanRowBalance> PlanRows(Ledger& ledger, int type, int32_t id, bool latest_first) {
+  const PlanSql& sql = PlanSqlOf(type);
+  CachedStatement rows =
+      ledger.db().Cached(latest_first ? sql.rows_latest_first : sql.rows_earliest_first);
   rows->Bind(1, id);
   std::vector<PlanRowBalance> out;
   while (rows->Step()) {
@@ -61,10 +105,8 @@ std::vector<PlanRowBalance> PlanRows(Ledger& ledger, const PlanTable& plan, int3
   return out;
 }
 
-void SetPlanRemain(Ledger& ledger, const PlanTable& plan, int32_t id, const PlanRowBalance& row) {
-  CachedStatement update = ledger.db().Cached(
-      std::string("UPDATE ") + plan.table + " SET FRemainAmountFor = ?, FRemainAmount = ? WHERE " +
-      plan.key + " = ? AND FEntryID = ?");
+void SetPlanRemain(Ledger& ledger, int type, int32_t id, const PlanRowBalance& row) {
+  CachedStatement update = ledger.db().Cached(PlanSqlOf(type).set_remain);
   update->BindAll({row.remain_for, row.remain, id, row.entry});
   update->Run();
 }
@@ -91,21 +133,13 @@ bool IsKnownLineType(int type) {
 
 int ContactTypeOfLine(int type) { return IsInvoiceLineType(type) ? 1 : 3; }
 
-Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
-                      Currency amount_for, const std::string& what, const Taken* known) {
-  Currency remain_for, remain;
-  if (known != nullptr) {
-    remain_for = known->amount_for;
-    remain = known->amount;
-  } else {
-    CachedStatement journal = ledger.db().Cached(
-        "SELECT FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE FType = ? AND "
-        "FBillID = ?");
-    journal->Bind(1, ContactTypeOfLine(type)).Bind(2, id);
-    if (!journal->Step()) Fail(source, what + "已经不存在,请重新选择要结算的单据!");
-    remain_for = journal->Value(0).ToCurrency();
-    remain = journal->Value(1).ToCurrency();
-  }
+namespace {
+
+// The take itself, on the balance and plan rows read in this unit of work (`rows` is
+// changed as the rows give up their parts).
+Taken Take(Ledger& ledger, std::string_view source, int type, int32_t id, Currency amount_for,
+           const std::string& what, Currency remain_for, Currency remain,
+           std::vector<PlanRowBalance> rows, int local_scale) {
   auto refuse = [&] {
     Fail(source, what + "的余额(" + remain_for.ToString() + ")不足本次结算金额加折扣额(" +
                      amount_for.ToString() + "),可能已被其他单据结算,请刷新后重新选择!");
@@ -115,12 +149,9 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
   // The plan rows give up their balance earliest due date first; the local amount taken is
   // what the rows gave, so rows and journal row stay equal.
   Taken taken{amount_for, Currency()};
-  const PlanTable plan = PlanOfLine(type);
-  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, false);
   if (rows.empty()) {
-    taken.amount = amount_for == remain_for
-                       ? remain
-                       : Share(remain, amount_for, remain_for, ledger.LocalScale());
+    taken.amount =
+        amount_for == remain_for ? remain : Share(remain, amount_for, remain_for, local_scale);
   } else {
     Currency left = amount_for;
     for (PlanRowBalance& row : rows) {
@@ -129,14 +160,14 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
         continue;
       }
       const Currency part = SameSignWithin(left, row.remain_for) ? left : row.remain_for;
-      const Currency part_local =
-          part == row.remain_for ? row.remain
-                                 : Share(row.remain, part, row.remain_for, ledger.LocalScale());
+      const Currency part_local = part == row.remain_for
+                                      ? row.remain
+                                      : Share(row.remain, part, row.remain_for, local_scale);
       row.remain_for -= part;
       row.remain -= part_local;
       taken.amount += part_local;
       left -= part;
-      SetPlanRemain(ledger, plan, id, row);
+      SetPlanRemain(ledger, type, id, row);
     }
     if (left != Currency()) refuse();
   }
@@ -153,14 +184,93 @@ Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t
   return taken;
 }
 
+}  // namespace
+
+int64_t SettledBillKey(int type, int32_t id) {
+  return static_cast<int64_t>(ContactTypeOfLine(type)) << 32 | static_cast<uint32_t>(id);
+}
+
+std::unordered_map<int64_t, SettledBill> ReadSettledBills(
+    Ledger& ledger, const std::vector<std::pair<int, int32_t>>& bills) {
+  std::unordered_map<int64_t, SettledBill> out;
+  out.reserve(bills.size());
+  for (const bool invoices : {false, true}) {
+    const int kind = invoices ? 3 : 1;  // a line kind of the bills read
+    std::vector<int32_t> ids;
+    for (const auto& [type, id] : bills) {
+      if (IsInvoiceLineType(type) == invoices) ids.push_back(id);
+    }
+    if (ids.empty()) continue;
+    CachedStatement read = ledger.db().Cached(SettledBillsSql(invoices));
+    for (size_t start = 0; start < ids.size(); start += kBillsPerRead) {
+      read->Reset();
+      for (size_t k = 0; k < static_cast<size_t>(kBillsPerRead); ++k) {
+        const int parameter = static_cast<int>(k) + 1;
+        if (start + k < ids.size()) {
+          read->Bind(parameter, ids[start + k]);
+        } else {
+          read->BindNull(parameter);
+        }
+      }
+      // One row per plan row, a bill's rows together; a bill without plan rows gives one
+      // row with no plan columns.
+      SettledBill* bill = nullptr;
+      while (read->Step()) {
+        const int32_t id = read->Int32(0);
+        if (bill == nullptr || id != bill->id) {
+          bill = &out[SettledBillKey(kind, id)];
+          bill->id = id;
+          bill->rp = read->Int32(1);
+          bill->customer = read->Int32(2);
+          bill->currency = read->Int32(3);
+          bill->number = read->Value(4);
+          bill->date = read->Value(5);
+          bill->contract = read->Value(6);
+          bill->balance = {read->Value(7).ToCurrency(), read->Value(8).ToCurrency()};
+          bill->rate = read->Value(9);
+          bill->imported = read->Value(10);
+          bill->is_init = read->Value(11);
+        }
+        if (read->IsNull(12)) continue;
+        bill->plan.push_back({read->Int32(12), read->Value(13).ToCurrency(),
+                              read->Value(14).ToCurrency(), read->Value(15).ToCurrency(),
+                              read->Value(16).ToCurrency()});
+      }
+    }
+  }
+  return out;
+}
+
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      Currency amount_for, const std::string& what) {
+  Currency remain_for, remain;
+  {
+    CachedStatement journal = ledger.db().Cached(
+        "SELECT FRemainAmountFor, FRemainAmount FROM t_rp_contact WHERE FType = ? AND "
+        "FBillID = ?");
+    journal->Bind(1, ContactTypeOfLine(type)).Bind(2, id);
+    if (!journal->Step()) Fail(source, what + "已经不存在,请重新选择要结算的单据!");
+    remain_for = journal->Value(0).ToCurrency();
+    remain = journal->Value(1).ToCurrency();
+  }
+  return Take(ledger, source, type, id, amount_for, what, remain_for, remain,
+              PlanRows(ledger, type, id, false), ledger.LocalScale());
+}
+
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      Currency amount_for, const std::string& what, const SettledBill& bill,
+                      int local_scale) {
+  return Take(ledger, source, type, id, amount_for, what, bill.balance.amount_for,
+              bill.balance.amount, bill.plan, local_scale);
+}
+
 void GiveBackToBalance(Ledger& ledger, int type, int32_t id, const Taken& taken) {
   if (taken.amount_for == Currency() && taken.amount == Currency()) return;
   ledger.Run(
       "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor + ?, FRemainAmount = "
       "FRemainAmount + ? WHERE FType = ? AND FBillID = ?",
       {taken.amount_for, taken.amount, ContactTypeOfLine(type), id});
-  const PlanTable plan = PlanOfLine(type);
-  std::vector<PlanRowBalance> rows = PlanRows(ledger, plan, id, true);
+  std::vector<PlanRowBalance> rows = PlanRows(ledger, type, id, true);
   Currency left_for = taken.amount_for;
   Currency left = taken.amount;
   for (size_t i = 0; i < rows.size() && left_for != Currency(); ++i) {
@@ -176,7 +286,7 @@ void GiveBackToBalance(Ledger& ledger, int type, int32_t id, const Taken& taken)
     row.remain += part;
     left_for -= part_for;
     left -= part;
-    SetPlanRemain(ledger, plan, id, row);
+    SetPlanRemain(ledger, type, id, row);
   }
 }
 

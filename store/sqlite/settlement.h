@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/currency.h"
+#include "platform/variant.h"
 #include "store/sqlite/ledger.h"
 
 namespace pelmora::store {
@@ -32,14 +36,41 @@ struct Taken {
   platform::Currency amount;  // local
 };
 
+// One plan row of a settled bill as read in this unit of work.
+struct PlanRowBalance {
+  int32_t entry = 0;
+  platform::Currency amount_for, amount, remain_for, remain;
+};
+
+// A settled bill as a settlement line's save reads it: the contact journal row (its facts and
+// open balance), the bill's rate and flags, and its plan rows earliest due date first. The
+// values are as stored (Variants), for the line to keep.
+struct SettledBill {
+  int32_t id = 0, rp = 0, customer = 0, currency = 0;
+  platform::Variant number, date, contract, rate, imported, is_init;
+  Taken balance;
+  std::vector<PlanRowBalance> plan;
+};
+
+// A settled bill's key among the bills read: its journal row's type and its id.
+int64_t SettledBillKey(int type, int32_t id);
+
+// Reads the bills of `bills` (line kind, id; each bill once) in the caller's unit of work, a
+// few dozen to a select, by SettledBillKey. A bill without a journal row (settled away and
+// deleted, or never there) is not in the answer.
+std::unordered_map<int64_t, SettledBill> ReadSettledBills(
+    Ledger& ledger, const std::vector<std::pair<int, int32_t>>& bills);
+
 // Takes `amount_for` (settled + discount, in the settled bill's currency) from the open
 // balance of the bill of line kind `type` and id `id`. The amount must have the balance's
 // sign and be within it. `what` names the bill in a refusal ("应收单据XS-0003").
-// `known` is the balance when the caller has just read the journal row in this unit of
-// work (it is not read again).
+Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
+                      platform::Currency amount_for, const std::string& what);
+// The same with the bill as the caller has just read it in this unit of work (it is not
+// read again), `local_scale` the decimals of local amounts.
 Taken TakeFromBalance(Ledger& ledger, std::string_view source, int type, int32_t id,
                       platform::Currency amount_for, const std::string& what,
-                      const Taken* known = nullptr);
+                      const SettledBill& bill, int local_scale);
 
 // Gives a take back to the bill (journal row and plan rows, latest due date first). A bill
 // that is gone meanwhile gets nothing back.

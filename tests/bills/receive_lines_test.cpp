@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bills/receipt/receive_kind.h"
 #include "bills/receipt/receive_lines.h"
@@ -122,6 +123,110 @@ TEST(ReceiveLines, ReadsTheServicesRowsWithNullsAsZero) {
   EXPECT_EQ(read[0].exchange_cy_id, 0);
   EXPECT_EQ(read[0].rate, 150.0);
   EXPECT_EQ(read[0].expense_for, Currency());
+}
+
+// The settlement lines' columns as a service answers them, in an order unlike the
+// window's reading order, so each field must be found by its name.
+platform::RecordsetPtr StoredLines() {
+  auto rows = platform::Recordset::Create({"FIsInit",
+                                           "FZ7Import",
+                                           "FInvoiceID",
+                                           "FCheckType",
+                                           "FBillCheckType",
+                                           "FSettleExchangeRate",
+                                           "FDiscountFor",
+                                           "FSettleAmountFor",
+                                           "FSettleCyName",
+                                           "FSettleCyID",
+                                           "FReceiveExchangeRate",
+                                           "FReceiveAmountFor",
+                                           "FReceiveCyName",
+                                           "FReceiveCyID",
+                                           "FRemainAmount",
+                                           "FRemainAmountFor",
+                                           "FCurrencyID",
+                                           "FNumber",
+                                           "FType",
+                                           "FID",
+                                           "FEntryID"});
+  for (int i = 1; i <= 3; ++i) {
+    rows->AddRow({Variant(0),
+                  Variant(platform::kNull),
+                  Variant(i == 2 ? 0 : 40 + i),
+                  Variant(2),
+                  Variant(2),
+                  Variant(6.8),
+                  Variant(Currency::FromInt(i)),
+                  Variant(Currency::FromInt(100 * i)),
+                  Variant("美元"),
+                  Variant(2),
+                  Variant(6.8),
+                  Variant(Currency::FromInt(100 * i)),
+                  Variant("美元"),
+                  Variant(2),
+                  Variant(Currency::FromInt(680 * i)),
+                  Variant(Currency::FromInt(100 * i)),
+                  Variant(2),
+                  Variant("XSFP00" + std::to_string(i)),
+                  Variant(i == 2 ? 1 : 3),
+                  Variant(10 + i),
+                  Variant(i)});
+  }
+  return rows;
+}
+
+struct StoredLinesCase {
+  const char* name;
+  const char* filter;
+  std::vector<int32_t> entries;  // the lines read, by FEntryID
+};
+
+class StoredLinesTest : public ::testing::TestWithParam<StoredLinesCase> {};
+
+TEST_P(StoredLinesTest, EachShownRowBecomesALineWithItsFieldsByName) {
+  const StoredLinesCase& c = GetParam();
+  platform::RecordsetPtr rows = StoredLines();
+  rows->SetFilter(c.filter);
+  const std::vector<SettlementLine> read = ReadSettlementLines(*rows);
+  ASSERT_EQ(read.size(), c.entries.size());
+  for (size_t k = 0; k < read.size(); ++k) {
+    const int32_t i = c.entries[k];
+    const SettlementLine& l = read[k];
+    EXPECT_EQ(l.entry_id, i);
+    EXPECT_EQ(l.bill_id, 10 + i);
+    EXPECT_EQ(l.type, i == 2 ? 1 : 3);
+    EXPECT_EQ(l.number, "XSFP00" + std::to_string(i));
+    EXPECT_EQ(l.remain_for, Currency::FromInt(100 * i));
+    EXPECT_EQ(l.remain, Currency::FromInt(680 * i));
+    EXPECT_EQ(l.settle_amount_for, Currency::FromInt(100 * i));
+    EXPECT_EQ(l.discount_for, Currency::FromInt(i));
+    EXPECT_EQ(l.receive_cy_name, "美元");
+    EXPECT_EQ(l.settle_rate, 6.8);
+    EXPECT_EQ(l.invoice_id, i == 2 ? 0 : 40 + i);
+    EXPECT_EQ(l.z7_import, 0);  // null reads as zero
+  }
+  EXPECT_TRUE(rows->Eof());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredLinesTest,
+    ::testing::Values(StoredLinesCase{"EveryRow", "", {1, 2, 3}},
+                      StoredLinesCase{"OnlyTheRowsTheFilterShows", "FType = 3", {1, 3}},
+                      StoredLinesCase{"AFilterThatShowsNone", "FType = 4", {}}),
+    [](const ::testing::TestParamInfo<StoredLinesCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ReceiveLines, ALineResultWithoutAFieldIsRefusedAsReadingItByName) {
+  auto rows = platform::Recordset::Create({"FEntryID", "FID", "FType"});
+  rows->AddRow({Variant(1), Variant(11), Variant(3)});
+  try {
+    ReadSettlementLines(*rows);
+    FAIL() << "a result without FNumber was read";
+  } catch (const platform::ComError& error) {
+    EXPECT_EQ(error.number(), platform::err::kItemNotFound);
+    EXPECT_NE(error.description().find("FNumber"), std::string::npos);
+  }
 }
 
 // ---- the line check ----

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "港币", "港币"},
         CellCase{"ButtonShowsItsCaptionWhenEmpty", CellFormat::Button("..."), "", "", "..."},
         CellCase{"EditKeepsTextAsWritten", CellFormat::Edit(3), " 备注很长 ", " 备注很长 ",
-                 " 备注很长 "}),
+                 " 备注很长 "},
+        CellCase{"StaticTextKeepsTextAsWritten", CellFormat::StaticText(), " 12,5 ", " 12,5 ",
+                 " 12,5 "}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 struct BadCase {

@@ -372,6 +372,109 @@ INSTANTIATE_TEST_SUITE_P(
                 "退款单的金额应为负数!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// `count` open other bills of customer 102 of 100 RMB each (ids from 1001, numbers
+// "OB1001"...), each with one plan row and its journal row.
+void AddManyOpenBills(FixtureLedger& fx, int count) {
+  const Currency amount = Currency::FromInt(100);
+  for (int i = 0; i < count; ++i) {
+    const int id = 1001 + i;
+    const std::string number = "OB" + std::to_string(id);
+    fx.ledger->Run(
+        "INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FYear, "
+        "FPeriod, FItemClassID, FCustomer, FRPDate, FCurrencyID, FExchangeRate, FAmountFor, "
+        "FAmount) VALUES (?, 1, 995, ?, '2024-03-01', '2024-03-01', 2024, 3, 1, 102, "
+        "'2024-03-01', 1, 1, ?, ?)",
+        {id, number, amount, amount});
+    fx.ledger->Run("INSERT INTO t_rp_plan VALUES (?, 1, '2024-03-01', ?, ?, ?, ?)",
+                   {id, amount, amount, amount, amount});
+    fx.ledger->Run(
+        "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FCurrencyID, FDate, "
+        "FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES (1, 3, ?, ?, 102, 1, "
+        "'2024-03-01', ?, ?, ?, ?)",
+        {id, number, amount, amount, amount, amount});
+  }
+}
+
+// A receipt settling more bills than the save reads with one select, the invoice among them:
+// every line takes from its own bill and keeps that bill's number and balance; a second
+// receipt over the same bills takes again.
+TEST_F(ReceiptSave, ManyLinesEachTakeFromTheirOwnBill) {
+  constexpr int kBills = 120;
+  AddManyOpenBills(fx, kBills);
+  auto lines = platform::Vector::Create();
+  for (int i = 0; i < kBills; ++i) {
+    lines->Add(Lines({{1, 1001 + i, i % 2 == 0 ? "1.5" : "2", "0"}})->Item(1));
+    if (i == 60) lines->Add(Lines({{3, FixtureLedger::kCustomer2Invoice, "10", "0"}})->Item(1));
+  }
+  for (size_t k = 1; k <= lines->Count(); ++k) {
+    lines->Item(k).As<platform::Dictionary>()->SetValue("FEntryID", static_cast<int>(k));
+  }
+  const int32_t id = Save(Receipt("SK000004", "221", "0"), lines);
+  ASSERT_GT(id, 0);
+  // The statements of a save are prepared once per connection, never once per line.
+  const int64_t prepared = fx.ledger->db().PreparedCount();
+  auto again = platform::Vector::Create();
+  for (size_t k = 1; k <= lines->Count(); ++k) {
+    auto copy = platform::Dictionary::Create();
+    for (const auto& [key, value] : lines->Item(k).As<platform::Dictionary>()->Entries()) {
+      copy->SetValue(key, value);
+    }
+    copy->SetValue("FSettleAmountFor", Money("0.01"));
+    copy->SetValue("FReceiveAmountFor", Money("0.01"));
+    copy->SetValue("FReceiveAmount", 0.01);
+    copy->SetValue("FSettleAmount", 0.01);
+    again->Add(copy);
+  }
+  ASSERT_GT(Save(Receipt("SK000005", "2", "0"), again), id);
+  EXPECT_EQ(fx.ledger->db().PreparedCount(), prepared);
+  for (int i = 0; i < kBills; ++i) {
+    const Currency left = Money(i % 2 == 0 ? "98.49" : "97.99");
+    EXPECT_EQ(Open(fx, 3, 1001 + i), left) << "bill " << 1001 + i;
+    EXPECT_EQ(
+        fx.ledger->Scalar("SELECT FRemainAmountFor FROM t_rp_plan WHERE FBillID = ?", {1001 + i})
+            .ToCurrency(),
+        left);
+  }
+  EXPECT_EQ(Open(fx, 1, FixtureLedger::kCustomer2Invoice), Money("742.49"));
+  auto stored = fx.ledger->Query(
+      "SELECT FEntryID, FID, FNumber, FRemainAmountFor, FCheckAmountFor FROM "
+      "t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID",
+      {id});
+  ASSERT_EQ(stored->RecordCount(), kBills + 1);
+  for (stored->MoveFirst(); !stored->Eof(); stored->MoveNext()) {
+    const int entry = stored->Field("FEntryID").ToInt32();
+    if (entry == 62) {
+      EXPECT_EQ(stored->Field("FNumber").ToString(), "XS-0003");
+      continue;
+    }
+    const int i = entry <= 61 ? entry - 1 : entry - 2;
+    EXPECT_EQ(stored->Field("FID").ToInt32(), 1001 + i);
+    EXPECT_EQ(stored->Field("FNumber").ToString(), "OB" + std::to_string(1001 + i));
+    EXPECT_EQ(stored->Field("FRemainAmountFor").ToCurrency(), Money("100"));
+    EXPECT_EQ(stored->Field("FCheckAmountFor").ToCurrency(), Money(i % 2 == 0 ? "1.5" : "2"));
+  }
+  ExpectHealthy();
+}
+
+// A bill gone from the journal late in a long receipt is named by its line, and nothing is
+// stored.
+TEST_F(ReceiptSave, AGoneBillLateInALongReceiptIsNamedByItsLine) {
+  AddManyOpenBills(fx, 80);
+  fx.ledger->Run("DELETE FROM t_rp_contact WHERE FType = 3 AND FBillID = ?", {1001 + 75});
+  auto lines = platform::Vector::Create();
+  for (int i = 0; i < 80; ++i) {
+    const platform::Variant line = Lines({{1, 1001 + i, "1", "0"}})->Item(1);
+    line.As<platform::Dictionary>()->SetValue("FEntryID", i + 1);
+    lines->Add(line);
+  }
+  const std::string before = fx.Dump();
+  auto error = platform::testing_support::CatchComError(
+      [&] { Save(Receipt("SK000004", "80", "0"), lines); });
+  EXPECT_NE(error.description().find("结算记录第76行的单据已经不存在"), std::string::npos)
+      << error.description();
+  EXPECT_EQ(fx.Dump(), before);
+}
+
 TEST_F(ReceiptSave, ATakenNumberIsADuplicateOrTheRulesNextNumber) {
   Save(Receipt("HAND-1", "100", "0"), Lines({}));
   auto again = Receipt("HAND-1", "100", "0");

@@ -16,22 +16,22 @@ namespace {
 using platform::Currency;
 using platform::Variant;
 
-int32_t IntOf(const platform::Recordset& rows, std::string_view field) {
-  const Variant value = rows.Field(field);
+// A field of a stored line as the window reads it: null (and a missing value) reads as 0 or "".
+int32_t IntOf(const Variant& value) {
   if (value.IsNull() || value.IsEmpty()) return 0;
   return value.ToInt32();
 }
-int16_t ShortOf(const platform::Recordset& rows, std::string_view field) {
-  return static_cast<int16_t>(IntOf(rows, field));
-}
-double DoubleOf(const platform::Recordset& rows, std::string_view field) {
-  return platform::NullTo(rows.Field(field), 0).ToDouble();
-}
-std::string TextOf(const platform::Recordset& rows, std::string_view field) {
-  return platform::NullTo(rows.Field(field), Variant("")).ToString();
-}
-Currency MoneyOf(const platform::Recordset& rows, std::string_view field) {
-  return platform::NullTo(rows.Field(field), 0).ToCurrency();
+int16_t ShortOf(const Variant& value) { return static_cast<int16_t>(IntOf(value)); }
+double DoubleOf(const Variant& value) { return platform::NullTo(value, 0).ToDouble(); }
+std::string TextOf(const Variant& value) { return platform::NullTo(value, Variant("")).ToString(); }
+Currency MoneyOf(const Variant& value) { return platform::NullTo(value, 0).ToCurrency(); }
+
+// The position of `field` in `rows`, looked up once for all its rows. A result without the
+// field raises as reading the field by name does.
+int ColumnOf(const platform::Recordset& rows, std::string_view field) {
+  const int column = rows.FieldIndex(field);
+  if (column < 0) rows.Field(field);
+  return column;
 }
 
 constexpr int32_t kRateDecimals = 4;
@@ -86,30 +86,67 @@ std::vector<SettlementLine> ReadSettlementLines(platform::Recordset& rows) {
   std::vector<SettlementLine> lines;
   if (rows.RecordCount() == 0) return lines;
   lines.reserve(static_cast<size_t>(rows.RecordCount()));
-  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+  // A stored receipt may settle thousands of bills: each column is found by name once.
+  const int entry_id = ColumnOf(rows, "FEntryID");
+  const int bill_id = ColumnOf(rows, "FID");
+  const int type = ColumnOf(rows, "FType");
+  const int number = ColumnOf(rows, "FNumber");
+  const int currency_id = ColumnOf(rows, "FCurrencyID");
+  const int remain_for = ColumnOf(rows, "FRemainAmountFor");
+  const int remain = ColumnOf(rows, "FRemainAmount");
+  const int receive_cy_id = ColumnOf(rows, "FReceiveCyID");
+  const int receive_cy_name = ColumnOf(rows, "FReceiveCyName");
+  const int receive_amount_for = ColumnOf(rows, "FReceiveAmountFor");
+  const int receive_rate = ColumnOf(rows, "FReceiveExchangeRate");
+  const int settle_cy_id = ColumnOf(rows, "FSettleCyID");
+  const int settle_cy_name = ColumnOf(rows, "FSettleCyName");
+  const int settle_amount_for = ColumnOf(rows, "FSettleAmountFor");
+  const int discount_for = ColumnOf(rows, "FDiscountFor");
+  const int settle_rate = ColumnOf(rows, "FSettleExchangeRate");
+  const int bill_check_type = ColumnOf(rows, "FBillCheckType");
+  const int check_type = ColumnOf(rows, "FCheckType");
+  const int invoice_id = ColumnOf(rows, "FInvoiceID");
+  const int z7_import = ColumnOf(rows, "FZ7Import");
+  const int is_init = ColumnOf(rows, "FIsInit");
+  auto line_of = [&](const auto& at) {
     SettlementLine l;
-    l.entry_id = IntOf(rows, "FEntryID");
-    l.bill_id = IntOf(rows, "FID");
-    l.type = ShortOf(rows, "FType");
-    l.number = TextOf(rows, "FNumber");
-    l.currency_id = IntOf(rows, "FCurrencyID");
-    l.remain_for = MoneyOf(rows, "FRemainAmountFor");
-    l.remain = MoneyOf(rows, "FRemainAmount");
-    l.receive_cy_id = IntOf(rows, "FReceiveCyID");
-    l.receive_cy_name = TextOf(rows, "FReceiveCyName");
-    l.receive_amount_for = MoneyOf(rows, "FReceiveAmountFor");
-    l.receive_rate = DoubleOf(rows, "FReceiveExchangeRate");
-    l.settle_cy_id = IntOf(rows, "FSettleCyID");
-    l.settle_cy_name = TextOf(rows, "FSettleCyName");
-    l.settle_amount_for = MoneyOf(rows, "FSettleAmountFor");
-    l.discount_for = MoneyOf(rows, "FDiscountFor");
-    l.settle_rate = DoubleOf(rows, "FSettleExchangeRate");
-    l.bill_check_type = ShortOf(rows, "FBillCheckType");
-    l.check_type = ShortOf(rows, "FCheckType");
-    l.invoice_id = IntOf(rows, "FInvoiceID");
-    l.z7_import = ShortOf(rows, "FZ7Import");
-    l.is_init = ShortOf(rows, "FIsInit");
-    lines.push_back(std::move(l));
+    l.entry_id = IntOf(at(entry_id));
+    l.bill_id = IntOf(at(bill_id));
+    l.type = ShortOf(at(type));
+    l.number = TextOf(at(number));
+    l.currency_id = IntOf(at(currency_id));
+    l.remain_for = MoneyOf(at(remain_for));
+    l.remain = MoneyOf(at(remain));
+    l.receive_cy_id = IntOf(at(receive_cy_id));
+    l.receive_cy_name = TextOf(at(receive_cy_name));
+    l.receive_amount_for = MoneyOf(at(receive_amount_for));
+    l.receive_rate = DoubleOf(at(receive_rate));
+    l.settle_cy_id = IntOf(at(settle_cy_id));
+    l.settle_cy_name = TextOf(at(settle_cy_name));
+    l.settle_amount_for = MoneyOf(at(settle_amount_for));
+    l.discount_for = MoneyOf(at(discount_for));
+    l.settle_rate = DoubleOf(at(settle_rate));
+    l.bill_check_type = ShortOf(at(bill_check_type));
+    l.check_type = ShortOf(at(check_type));
+    l.invoice_id = IntOf(at(invoice_id));
+    l.z7_import = ShortOf(at(z7_import));
+    l.is_init = ShortOf(at(is_init));
+    return l;
+  };
+  if (rows.Filter().empty()) {
+    // Every stored row is shown, in order: read in place, leaving the cursor at the end as
+    // reading row by row does.
+    for (size_t r = 0; r < rows.StoredRowCount(); ++r) {
+      lines.push_back(
+          line_of([&](int column) -> const Variant& { return rows.StoredValue(r, column); }));
+    }
+    rows.MoveLast();
+    rows.MoveNext();
+  } else {
+    const std::vector<std::string>& names = rows.Columns();
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+      lines.push_back(line_of([&](int column) { return rows.Field(names[column]); }));
+    }
   }
   return lines;
 }
@@ -119,12 +156,12 @@ std::vector<ExchangeRow> ReadExchangeRows(platform::Recordset& rows) {
   if (rows.RecordCount() == 0) return out;
   for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
     ExchangeRow r;
-    r.settle_cy_id = IntOf(rows, "FSettleCyID");
-    r.settle_amount_for = MoneyOf(rows, "FSettleAmountFor");
-    r.exchange_cy_id = IntOf(rows, "FExchangeCyID");
-    r.rate = DoubleOf(rows, "FExchangeRate");
-    r.exchange_amount_for = MoneyOf(rows, "FExchangeAmountFor");
-    r.expense_for = MoneyOf(rows, "FExchangeExpenseFor");
+    r.settle_cy_id = IntOf(rows.Field("FSettleCyID"));
+    r.settle_amount_for = MoneyOf(rows.Field("FSettleAmountFor"));
+    r.exchange_cy_id = IntOf(rows.Field("FExchangeCyID"));
+    r.rate = DoubleOf(rows.Field("FExchangeRate"));
+    r.exchange_amount_for = MoneyOf(rows.Field("FExchangeAmountFor"));
+    r.expense_for = MoneyOf(rows.Field("FExchangeExpenseFor"));
     out.push_back(r);
   }
   return out;

@@ -2,7 +2,8 @@
 // window on it (lists, edit task, header, exchange rows and the lines read through the bill
 // service, put into the model and the grids, totals summed) and the window is closed.
 // Against it, in the same run and on the same ledger file: the raw select of the bill's
-// settlement rows, every column of every row read with the SQLite API. Compare the two
+// settlement rows as the window shows them (the same select the service runs), every column
+// of every row read with the SQLite API. Compare the two
 // "per bill" times; the goal is at most 3x. The window opened on the same bill without lines
 // shows what the window costs whatever its lines.
 //
@@ -41,6 +42,18 @@ std::string TempLedger(const char* name) {
   return dir + "/ledger.db";
 }
 
+// The bill's settlement rows as the window shows them: every stored column the window reads,
+// with the names of the two currencies. Both sides of the comparison run this select.
+constexpr char kLineSelect[] =
+    "SELECT s.FEntryID, s.FID, s.FType, s.FNumber, s.FCurrencyID, s.FRemainAmountFor, "
+    "s.FRemainAmount, s.FReceiveCyID, rc.FName AS FReceiveCyName, s.FReceiveAmountFor, "
+    "s.FReceiveExchangeRate, s.FSettleCyID, sc.FName AS FSettleCyName, s.FSettleAmountFor, "
+    "s.FDiscountFor, s.FSettleExchangeRate, s.FBillCheckType, s.FCheckType, s.FInvoiceID, "
+    "s.FZ7Import, s.FIsInit FROM t_rp_receive_settle s "
+    "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
+    "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
+    "WHERE s.FBillID = ? ORDER BY s.FEntryID";
+
 // The bill information service of the fixture ledger, with the receipt's lines and exchange
 // rows selected from the ledger file under the names the window reads.
 class StoredReceiptRows : public pelmora::testing::ReceiptBook {
@@ -53,16 +66,7 @@ class StoredReceiptRows : public pelmora::testing::ReceiptBook {
     return info_->GetReceiveBill(props, arp, filter, pre);
   }
   pelmora::platform::RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
-    return ledger_->Query(
-        "SELECT s.FEntryID, s.FID, s.FType, s.FNumber, s.FCurrencyID, s.FRemainAmountFor, "
-        "s.FRemainAmount, s.FReceiveCyID, rc.FName AS FReceiveCyName, s.FReceiveAmountFor, "
-        "s.FReceiveExchangeRate, s.FSettleCyID, sc.FName AS FSettleCyName, s.FSettleAmountFor, "
-        "s.FDiscountFor, s.FSettleExchangeRate, s.FBillCheckType, s.FCheckType, s.FInvoiceID, "
-        "s.FZ7Import, s.FIsInit FROM t_rp_receive_settle s "
-        "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
-        "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
-        "WHERE s.FBillID = ? ORDER BY s.FEntryID",
-        {Variant(bill_id)});
+    return ledger_->Query(kLineSelect, {Variant(bill_id)});
   }
   pelmora::platform::RecordsetPtr GetExchange(const std::string&, int32_t bill_id) override {
     return ledger_->Query(
@@ -151,9 +155,7 @@ void BM_ServiceReadOfItsLines(benchmark::State& state) {
 void BM_RawSelectOfItsLines(benchmark::State& state) {
   FixtureLedger fx(TempLedger("raw"));
   const int32_t bill_id = StoreBenchReceipt(fx, kLines);
-  pelmora::bench::RawSelect select(
-      fx.ledger->db().handle(),
-      "SELECT * FROM t_rp_receive_settle WHERE FBillID = ? ORDER BY FEntryID");
+  pelmora::bench::RawSelect select(fx.ledger->db().handle(), kLineSelect);
   for (auto _ : state) {
     if (select.ReadAll(bill_id) != kLines) {
       state.SkipWithError("the raw select did not find the lines");

@@ -164,6 +164,19 @@ double RoundHalfAway(double value, int32_t decimals) {
   return platform::money::RoundHalfAway(value, decimals);
 }
 
+std::string CurrencyCellText(platform::Currency value, int32_t decimals) {
+  if (decimals < 0 || decimals > 4) return value.ToString();
+  std::string text = value.Round(decimals).ToString();
+  if (decimals == 0) return text;
+  size_t point = text.find('.');
+  if (point == std::string::npos) {
+    point = text.size();
+    text.push_back('.');
+  }
+  text.append(static_cast<size_t>(decimals) - (text.size() - point - 1), '0');
+  return text;
+}
+
 std::string FormatShortest(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";  // no "-0"

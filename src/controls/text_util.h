@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/currency.h"
+
 namespace pelmora::controls::text {
 
 // Number of UTF-8 characters (code points) in `s`; a stray continuation byte counts as one.
@@ -33,6 +35,10 @@ double RoundHalfAway(double value, int32_t decimals);
 // Fixed-point text with exactly `decimals` places, optionally with "," between groups of
 // three integer digits. Never "-0.00": a value that rounds to zero has no sign.
 std::string FormatFixed(double value, int32_t decimals, bool thousands = false);
+// An amount as a number cell of `decimals` places holds it ("12.50", halves away from zero,
+// no "-0.00"), so the cell takes it as it stands; places beyond 4 give the amount's own text
+// (the cell rounds that itself).
+std::string CurrencyCellText(platform::Currency value, int32_t decimals);
 // Shortest text that reads back as `value` ("12.5", "-3", "0.1").
 std::string FormatShortest(double value);
 // Reads a number typed by a person or written by code: blanks around it, a sign, ","

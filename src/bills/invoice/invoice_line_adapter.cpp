@@ -13,6 +13,7 @@
 
 #include "bills/invoice/invoice_lines.h"
 #include "bills/invoice/invoice_window.h"
+#include "controls/text_util.h"
 #include "services/lgsar_system.h"
 #include "support/lookups.h"
 
@@ -28,21 +29,6 @@ platform::Currency CellValue(const controls::Grid& grid, int32_t col, int32_t ro
   if (text.empty()) return {};
   const platform::Currency value = platform::Currency::Parse(text);
   return sign < 0 ? -value : value;
-}
-
-// `value` as a number cell of `decimals` places holds it ("12.50"), so the grid takes it as
-// it stands; the grid rounds anything else itself.
-std::string CellText(platform::Currency value, int32_t decimals) {
-  if (decimals < 0 || decimals > 4) return value.ToString();
-  std::string text = value.Round(decimals).ToString();
-  if (decimals == 0) return text;
-  size_t point = text.find('.');
-  if (point == std::string::npos) {
-    point = text.size();
-    text.push_back('.');
-  }
-  text.append(static_cast<size_t>(decimals) - (text.size() - point - 1), '0');
-  return text;
 }
 
 }  // namespace
@@ -88,7 +74,12 @@ void InvoiceWindow::WriteSigned(controls::Grid& grid, int32_t col, int32_t row,
                                 platform::Currency value) {
   const bool red = NegativeRed() && value < platform::Currency();
   grid.SetCellForeColor(col, row, red ? controls::kRed : controls::kBlack);
-  grid.SetText(col, row, CellText(red ? -value : value, grid.FloatDecimals(col, row)));
+  const platform::Currency shown = red ? -value : value;
+  // A number cell takes the amount in its own form, so it is not parsed again.
+  grid.SetText(col, row,
+               grid.CellTypeAt(col, row) == controls::CellType::kFloat
+                   ? controls::text::CurrencyCellText(shown, grid.FloatDecimals(col, row))
+                   : shown.ToString());
 }
 
 void InvoiceWindow::WriteBack(int32_t row, const LineValues& line, const LineChange& change) {

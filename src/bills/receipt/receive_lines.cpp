@@ -7,6 +7,7 @@
 
 #include "bills/receipt/receive_kind.h"
 #include "controls/grid_columns.h"
+#include "controls/text_util.h"
 #include "platform/conversions.h"
 
 namespace pelmora::bills {
@@ -313,7 +314,17 @@ void ShowSettlementLines(controls::Grid& ldg, controls::Grid& total,
 void ShowSettlementLine(controls::Grid& ldg, int32_t row, const SettlementLine& l, bool arp) {
   // A line that names no bill shows blank cells where it holds nothing.
   const bool blank = !l.filled();
-  auto money = [blank](Currency c) { return blank && c == Currency() ? "" : c.ToString(); };
+  // Shown amounts go in as their number cells hold them, so a long bill's cells are not
+  // parsed again; the hidden balances keep their exact text.
+  auto money = [&](int32_t col, Currency c) {
+    if (blank && c == Currency()) {
+      ldg.SetText(col, row, "");
+    } else if (ldg.CellTypeAt(col, row) == controls::CellType::kFloat) {
+      ldg.SetText(col, row, controls::text::CurrencyCellText(c, ldg.FloatDecimals(col, row)));
+    } else {
+      ldg.SetText(col, row, c.ToString());
+    }
+  };
   auto whole = [blank](int64_t v) { return blank && v == 0 ? "" : IntText(v); };
   auto rate = [&](int32_t col, double v) {
     if (blank && v == 0) {
@@ -325,17 +336,17 @@ void ShowSettlementLine(controls::Grid& ldg, int32_t row, const SettlementLine& 
   ldg.SetText(ldg::kKindName, row, SettledKindName(l.type, arp));
   ldg.SetText(ldg::kNumber, row, l.number);
   ldg.SetText(ldg::kReceiveCyName, row, l.receive_cy_name);
-  ldg.SetText(ldg::kReceiveAmountFor, row, money(l.receive_amount_for));
+  money(ldg::kReceiveAmountFor, l.receive_amount_for);
   rate(ldg::kReceiveRate, l.receive_rate);
   ldg.SetText(ldg::kSettleCyName, row, l.settle_cy_name);
-  ldg.SetText(ldg::kSettleAmountFor, row, money(l.settle_amount_for));
-  ldg.SetText(ldg::kDiscountFor, row, money(l.discount_for));
+  money(ldg::kSettleAmountFor, l.settle_amount_for);
+  money(ldg::kDiscountFor, l.discount_for);
   rate(ldg::kSettleRate, l.settle_rate);
   ldg.SetText(ldg::kBillId, row, whole(l.bill_id));
   ldg.SetText(ldg::kBillType, row, whole(l.type));
   ldg.SetText(ldg::kCurrencyId, row, whole(l.currency_id));
-  ldg.SetText(ldg::kRemainFor, row, money(l.remain_for));
-  ldg.SetText(ldg::kRemain, row, money(l.remain));
+  money(ldg::kRemainFor, l.remain_for);
+  money(ldg::kRemain, l.remain);
   ldg.SetText(ldg::kSettleCyId, row, whole(l.settle_cy_id));
   ldg.SetText(ldg::kReceiveCyId, row, whole(l.receive_cy_id));
   ldg.SetText(ldg::kBillCheckType, row, whole(l.bill_check_type));

@@ -242,35 +242,17 @@ void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines
     const Taken taken =
         TakeFromBalance(ledger, kSource, line.type, line.id, line.settle_for + line.discount_for,
                         (arp ? "应收单据" : "应付单据") + bill.number.ToString(), bill, scale);
+    // Bound one by one: a long receipt would otherwise copy every line's values into a list.
     add->Reset();
-    add->BindAll({id,
-                  static_cast<int>(i + 1),
-                  line.type,
-                  line.id,
-                  bill.number,
-                  taken.amount_for,
-                  taken.amount,
-                  line.discount_for,
-                  line.discount,
-                  bill.currency,
-                  bill.rate,
-                  bill.date,
-                  bill.contract,
-                  bill.balance.amount_for,
-                  bill.balance.amount,
-                  line.receive_cy,
-                  line.receive_for,
-                  line.receive,
-                  line.receive_rate,
-                  line.settle_cy,
-                  line.settle_for,
-                  line.settle,
-                  line.settle_rate,
-                  0,
-                  0,
-                  invoice ? line.id : 0,
-                  bill.imported,
-                  bill.is_init});
+    add->Bind(1, id).Bind(2, static_cast<int>(i + 1)).Bind(3, line.type).Bind(4, line.id);
+    add->Bind(5, bill.number).Bind(6, taken.amount_for).Bind(7, taken.amount);
+    add->Bind(8, line.discount_for).Bind(9, line.discount).Bind(10, bill.currency);
+    add->Bind(11, bill.rate).Bind(12, bill.date).Bind(13, bill.contract);
+    add->Bind(14, bill.balance.amount_for).Bind(15, bill.balance.amount);
+    add->Bind(16, line.receive_cy).Bind(17, line.receive_for).Bind(18, line.receive);
+    add->Bind(19, line.receive_rate).Bind(20, line.settle_cy).Bind(21, line.settle_for);
+    add->Bind(22, line.settle).Bind(23, line.settle_rate).Bind(24, 0).Bind(25, 0);
+    add->Bind(26, invoice ? line.id : 0).Bind(27, bill.imported).Bind(28, bill.is_init);
     add->Run();
   }
 }

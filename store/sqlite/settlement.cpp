@@ -107,7 +107,7 @@ std::vector<PlanRowBalance> PlanRows(Ledger& ledger, int type, int32_t id, bool 
 
 void SetPlanRemain(Ledger& ledger, int type, int32_t id, const PlanRowBalance& row) {
   CachedStatement update = ledger.db().Cached(PlanSqlOf(type).set_remain);
-  update->BindAll({row.remain_for, row.remain, id, row.entry});
+  update->Bind(1, row.remain_for).Bind(2, row.remain).Bind(3, id).Bind(4, row.entry);
   update->Run();
 }
 
@@ -178,7 +178,7 @@ Taken Take(Ledger& ledger, std::string_view source, int type, int32_t id, Curren
       "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor - ?1, FRemainAmount = "
       "FRemainAmount - ?2 WHERE FType = ?3 AND FBillID = ?4 AND ((?1 > 0 AND "
       "FRemainAmountFor >= ?1) OR (?1 < 0 AND FRemainAmountFor <= ?1))");
-  take->BindAll({amount_for, taken.amount, ContactTypeOfLine(type), id});
+  take->Bind(1, amount_for).Bind(2, taken.amount).Bind(3, ContactTypeOfLine(type)).Bind(4, id);
   take->Run();
   if (ledger.db().Changes() != 1) refuse();
   return taken;

@@ -7,10 +7,9 @@
 // "per bill" times; the goal is at most 3x. The window opened on the same bill without lines
 // shows what the window costs whatever its lines.
 //
-// The window reads the bill through the bill information service; its settlement lines and
-// exchange rows come from the ledger file by one select each (every stored column of the
-// rows, the currency names joined), as the ledger's service answers them, so both sides of
-// the comparison read the same rows from the same file.
+// The window reads the bill through the ledger's own bill information service; the raw side
+// runs that service's select of the settlement rows, so both sides read the same rows from
+// the same file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,8 +21,8 @@
 #include "component/bill.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
-#include "testing/receipt_book.h"
 #include "testing/scripted_ui.h"
 
 namespace {
@@ -42,44 +41,23 @@ std::string TempLedger(const char* name) {
   return dir + "/ledger.db";
 }
 
-// The bill's settlement rows as the window shows them: every stored column the window reads,
-// with the names of the two currencies. Both sides of the comparison run this select.
+// The select the ledger's bill service runs for the bill's settlement rows (each line with
+// its settled bill's balance and the names of its two currencies); the raw side runs it too.
 constexpr char kLineSelect[] =
-    "SELECT s.FEntryID, s.FID, s.FType, s.FNumber, s.FCurrencyID, s.FRemainAmountFor, "
-    "s.FRemainAmount, s.FReceiveCyID, rc.FName AS FReceiveCyName, s.FReceiveAmountFor, "
-    "s.FReceiveExchangeRate, s.FSettleCyID, sc.FName AS FSettleCyName, s.FSettleAmountFor, "
-    "s.FDiscountFor, s.FSettleExchangeRate, s.FBillCheckType, s.FCheckType, s.FInvoiceID, "
-    "s.FZ7Import, s.FIsInit FROM t_rp_receive_settle s "
+    "SELECT coalesce(c.FRemainAmountFor + s.FCheckAmountFor, s.FRemainAmountFor) AS "
+    "FRemainAmountFor, coalesce(c.FRemainAmount + s.FCheckAmount, s.FRemainAmount) AS "
+    "FRemainAmount, s.FBillID, s.FEntryID, "
+    "s.FType, s.FID, s.FNumber, s.FCurrencyID, s.FExchangeRate, s.FDate, s.FContractNo, "
+    "s.FReceiveCyID, coalesce(rc.FName, '') AS FReceiveCyName, s.FReceiveAmountFor, "
+    "s.FReceiveAmount, s.FReceiveExchangeRate, s.FSettleCyID, coalesce(sc.FName, '') AS "
+    "FSettleCyName, s.FSettleAmountFor, s.FSettleAmount, s.FSettleExchangeRate, "
+    "s.FDiscountFor, s.FDiscount, s.FCheckAmountFor, s.FCheckAmount, s.FBillCheckType, "
+    "s.FCheckType, s.FInvoiceID, s.FZ7Import, s.FIsInit "
+    "FROM t_rp_receive_settle s LEFT JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType "
+    "IN (3, 4, 13, 14) THEN 1 ELSE 3 END AND c.FBillID = s.FID "
     "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
     "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
     "WHERE s.FBillID = ? ORDER BY s.FEntryID";
-
-// The bill information service of the fixture ledger, with the receipt's lines and exchange
-// rows selected from the ledger file under the names the window reads.
-class StoredReceiptRows : public pelmora::testing::ReceiptBook {
- public:
-  StoredReceiptRows(std::shared_ptr<pelmora::services::NewBillInfo> ledger_info,
-                    pelmora::store::LedgerPtr ledger)
-      : ReceiptBook(ledger_info), info_(std::move(ledger_info)), ledger_(std::move(ledger)) {}
-  pelmora::platform::RecordsetPtr GetReceiveBill(const std::string& props, bool arp,
-                                                 const std::string& filter, int16_t pre) override {
-    return info_->GetReceiveBill(props, arp, filter, pre);
-  }
-  pelmora::platform::RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
-    return ledger_->Query(kLineSelect, {Variant(bill_id)});
-  }
-  pelmora::platform::RecordsetPtr GetExchange(const std::string&, int32_t bill_id) override {
-    return ledger_->Query(
-        "SELECT FEntryID, FSettleCyID, FSettleAmountFor, FExchangeCyID, FExchangeRate, "
-        "FExchangeAmountFor, FExchangeExpenseFor FROM t_rp_receive_exchange WHERE FBillID = ? "
-        "ORDER BY FEntryID",
-        {Variant(bill_id)});
-  }
-
- private:
-  std::shared_ptr<pelmora::services::NewBillInfo> info_;
-  pelmora::store::LedgerPtr ledger_;
-};
 
 // A stored receipt of customer C001 settling kLines invoices (one line each), in USD.
 int32_t StoreBenchReceipt(FixtureLedger& fx, int lines) {
@@ -113,11 +91,6 @@ void BM_OpenStoredReceipt(benchmark::State& state) {
   FixtureLedger fx(TempLedger("window"));
   const int lines = static_cast<int>(state.range(0));
   const int32_t bill_id = StoreBenchReceipt(fx, lines);
-  fx.registry.RegisterInstance(
-      pelmora::services::kNewBillInfoClass,
-      std::make_shared<StoredReceiptRows>(
-          fx.Create<pelmora::services::NewBillInfo>(pelmora::services::kNewBillInfoClass),
-          fx.ledger));
   pelmora::testing::ScriptedUi ui;
   ui.set_process_id(static_cast<uint32_t>(getpid()));
   pelmora::platform::MemorySettingsStore settings;
@@ -142,10 +115,9 @@ void BM_OpenStoredReceipt(benchmark::State& state) {
 void BM_ServiceReadOfItsLines(benchmark::State& state) {
   FixtureLedger fx(TempLedger("service"));
   const int32_t bill_id = StoreBenchReceipt(fx, kLines);
-  StoredReceiptRows rows(
-      fx.Create<pelmora::services::NewBillInfo>(pelmora::services::kNewBillInfoClass), fx.ledger);
+  auto info = fx.Create<pelmora::services::NewBillInfo>(pelmora::services::kNewBillInfoClass);
   for (auto _ : state) {
-    auto lines = rows.GetARBillOfSH(fx.props, bill_id);
+    auto lines = info->GetARBillOfSH(fx.props, bill_id);
     if (lines->RecordCount() != kLines) state.SkipWithError("the service did not find the lines");
     benchmark::DoNotOptimize(lines);
   }

@@ -189,8 +189,8 @@ class NewBillInfoImpl : public services::NewBillInfo {
   // within it. The balance kept with the line answers only when the settled bill is gone.
   RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
     return WithSource(kSource, [&] {
-      Statement lines(
-          ledger_->db(),
+      // Kept prepared: a receipt of a thousand lines is opened again and again.
+      CachedStatement lines = ledger_->db().Cached(
           "SELECT coalesce(c.FRemainAmountFor + s.FCheckAmountFor, s.FRemainAmountFor) AS "
           "FRemainAmountFor, coalesce(c.FRemainAmount + s.FCheckAmount, s.FRemainAmount) AS "
           "FRemainAmount, s.FBillID, s.FEntryID, "
@@ -205,10 +205,10 @@ class NewBillInfoImpl : public services::NewBillInfo {
           "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
           "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
           "WHERE s.FBillID = ? ORDER BY s.FEntryID");
-      lines.BindInt64(1, bill_id);
-      lines.TreatAsMoney(0);  // the chosen balance has no declared type of its own
-      lines.TreatAsMoney(1);
-      return lines.ToRecordset();
+      lines->BindInt64(1, bill_id);
+      lines->TreatAsMoney(0);  // the chosen balance has no declared type of its own
+      lines->TreatAsMoney(1);
+      return lines->ToRecordset();
     });
   }
 

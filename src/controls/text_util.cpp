@@ -166,15 +166,25 @@ double RoundHalfAway(double value, int32_t decimals) {
 
 std::string CurrencyCellText(platform::Currency value, int32_t decimals) {
   if (decimals < 0 || decimals > 4) return value.ToString();
-  std::string text = value.Round(decimals).ToString();
-  if (decimals == 0) return text;
-  size_t point = text.find('.');
-  if (point == std::string::npos) {
-    point = text.size();
-    text.push_back('.');
+  // Written straight from the rounded ten-thousandths: a long bill writes thousands of these.
+  const int64_t raw = value.Round(decimals).raw();
+  const uint64_t magnitude =
+      raw < 0 ? static_cast<uint64_t>(-(raw + 1)) + 1 : static_cast<uint64_t>(raw);
+  std::array<char, 32> buf;
+  char* out = buf.data();
+  if (raw < 0) *out++ = '-';
+  out = std::to_chars(out, buf.data() + buf.size(), magnitude / 10000).ptr;
+  if (decimals > 0) {
+    *out++ = '.';
+    uint64_t fraction = magnitude % 10000;
+    for (int32_t k = decimals; k < 4; ++k) fraction /= 10;
+    for (int32_t k = decimals - 1; k >= 0; --k) {
+      out[k] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += decimals;
   }
-  text.append(static_cast<size_t>(decimals) - (text.size() - point - 1), '0');
-  return text;
+  return std::string(buf.data(), out);
 }
 
 std::string FormatShortest(double value) {

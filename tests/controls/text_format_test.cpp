@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/text_util.h"
+#include "platform/currency.h"
 
 namespace pelmora::controls {
 namespace {
@@ -41,6 +42,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"ThousandsSeparators", 1234567.891, 2, true, "1,234,567.89"},
                       FixedCase{"PriceOfFourPlaces", 24.99, 4, false, "24.9900"}),
     [](const ::testing::TestParamInfo<FixedCase>& info) { return info.param.name; });
+
+struct AmountCase {
+  const char* name;
+  const char* amount;
+  int32_t decimals;
+  const char* text;
+};
+
+class CurrencyCellTextTest : public ::testing::TestWithParam<AmountCase> {};
+
+// An amount goes into a number cell in the cell's own form: what the cell would make of the
+// amount's text, so the two ways of writing it agree.
+TEST_P(CurrencyCellTextTest, IsTheCellsOwnFormOfTheAmount) {
+  const AmountCase& c = GetParam();
+  const platform::Currency amount = platform::Currency::Parse(c.amount);
+  EXPECT_EQ(text::CurrencyCellText(amount, c.decimals), c.text);
+  if (c.decimals <= 4) {
+    EXPECT_EQ(text::CurrencyCellText(amount, c.decimals),
+              text::FormatFixed(amount.ToDouble(), c.decimals));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurrencyCellTextTest,
+    ::testing::Values(AmountCase{"PadsPlaces", "12.5", 2, "12.50"},
+                      AmountCase{"HalfAwayFromZero", "0.125", 2, "0.13"},
+                      AmountCase{"NegativeHalfAwayFromZero", "-0.125", 2, "-0.13"},
+                      AmountCase{"RoundsToZeroWithoutSign", "-0.004", 2, "0.00"},
+                      AmountCase{"FourPlaces", "1234567.8912", 4, "1234567.8912"},
+                      AmountCase{"NoPlaces", "-2.5", 0, "-3"},
+                      AmountCase{"CarryIntoTheWholeNumber", "99.995", 2, "100.00"},
+                      AmountCase{"BigAmount", "-98765432109.87", 2, "-98765432109.87"},
+                      AmountCase{"MorePlacesThanAnAmountHasKeepsItsText", "1.5", 6, "1.5"}),
+    [](const ::testing::TestParamInfo<AmountCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pelmora::controls

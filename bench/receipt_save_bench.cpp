@@ -1,7 +1,9 @@
 // Receipts against the ledger file, each beside raw SQLite doing the same rows in the same run:
 // - a receipt settling 1,000 open bills through SaveReceiveBill (header, 1,000 settlement
 //   lines, each bill's plan row and journal row taken down, the receipt's journal row), against
-//   the same inserts and conditional updates as raw statements in one transaction. Goal: the
+//   the same rows written with raw statements in one transaction: the facts each line records
+//   of its bill read (one select for all), each plan row and journal row taken down, every
+//   column of the line. Goal: the
 //   "per receipt" times within 1.5x. Each receipt settles 0.01 of every bill, so the bills stay
 //   open for the next one; building the record (the window's work) is not timed.
 // - the settlement pick list's rows over 10,000 open bills of one customer
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
@@ -17,6 +20,7 @@
 namespace {
 
 using pelmora::platform::Currency;
+using pelmora::platform::Variant;
 using pelmora::testing::FixtureLedger;
 
 constexpr int kSettled = 1000;
@@ -132,14 +136,30 @@ void BM_RawReceiptSettling1000(benchmark::State& state) {
                    "FSettleAmountFor, FSettleAmount, FReceiveCyID, FReceiveAmountFor, "
                    "FReceiveAmount, FCheckType, FPreparer) VALUES (1, 0, 1000, ?, '2024-03-20', "
                    "'2024-03-20', 2024, 3, 1, 102, 1, 1, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?, 3, 1)");
+  // Every column the service writes for a line, the settled bill's facts among them.
   Statement line(db,
                  "INSERT INTO t_rp_receive_settle (FBillID, FEntryID, FType, FID, FNumber, "
-                 "FCheckAmountFor, FCheckAmount, FCurrencyID, FReceiveCyID, FReceiveAmountFor, "
-                 "FReceiveAmount, FSettleCyID, FSettleAmountFor, FSettleAmount) VALUES (?, ?, 1, "
-                 "?, ?, ?, ?, 1, 1, ?, ?, 1, ?, ?)");
+                 "FCheckAmountFor, FCheckAmount, FDiscountFor, FDiscount, FCurrencyID, "
+                 "FExchangeRate, FDate, FContractNo, FRemainAmountFor, FRemainAmount, "
+                 "FReceiveCyID, FReceiveAmountFor, FReceiveAmount, FReceiveExchangeRate, "
+                 "FSettleCyID, FSettleAmountFor, FSettleAmount, FSettleExchangeRate, FCheckType, "
+                 "FBillCheckType, FInvoiceID, FZ7Import, FIsInit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  // What a line records of its bill, and the bill's plan row to take from: all the bills read
+  // in one select, the least a raw reader can do.
+  Statement facts(db,
+                  "SELECT c.FBillID, c.FNumber, c.FDate, c.FContractNo, c.FRemainAmountFor, "
+                  "c.FRemainAmount, coalesce(b.FExchangeRate, 1), coalesce(b.FIsInit, 0), "
+                  "p.FEntryID FROM t_rp_contact c LEFT JOIN t_rp_bill b ON b.FBillID = "
+                  "c.FBillID LEFT JOIN t_rp_plan p ON p.FBillID = c.FBillID WHERE c.FType = 3 "
+                  "AND c.FBillID BETWEEN ? AND ? ORDER BY c.FBillID, p.FDate, p.FEntryID");
+  struct Facts {
+    Variant number, date, contract, remain_for, remain, rate, is_init;
+    int32_t entry = 0;
+  };
   Statement plan(db,
                  "UPDATE t_rp_plan SET FRemainAmountFor = FRemainAmountFor - ?1, FRemainAmount = "
-                 "FRemainAmount - ?1 WHERE FBillID = ?2 AND FEntryID = 1");
+                 "FRemainAmount - ?1 WHERE FBillID = ?2 AND FEntryID = ?3");
   Statement take(db,
                  "UPDATE t_rp_contact SET FRemainAmountFor = FRemainAmountFor - ?1, FRemainAmount "
                  "= FRemainAmount - ?1 WHERE FType = 3 AND FBillID = ?2 AND FRemainAmountFor >= "
@@ -159,17 +179,34 @@ void BM_RawReceiptSettling1000(benchmark::State& state) {
     for (int i = 2; i <= 9; ++i) header.Bind(i, total);
     header.Run();
     const int64_t id = db.LastInsertId();
+    std::vector<Facts> bills;
+    bills.reserve(kSettled);
+    facts.Reset();
+    facts.Bind(1, 1001).Bind(2, 1000 + kSettled);
+    while (facts.Step()) {
+      bills.push_back({facts.Value(1), facts.Value(2), facts.Value(3), facts.Value(4),
+                       facts.Value(5), facts.Value(6), facts.Value(7), facts.Int32(8)});
+    }
+    if (bills.size() != static_cast<size_t>(kSettled)) state.SkipWithError("bills gone");
     for (int i = 0; i < kSettled; ++i) {
       const int bill = 1001 + i;
+      const Facts& f = bills[static_cast<size_t>(i)];
+      const Variant &number = f.number, &date = f.date, &contract = f.contract;
+      const Variant &remain_for = f.remain_for, &remain = f.remain;
+      const Variant &rate = f.rate, &is_init = f.is_init;
+      const int32_t entry = f.entry;
       plan.Reset();
-      plan.Bind(1, each).Bind(2, bill).Run();
+      plan.Bind(1, each).Bind(2, bill).Bind(3, entry).Run();
       take.Reset();
       take.Bind(1, each).Bind(2, bill).Run();
       if (db.Changes() != 1) state.SkipWithError("balance gone");
       line.Reset();
-      line.BindInt64(1, id).Bind(2, i + 1).Bind(3, bill).BindText(4, "OB" + std::to_string(bill));
-      for (int k = 5; k <= 10; ++k) line.Bind(k, each);
-      line.Run();
+      line.BindInt64(1, id).Bind(2, i + 1).Bind(3, 1).Bind(4, bill).Bind(5, number);
+      line.Bind(6, each).Bind(7, each).Bind(8, Currency()).Bind(9, Currency()).Bind(10, 1);
+      line.Bind(11, rate).Bind(12, date).Bind(13, contract).Bind(14, remain_for);
+      line.Bind(15, remain).Bind(16, 1).Bind(17, each).Bind(18, each).Bind(19, 1.0);
+      line.Bind(20, 1).Bind(21, each).Bind(22, each).Bind(23, 1.0).Bind(24, 0).Bind(25, 0);
+      line.Bind(26, 0).Bind(27, 0).Bind(28, is_init).Run();
     }
     contact.Reset();
     contact.BindInt64(1, id).BindText(2, number);

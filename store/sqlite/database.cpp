@@ -334,13 +334,16 @@ void Statement::TreatAsMoney(int column) {
 }
 
 platform::RecordsetPtr Statement::ToRecordset() {
+  const int columns = ColumnCount();
   std::vector<std::string> names;
-  for (int i = 0; i < ColumnCount(); ++i) names.push_back(ColumnName(i));
+  names.reserve(static_cast<size_t>(columns));
+  for (int i = 0; i < columns; ++i) names.push_back(ColumnName(i));
   auto rs = platform::Recordset::Create(std::move(names));
+  ResolveKinds();
   while (Step()) {
     std::vector<platform::Variant> row;
-    row.reserve(ColumnCount());
-    for (int i = 0; i < ColumnCount(); ++i) row.push_back(Value(i));
+    row.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) row.emplace_back(Value(i));
     rs->AddRow(std::move(row));
   }
   return rs;

@@ -147,8 +147,36 @@ Currency Currency::FromDouble(double value) {
   return Currency(raw);
 }
 
+namespace {
+
+// "-1234.5" and the like - what amount cells and stored texts hold - read straight into
+// ten-thousandths: an optional minus, up to 14 whole digits, up to 4 places. Anything else
+// goes the general way.
+bool ParsePlainAmount(std::string_view text, int64_t* raw) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  int64_t value = 0;
+  size_t whole = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++whole) value = value * 10 + (text[i] - '0');
+  if (whole == 0 || whole > 14) return false;
+  int places = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]) && places < 4; ++i, ++places) {
+      value = value * 10 + (text[i] - '0');
+    }
+  }
+  if (i != text.size()) return false;
+  for (; places < 4; ++places) value *= 10;
+  *raw = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 Currency Currency::Parse(std::string_view text) {
   int64_t raw = 0;
+  if (ParsePlainAmount(text, &raw)) return Currency(raw);
   if (!ParseDecimal(text, &raw)) {
     Raise(err::kTypeMismatch, "Type mismatch: \"" + std::string(text) + "\" is not an amount");
   }

@@ -30,6 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, CurrencyParseTest,
     ::testing::Values(
         ParseCase{"Plain", "12.5", 125000}, ParseCase{"Integer", "42", 420000},
+        ParseCase{"CellForm", "-1234.50", -12345000}, ParseCase{"NegativeZero", "-0.00", 0},
+        ParseCase{"FourteenWholeDigits", "12345678901234.5678", 123456789012345678},
+        ParseCase{"FifteenWholeDigits", "123456789012345", 1234567890123450000},
         ParseCase{"BlanksAndSign", "  -0.0001 ", -1}, ParseCase{"LeadingPoint", ".5", 5000},
         ParseCase{"TrailingPoint", "5.", 50000}, ParseCase{"PlusSign", "+3", 30000},
         ParseCase{"Exponent", "1.5e3", 15000000}, ParseCase{"NegativeExponent", "25e-4", 25},

@@ -16,6 +16,7 @@
 
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
+#include "testing/settlement_bills.h"
 
 namespace {
 
@@ -31,31 +32,6 @@ std::string TempLedger(const char* name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir + "/ledger.db";
-}
-
-// `count` open other bills of customer 102 of 100.00 each (ids from 1001), with a plan row and
-// a journal row, in one transaction.
-void AddOpenBills(FixtureLedger& fx, int count) {
-  pelmora::store::Transaction unit(fx.ledger->db());
-  const Currency amount = Currency::FromInt(100);
-  for (int i = 0; i < count; ++i) {
-    const int id = 1001 + i;
-    const std::string number = "OB" + std::to_string(id);
-    fx.ledger->Run(
-        "INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FYear, "
-        "FPeriod, FItemClassID, FCustomer, FRPDate, FCurrencyID, FExchangeRate, FAmountFor, "
-        "FAmount) VALUES (?, 1, 995, ?, '2024-03-01', '2024-03-01', 2024, 3, 1, 102, "
-        "'2024-03-01', 1, 1, ?, ?)",
-        {id, number, amount, amount});
-    fx.ledger->Run("INSERT INTO t_rp_plan VALUES (?, 1, '2024-03-01', ?, ?, ?, ?)",
-                   {id, amount, amount, amount, amount});
-    fx.ledger->Run(
-        "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FCurrencyID, FDate, "
-        "FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES (1, 3, ?, ?, 102, 1, "
-        "'2024-03-01', ?, ?, ?, ?)",
-        {id, number, amount, amount, amount, amount});
-  }
-  unit.Commit();
 }
 
 pelmora::platform::DictionaryPtr Header(const std::string& number, Currency received) {
@@ -107,7 +83,7 @@ pelmora::platform::VectorPtr Lines(Currency each) {
 
 void BM_SaveReceiptSettling1000(benchmark::State& state) {
   FixtureLedger fx(TempLedger("receipt-service"));
-  AddOpenBills(fx, kSettled);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, kSettled);
   auto service =
       fx.Create<pelmora::services::NewBillUpdate>(pelmora::services::kNewBillUpdateClass);
   const Currency each = Currency::Parse("0.01");
@@ -126,7 +102,7 @@ void BM_SaveReceiptSettling1000(benchmark::State& state) {
 
 void BM_RawReceiptSettling1000(benchmark::State& state) {
   FixtureLedger fx(TempLedger("receipt-raw"));
-  AddOpenBills(fx, kSettled);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, kSettled);
   auto& db = fx.ledger->db();
   using pelmora::store::Statement;
   Statement header(db,
@@ -219,7 +195,7 @@ void BM_RawReceiptSettling1000(benchmark::State& state) {
 
 void BM_PickListRows10000(benchmark::State& state) {
   FixtureLedger fx(TempLedger("picklist-service"));
-  AddOpenBills(fx, kOpenBills);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, kOpenBills);
   auto info = fx.Create<pelmora::services::NewBillInfo>(pelmora::services::kNewBillInfoClass);
   for (auto _ : state) {
     auto rows = info->GetARBillForRP(fx.props, true, 1, 102, false, "");
@@ -231,7 +207,7 @@ void BM_PickListRows10000(benchmark::State& state) {
 
 void BM_RawPickListRows10000(benchmark::State& state) {
   FixtureLedger fx(TempLedger("picklist-raw"));
-  AddOpenBills(fx, kOpenBills);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, kOpenBills);
   pelmora::store::Statement rows(
       fx.ledger->db(),
       "SELECT c.FBillID, c.FType, c.FNumber, c.FDate, c.FCurrencyID, b.FExchangeRate, "

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "services/lgsar_bill.h"
+#include "store/sqlite/receipt_line_select.h"
 #include "testing/fixture_ledger.h"
 #include "testing/scripted_ui.h"
 
@@ -41,23 +42,7 @@ std::string TempLedger(const char* name) {
   return dir + "/ledger.db";
 }
 
-// The select the ledger's bill service runs for the bill's settlement rows (each line with
-// its settled bill's balance and the names of its two currencies); the raw side runs it too.
-constexpr char kLineSelect[] =
-    "SELECT coalesce(c.FRemainAmountFor + s.FCheckAmountFor, s.FRemainAmountFor) AS "
-    "FRemainAmountFor, coalesce(c.FRemainAmount + s.FCheckAmount, s.FRemainAmount) AS "
-    "FRemainAmount, s.FBillID, s.FEntryID, "
-    "s.FType, s.FID, s.FNumber, s.FCurrencyID, s.FExchangeRate, s.FDate, s.FContractNo, "
-    "s.FReceiveCyID, coalesce(rc.FName, '') AS FReceiveCyName, s.FReceiveAmountFor, "
-    "s.FReceiveAmount, s.FReceiveExchangeRate, s.FSettleCyID, coalesce(sc.FName, '') AS "
-    "FSettleCyName, s.FSettleAmountFor, s.FSettleAmount, s.FSettleExchangeRate, "
-    "s.FDiscountFor, s.FDiscount, s.FCheckAmountFor, s.FCheckAmount, s.FBillCheckType, "
-    "s.FCheckType, s.FInvoiceID, s.FZ7Import, s.FIsInit "
-    "FROM t_rp_receive_settle s LEFT JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType "
-    "IN (3, 4, 13, 14) THEN 1 ELSE 3 END AND c.FBillID = s.FID "
-    "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
-    "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
-    "WHERE s.FBillID = ? ORDER BY s.FEntryID";
+using pelmora::store::kReceiptLineSelect;
 
 // A stored receipt of customer C001 settling kLines invoices (one line each), in USD.
 int32_t StoreBenchReceipt(FixtureLedger& fx, int lines) {
@@ -127,7 +112,7 @@ void BM_ServiceReadOfItsLines(benchmark::State& state) {
 void BM_RawSelectOfItsLines(benchmark::State& state) {
   FixtureLedger fx(TempLedger("raw"));
   const int32_t bill_id = StoreBenchReceipt(fx, kLines);
-  pelmora::bench::RawSelect select(fx.ledger->db().handle(), kLineSelect);
+  pelmora::bench::RawSelect select(fx.ledger->db().handle(), kReceiptLineSelect);
   for (auto _ : state) {
     if (select.ReadAll(bill_id) != kLines) {
       state.SkipWithError("the raw select did not find the lines");

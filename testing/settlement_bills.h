@@ -11,4 +11,9 @@ namespace pelmora::testing {
 
 void AddCustomer2OpenBills(store::Ledger& ledger);
 
+// `count` open other bills of customer 102 of 100 RMB each (ids from 1001, numbers "OB1001"
+// ...), each with one plan row on 2024-03-01 and its journal row, in one transaction: long
+// receipts and the settlement pick list over many bills.
+void AddManyOpenBills(store::Ledger& ledger, int count);
+
 }  // namespace pelmora::testing

@@ -9,6 +9,7 @@
 #include "store/sqlite/bill_lists.h"
 #include "store/sqlite/direct_query.h"
 #include "store/sqlite/ledger_services.h"
+#include "store/sqlite/receipt_line_select.h"
 #include "store/sqlite/service_factories.h"
 #include "store/sqlite/sql_filter.h"
 
@@ -190,21 +191,7 @@ class NewBillInfoImpl : public services::NewBillInfo {
   RecordsetPtr GetARBillOfSH(const std::string&, int32_t bill_id) override {
     return WithSource(kSource, [&] {
       // Kept prepared: a receipt of a thousand lines is opened again and again.
-      CachedStatement lines = ledger_->db().Cached(
-          "SELECT coalesce(c.FRemainAmountFor + s.FCheckAmountFor, s.FRemainAmountFor) AS "
-          "FRemainAmountFor, coalesce(c.FRemainAmount + s.FCheckAmount, s.FRemainAmount) AS "
-          "FRemainAmount, s.FBillID, s.FEntryID, "
-          "s.FType, s.FID, s.FNumber, s.FCurrencyID, s.FExchangeRate, s.FDate, s.FContractNo, "
-          "s.FReceiveCyID, coalesce(rc.FName, '') AS FReceiveCyName, s.FReceiveAmountFor, "
-          "s.FReceiveAmount, s.FReceiveExchangeRate, s.FSettleCyID, coalesce(sc.FName, '') AS "
-          "FSettleCyName, s.FSettleAmountFor, s.FSettleAmount, s.FSettleExchangeRate, "
-          "s.FDiscountFor, s.FDiscount, s.FCheckAmountFor, s.FCheckAmount, s.FBillCheckType, "
-          "s.FCheckType, s.FInvoiceID, s.FZ7Import, s.FIsInit "
-          "FROM t_rp_receive_settle s LEFT JOIN t_rp_contact c ON c.FType = CASE WHEN s.FType "
-          "IN (3, 4, 13, 14) THEN 1 ELSE 3 END AND c.FBillID = s.FID "
-          "LEFT JOIN t_currency rc ON rc.FCurrencyID = s.FReceiveCyID "
-          "LEFT JOIN t_currency sc ON sc.FCurrencyID = s.FSettleCyID "
-          "WHERE s.FBillID = ? ORDER BY s.FEntryID");
+      CachedStatement lines = ledger_->db().Cached(kReceiptLineSelect);
       lines->BindInt64(1, bill_id);
       lines->TreatAsMoney(0);  // the chosen balance has no declared type of its own
       lines->TreatAsMoney(1);

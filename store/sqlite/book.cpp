@@ -232,16 +232,7 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
   std::erase_if(proposal.lines, [](const Line& line) {
     return line.debit == platform::Currency() && line.credit == platform::Currency();
   });
-  proposal.day = bill->Field("FDay").ToDate();
-  auto period =
-      ledger.Query("SELECT FYear, FPeriod FROM t_period WHERE ? BETWEEN FStartDate AND FEndDate",
-                   {proposal.day.ToIso()});
-  if (period->RecordCount() == 0) {
-    Fail(kVoucherSource, what + "的日期不在任何会计期间内,不能生成凭证!");
-  }
-  proposal.year = period->Field("FYear").ToInt32();
-  proposal.period = period->Field("FPeriod").ToInt32();
-  proposal.explanation = platform::NullTo(bill->Field("FExplanation"), "").ToString();
+  DateTheProposal(ledger, *bill, what, proposal);
   return proposal;
 }
 

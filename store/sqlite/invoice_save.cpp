@@ -121,14 +121,10 @@ Variant FreeItem(const platform::Dictionary& d, const char* key) {
 
 std::vector<InvoiceLine> ReadLines(const platform::VectorPtr& details) {
   std::vector<InvoiceLine> lines;
-  if (!details) return lines;
-  for (size_t i = 1; i <= details->Count(); ++i) {
-    auto d = details->Item(i).As<platform::Dictionary>();
-    if (!d) Fail(kSource, "分录数据有错.");
-    RecordReader in(kSource, *d, "分录第" + std::to_string(i) + "行");
+  ReadEachRecord(kSource, details, "分录第", "分录数据有错.", [&](const RecordReader& in) {
     InvoiceLine line;
     line.product = in.Int("FProductID");
-    if (line.product <= 0) Fail(kSource, "分录第" + std::to_string(i) + "行缺少产品.");
+    if (line.product <= 0) Fail(kSource, in.what() + "缺少产品.");
     line.unit = in.Int("FUnitID");
     line.quantity = in.Double("FQuantity");
     line.price_for = in.Double("FPriceFor");
@@ -142,23 +138,19 @@ std::vector<InvoiceLine> ReadLines(const platform::VectorPtr& details) {
     line.model = in.Text("FModel");
     line.explanation = in.Text("FExplanation");
     line.batch = in.Text("FBatchNo");
-    line.free1 = FreeItem(*d, "FFreeItem1");
-    line.free2 = FreeItem(*d, "FFreeItem2");
+    line.free1 = FreeItem(in.record(), "FFreeItem1");
+    line.free2 = FreeItem(in.record(), "FFreeItem2");
     lines.push_back(std::move(line));
-  }
+  });
   return lines;
 }
 
 std::vector<PlanRow> ReadPlan(const platform::VectorPtr& plan, bool arp) {
   std::vector<PlanRow> rows;
-  if (!plan) return rows;
-  for (size_t i = 1; i <= plan->Count(); ++i) {
-    auto line = plan->Item(i).As<platform::Dictionary>();
-    if (!line) Fail(kSource, arp ? "收款计划数据错." : "付款计划数据错.");
-    RecordReader row(kSource, *line,
-                     (arp ? "收款计划第" : "付款计划第") + std::to_string(i) + "行");
-    rows.push_back({row.Day("FDate"), row.Money("FAmountFor"), Currency()});
-  }
+  ReadEachRecord(kSource, plan, arp ? "收款计划第" : "付款计划第",
+                 arp ? "收款计划数据错." : "付款计划数据错.", [&](const RecordReader& row) {
+                   rows.push_back({row.Day("FDate"), row.Money("FAmountFor"), Currency()});
+                 });
   return rows;
 }
 

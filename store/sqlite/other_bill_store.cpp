@@ -72,18 +72,15 @@ OtherBillRecord ReadRecord(const RecordReader& in) {
 // Plan rows as handed in: dates distinct.
 std::vector<PlanRow> ReadPlan(const platform::VectorPtr& plan, bool arp) {
   std::vector<PlanRow> rows;
-  if (!plan) return rows;
-  for (size_t i = 1; i <= plan->Count(); ++i) {
-    auto line = plan->Item(i).As<platform::Dictionary>();
-    if (!line) Fail(kSource, arp ? "收款计划数据错." : "付款计划数据错.");
-    RecordReader row(kSource, *line,
-                     (arp ? "收款计划第" : "付款计划第") + std::to_string(i) + "行");
-    PlanRow out{row.Day("FDate"), row.Money("FAmountFor"), Currency()};
-    for (const PlanRow& seen : rows) {
-      if (seen.date == out.date) Fail(kSource, arp ? "应收日期不能重复!" : "应付日期不能重复!");
-    }
-    rows.push_back(out);
-  }
+  ReadEachRecord(kSource, plan, arp ? "收款计划第" : "付款计划第",
+                 arp ? "收款计划数据错." : "付款计划数据错.", [&](const RecordReader& row) {
+                   PlanRow out{row.Day("FDate"), row.Money("FAmountFor"), Currency()};
+                   for (const PlanRow& seen : rows) {
+                     if (seen.date == out.date)
+                       Fail(kSource, arp ? "应收日期不能重复!" : "应付日期不能重复!");
+                   }
+                   rows.push_back(out);
+                 });
   return rows;
 }
 

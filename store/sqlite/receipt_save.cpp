@@ -116,11 +116,7 @@ struct SettleLine {
 
 std::vector<ExchangeRow> ReadExchangeRows(const platform::VectorPtr& rows, int scale) {
   std::vector<ExchangeRow> out;
-  if (!rows) return out;
-  for (size_t i = 1; i <= rows->Count(); ++i) {
-    auto d = rows->Item(i).As<platform::Dictionary>();
-    if (!d) Fail(kSource, "换算记录数据有错.");
-    RecordReader in(kSource, *d, "换算记录第" + std::to_string(i) + "行");
+  ReadEachRecord(kSource, rows, "换算记录第", "换算记录数据有错.", [&](const RecordReader& in) {
     ExchangeRow row;
     row.settle_cy = in.Int("FSettleCyID");
     row.exchange_cy = in.Int("FExchangeCyID");
@@ -132,19 +128,15 @@ std::vector<ExchangeRow> ReadExchangeRows(const platform::VectorPtr& rows, int s
     row.expense_for = in.Money("FExchangeExpenseFor");
     row.expense = in.Money("FExchangeExpense").Round(scale);
     out.push_back(row);
-  }
+  });
   return out;
 }
 
 std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, int scale) {
   std::vector<SettleLine> out;
-  if (!lines) return out;
   std::unordered_set<int64_t> settled;  // the bills of the lines read so far
-  for (size_t i = 1; i <= lines->Count(); ++i) {
-    auto d = lines->Item(i).As<platform::Dictionary>();
-    if (!d) Fail(kSource, "结算记录数据有错.");
-    const std::string what = "结算记录第" + std::to_string(i) + "行";
-    RecordReader in(kSource, *d, what);
+  ReadEachRecord(kSource, lines, "结算记录第", "结算记录数据有错.", [&](const RecordReader& in) {
+    const std::string& what = in.what();
     SettleLine line;
     line.type = in.Int("FType");
     line.id = in.Int("FID");
@@ -166,7 +158,7 @@ std::vector<SettleLine> ReadLines(const platform::VectorPtr& lines, bool arp, in
       Fail(kSource, what + "的单据已在前面的结算记录中,同一单据只能结算一次.");
     }
     out.push_back(line);
-  }
+  });
   return out;
 }
 

@@ -80,4 +80,15 @@ platform::Date RecordReader::Day(std::string_view key) const {
   }
 }
 
+void ReadEachRecord(std::string_view source, const platform::VectorPtr& records,
+                    std::string_view label, std::string_view bad,
+                    const std::function<void(const RecordReader&)>& read) {
+  if (!records) return;
+  for (size_t i = 1; i <= records->Count(); ++i) {
+    auto record = records->Item(i).As<platform::Dictionary>();
+    if (!record) Fail(source, std::string(bad));
+    read(RecordReader(source, *record, std::string(label) + std::to_string(i) + "行"));
+  }
+}
+
 }  // namespace pelmora::store

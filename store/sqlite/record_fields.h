@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/dictionary.h"
+#include "platform/vector.h"
 
 namespace pelmora::store {
 
@@ -29,11 +31,22 @@ class RecordReader {
   platform::Date Day(std::string_view key) const;
   bool HasDay(std::string_view key) const;
 
+  const platform::Dictionary& record() const { return record_; }
+  // The record as messages name it ("分录第3行").
+  const std::string& what() const { return what_; }
+
  private:
   [[noreturn]] void Bad(std::string_view key, std::string_view why) const;
   std::string_view source_;
   const platform::Dictionary& record_;
   std::string what_;
 };
+
+// Each record of a collection handed in (lines, plan rows, exchange rows), in order: `read`
+// gets its reader, which names it `label` + its number + "行"; an item that is no record
+// fails with `bad`. A null collection has no records.
+void ReadEachRecord(std::string_view source, const platform::VectorPtr& records,
+                    std::string_view label, std::string_view bad,
+                    const std::function<void(const RecordReader&)>& read);
 
 }  // namespace pelmora::store

@@ -372,35 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "退款单的金额应为负数!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// `count` open other bills of customer 102 of 100 RMB each (ids from 1001, numbers
-// "OB1001"...), each with one plan row and its journal row.
-void AddManyOpenBills(FixtureLedger& fx, int count) {
-  const Currency amount = Currency::FromInt(100);
-  for (int i = 0; i < count; ++i) {
-    const int id = 1001 + i;
-    const std::string number = "OB" + std::to_string(id);
-    fx.ledger->Run(
-        "INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FYear, "
-        "FPeriod, FItemClassID, FCustomer, FRPDate, FCurrencyID, FExchangeRate, FAmountFor, "
-        "FAmount) VALUES (?, 1, 995, ?, '2024-03-01', '2024-03-01', 2024, 3, 1, 102, "
-        "'2024-03-01', 1, 1, ?, ?)",
-        {id, number, amount, amount});
-    fx.ledger->Run("INSERT INTO t_rp_plan VALUES (?, 1, '2024-03-01', ?, ?, ?, ?)",
-                   {id, amount, amount, amount, amount});
-    fx.ledger->Run(
-        "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FCurrencyID, FDate, "
-        "FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES (1, 3, ?, ?, 102, 1, "
-        "'2024-03-01', ?, ?, ?, ?)",
-        {id, number, amount, amount, amount, amount});
-  }
-}
-
 // A receipt settling more bills than the save reads with one select, the invoice among them:
 // every line takes from its own bill and keeps that bill's number and balance; a second
 // receipt over the same bills takes again.
 TEST_F(ReceiptSave, ManyLinesEachTakeFromTheirOwnBill) {
   constexpr int kBills = 120;
-  AddManyOpenBills(fx, kBills);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, kBills);
   auto lines = platform::Vector::Create();
   for (int i = 0; i < kBills; ++i) {
     lines->Add(Lines({{1, 1001 + i, i % 2 == 0 ? "1.5" : "2", "0"}})->Item(1));
@@ -459,7 +436,7 @@ TEST_F(ReceiptSave, ManyLinesEachTakeFromTheirOwnBill) {
 // A bill gone from the journal late in a long receipt is named by its line, and nothing is
 // stored.
 TEST_F(ReceiptSave, AGoneBillLateInALongReceiptIsNamedByItsLine) {
-  AddManyOpenBills(fx, 80);
+  pelmora::testing::AddManyOpenBills(*fx.ledger, 80);
   fx.ledger->Run("DELETE FROM t_rp_contact WHERE FType = 3 AND FBillID = ?", {1001 + 75});
   auto lines = platform::Vector::Create();
   for (int i = 0; i < 80; ++i) {

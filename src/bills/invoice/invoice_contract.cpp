@@ -178,14 +178,7 @@ void InvoiceWindow::ImportContractLine(const platform::Dictionary& line, int32_t
     FillLineFromProduct(*detail, row);
     detail_->SetNumber(c.tax_rate, row, remembered_rate_);
   }
-  const int32_t unit_id = IdOf(line, "FUnitID");
-  if (auto unit = services_.GlData().getunit(std::nullopt, unit_id, std::nullopt)) {
-    detail_->SetText(c.unit_group, row, std::to_string(unit->UnitGroupID));
-    detail_->SetText(c.unit, row, unit->Name);
-    detail_->SetText(c.unit_number, row, unit->Number);
-    detail_->SetText(c.unit_name, row, unit->Name);
-  }
-  detail_->SetText(c.unit_id, row, std::to_string(unit_id));
+  ShowLineUnit(row, IdOf(line, "FUnitID"));
   const Currency quantity = Currency::FromDouble(NumberOf(line, "FQuantity"));
   WriteSigned(*detail_, c.quantity, row, quantity);
   RunChain(c.quantity, row);

@@ -301,14 +301,7 @@ void InvoiceWindow::FillLineFromProduct(const platform::Dictionary& product, int
     detail_->SetText(c.item_name, row, name);
     detail_->SetText(c.product, row, detail_->edit_mode() ? number : name);
     detail_->SetText(c.model, row, TextOr(product.GetValue("FModel"), ""));
-    const int32_t unit_id = IntOr(product.GetValue("FUnitID"), 0);
-    if (auto unit = services_.GlData().getunit(std::nullopt, unit_id, std::nullopt)) {
-      detail_->SetText(c.unit_group, row, std::to_string(unit->UnitGroupID));
-      detail_->SetText(c.unit, row, unit->Name);
-      detail_->SetText(c.unit_number, row, unit->Number);
-      detail_->SetText(c.unit_name, row, unit->Name);
-    }
-    detail_->SetText(c.unit_id, row, std::to_string(unit_id));
+    ShowLineUnit(row, IntOr(product.GetValue("FUnitID"), 0));
     SetLineDecimals(row, IntOr(product.GetValue("FQtyDecimal"), 2),
                     IntOr(product.GetValue("FPriceDecimal"), 2));
     const std::string price = TextOr(product.GetValue("FSalePrice"), "0");
@@ -322,6 +315,17 @@ void InvoiceWindow::FillLineFromProduct(const platform::Dictionary& product, int
     services_.ui().MessageBox(kIncompleteProduct, windows::kPromptTitle, platform::MsgIcon::kNone,
                               platform::MsgButtons::kOk);
   }
+}
+
+void InvoiceWindow::ShowLineUnit(int32_t row, int32_t unit_id) {
+  const DetailColumns& c = design().columns;
+  if (auto unit = services_.GlData().getunit(std::nullopt, unit_id, std::nullopt)) {
+    detail_->SetText(c.unit_group, row, std::to_string(unit->UnitGroupID));
+    detail_->SetText(c.unit, row, unit->Name);
+    detail_->SetText(c.unit_number, row, unit->Number);
+    detail_->SetText(c.unit_name, row, unit->Name);
+  }
+  detail_->SetText(c.unit_id, row, std::to_string(unit_id));
 }
 
 void InvoiceWindow::SetLineDecimals(int32_t row, int32_t qty_decimals, int32_t price_decimals) {

@@ -59,13 +59,7 @@ void InvoiceWindow::StepTool(std::string_view key) {
   if (EditMode == 0) return;  // a new invoice has no place in the list
   const std::optional<long> target = StepTarget(key);
   if (!target) return;
-  if (changed()) {
-    const platform::MsgAnswer answer =
-        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
-                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
-    if (answer == platform::MsgAnswer::kCancel) return;
-    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return;
-  }
+  if (!ChangesSavedOrGivenUp()) return;
   platform::Recordset& rows = *rs;
   const long from = rows.AbsolutePosition();
   rows.SetAbsolutePosition(*target);

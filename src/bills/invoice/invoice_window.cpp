@@ -274,15 +274,18 @@ void InvoiceWindow::ResetGrid(controls::Grid& grid) {
 
 // ---- New ----
 
+bool InvoiceWindow::ChangesSavedOrGivenUp() {
+  if (!changed()) return true;
+  const platform::MsgAnswer answer =
+      services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
+                                platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
+  if (answer == platform::MsgAnswer::kCancel) return false;
+  return answer != platform::MsgAnswer::kYes || SaveInvoice();
+}
+
 void InvoiceWindow::RefreshInvoice() {
   if (EditMode == 0) return;
-  if (changed()) {
-    const platform::MsgAnswer answer =
-        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
-                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
-    if (answer == platform::MsgAnswer::kCancel) return;
-    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return;
-  }
+  if (!ChangesSavedOrGivenUp()) return;
   LoadAndReport(false);
   UpdateMenu();
 }
@@ -294,13 +297,7 @@ bool InvoiceWindow::NewInvoice(bool copy) {
                            session::rights::kAccessAdd, session::rights::kFunctionNew)) {
     return false;
   }
-  if (changed()) {
-    const platform::MsgAnswer answer =
-        services_.ui().MessageBox("数据已经更改,是否保存?", windows::kPromptTitle,
-                                  platform::MsgIcon::kQuestion, platform::MsgButtons::kYesNoCancel);
-    if (answer == platform::MsgAnswer::kCancel) return false;
-    if (answer == platform::MsgAnswer::kYes && !SaveInvoice()) return false;
-  }
+  if (!ChangesSavedOrGivenUp()) return false;
   try {
     // The old task is let go only once the new one is granted.
     edit_lock().Exchange(arp, session::TaskOp::kNewInvoice);

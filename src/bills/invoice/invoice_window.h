@@ -229,6 +229,11 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void ClearWindow();
   void ResetGrid(controls::Grid& grid);
   void UpdateMenu();
+  // A changed invoice asks "数据已经更改,是否保存?" (Yes/No/Cancel) before the window moves
+  // on: false when cancelled or when the save asked for failed.
+  bool ChangesSavedOrGivenUp();
+  // The unit cells of line `row` from unit `unit_id` (invoice_detail.cpp).
+  void ShowLineUnit(int32_t row, int32_t unit_id);
   std::string Props();
   // invoice_lock.cpp: locks or unlocks the controls for the invoice's state.
   void LockControl(bool locked);

@@ -158,8 +158,11 @@ bool ParsePlainAmount(std::string_view text, int64_t* raw) {
   if (negative) ++i;
   int64_t value = 0;
   size_t whole = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++whole) value = value * 10 + (text[i] - '0');
-  if (whole == 0 || whole > 14) return false;
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++whole) {
+    if (whole == 14) return false;  // longer amounts go the general way, which checks the range
+    value = value * 10 + (text[i] - '0');
+  }
+  if (whole == 0) return false;
   int places = 0;
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && IsDigit(text[i]) && places < 4; ++i, ++places) {

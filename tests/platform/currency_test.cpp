@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, CurrencyMalformedTest,
 TEST(CurrencyTest, OutOfRangeRaisesOverflow) {
   EXPECT_COM_ERROR(Currency::Parse("922337203685477.5808"), err::kOverflow);
   EXPECT_COM_ERROR(Currency::Parse("1e20"), err::kOverflow);
+  EXPECT_COM_ERROR(Currency::Parse("99999930999999999308"), err::kOverflow);
+  EXPECT_COM_ERROR(Currency::Parse("-99999999999999999999.5"), err::kOverflow);
+  EXPECT_EQ(Currency::Parse("99999999999999.9999").raw(), 999999999999999999);
+  EXPECT_EQ(Currency::Parse("922337203685477.5807").raw(), std::numeric_limits<int64_t>::max());
   EXPECT_COM_ERROR(Currency::Parse("1e999999999999"), err::kOverflow);
   EXPECT_COM_ERROR(Currency::FromInt(922337203685478), err::kOverflow);
   Currency largest = Currency::FromRaw(std::numeric_limits<int64_t>::max());

@@ -14,12 +14,20 @@
 // invoice's line rows with their product and unit (the rows the window shows), every column
 // of every row read with the SQLite API. Goal: at most 3x.
 // The window opened on a one-line invoice shows what it costs whatever its lines.
+//
+// The machine's speed drifts by more than the margins between runs of separate benchmarks,
+// so BM_SaveAgainstRawInsert and BM_OpenAgainstRawSelect run the two sides in turn, one of
+// each per iteration, and report the median of the iterations' ratios of thread CPU time
+// ("ratio"): that is the figure the goals are read from.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/raw_select.h"
 #include "bills/invoice/invoice_window.h"
@@ -98,83 +106,92 @@ VectorPtr OnePlanRow(int lines) {
   return plan;
 }
 
-void BM_SaveInvoice(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  FixtureLedger fx(TempLedger("service-" + std::to_string(lines)));
-  auto service = fx.Create<pelmora::services::RPInvoice>(pelmora::services::kRPInvoiceClass);
-  int n = 0;
-  DictionaryPtr header, result;
-  VectorPtr details, plan;
-  for (auto _ : state) {
-    // The last invoice's records are released here too, untimed: they are the window's.
-    state.PauseTiming();
-    header = Header("BENCH" + std::to_string(++n));
-    details = Lines(lines);
-    plan = OnePlanRow(lines);
-    result = pelmora::platform::Dictionary::Create();
-    state.ResumeTiming();
-    if (service->Save(fx.props, header, details, plan, result) <= 0) {
-      state.SkipWithError("the invoice was not saved");
-    }
-  }
-  state.SetLabel("per invoice");
-}
+// Saves new invoices of `lines` lines through the service; the records are built untimed.
+class ServiceSave {
+ public:
+  explicit ServiceSave(int lines)
+      : lines_(lines),
+        fx_(TempLedger("service-" + std::to_string(lines))),
+        service_(fx_.Create<pelmora::services::RPInvoice>(pelmora::services::kRPInvoiceClass)) {}
 
-void BM_RawInsertInvoice(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  FixtureLedger fx(TempLedger("raw-" + std::to_string(lines)));
-  auto& db = fx.ledger->db();
-  pelmora::store::Statement header(
-      db,
-      "INSERT INTO t_rp_invoice (FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod, "
-      "FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FRPDate, "
-      "FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor, FAmountIncludeTax, FPreparer) "
-      "VALUES (1, 1, ?, '2024-03-10', '2024-03-10', 2024, 3, 1, 101, 301, 401, 1, 1, "
-      "'2024-04-10', ?, ?, ?, ?, ?, ?, 1)");
-  pelmora::store::Statement line(
-      db,
-      "INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitID, "
-      "FQuantity, FPriceFor, FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, "
-      "FAmountIncludeTaxFor, FAmountIncludeTax, FBusinessDiscountRate, FBusinessDiscountFor, "
-      "FBusinessDiscount, FAddCostFor, FAddCost, FExplanation, FBatchNo, FFreeItem1, FFreeItem2) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  pelmora::store::Statement plan(
-      db,
-      "INSERT INTO t_rp_invoice_plan (FInvoiceID, FEntryID, FDate, FAmountFor, "
-      "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, 1, '2024-04-10', ?, ?, ?, ?)");
-  pelmora::store::Statement contact(
-      db,
-      "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, "
-      "FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) VALUES (1, 1, "
-      "?, ?, 101, 401, 1, '2024-03-10', ?, ?, ?, ?)");
-  const Currency net = kLineNet * lines, tax = kLineTax * lines, gross = kLineGross * lines;
-  int n = 0;
-  for (auto _ : state) {
-    const std::string number = "RAW" + std::to_string(++n);
+  // The last invoice's records are released here too: they are the window's.
+  void Prepare() {
+    header_ = Header("BENCH" + std::to_string(++n_));
+    details_ = Lines(lines_);
+    plan_ = OnePlanRow(lines_);
+    result_ = pelmora::platform::Dictionary::Create();
+  }
+  bool Save() { return service_->Save(fx_.props, header_, details_, plan_, result_) > 0; }
+
+ private:
+  int lines_;
+  FixtureLedger fx_;
+  std::shared_ptr<pelmora::services::RPInvoice> service_;
+  int n_ = 0;
+  DictionaryPtr header_, result_;
+  VectorPtr details_, plan_;
+};
+
+// The same rows inserted with raw statements in one transaction.
+class RawInsert {
+ public:
+  explicit RawInsert(int lines)
+      : lines_(lines),
+        fx_(TempLedger("raw-" + std::to_string(lines))),
+        header_(fx_.ledger->db(),
+                "INSERT INTO t_rp_invoice (FRP, FType, FNumber, FDate, FFincdate, FYear, FPeriod, "
+                "FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, "
+                "FRPDate, FAmountFor, FAmount, FTaxFor, FTax, FAmountIncludeTaxFor, "
+                "FAmountIncludeTax, FPreparer) VALUES (1, 1, ?, '2024-03-10', '2024-03-10', "
+                "2024, 3, 1, 101, 301, 401, 1, 1, '2024-04-10', ?, ?, ?, ?, ?, ?, 1)"),
+        line_(fx_.ledger->db(),
+              "INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitID, "
+              "FQuantity, FPriceFor, FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, "
+              "FAmountIncludeTaxFor, FAmountIncludeTax, FBusinessDiscountRate, "
+              "FBusinessDiscountFor, FBusinessDiscount, FAddCostFor, FAddCost, FExplanation, "
+              "FBatchNo, FFreeItem1, FFreeItem2) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        plan_(fx_.ledger->db(),
+              "INSERT INTO t_rp_invoice_plan (FInvoiceID, FEntryID, FDate, FAmountFor, "
+              "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, 1, '2024-04-10', ?, ?, ?, ?)"),
+        contact_(fx_.ledger->db(),
+                 "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FCustomer, FEmployee, "
+                 "FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) "
+                 "VALUES (1, 1, ?, ?, 101, 401, 1, '2024-03-10', ?, ?, ?, ?)") {}
+
+  void Insert() {
+    auto& db = fx_.ledger->db();
+    const Currency net = kLineNet * lines_, tax = kLineTax * lines_, gross = kLineGross * lines_;
+    const std::string number = "RAW" + std::to_string(++n_);
     pelmora::store::Transaction unit(db);
-    header.Reset();
-    header.BindText(1, number).Bind(2, net).Bind(3, net).Bind(4, tax).Bind(5, tax);
-    header.Bind(6, gross).Bind(7, gross).Run();
+    header_.Reset();
+    header_.BindText(1, number).Bind(2, net).Bind(3, net).Bind(4, tax).Bind(5, tax);
+    header_.Bind(6, gross).Bind(7, gross).Run();
     const int64_t id = db.LastInsertId();
-    for (int i = 1; i <= lines; ++i) {
+    for (int i = 1; i <= lines_; ++i) {
       // Every value bound, as a program storing real lines (each one different) must.
-      line.Reset();
-      line.BindInt64(1, id).Bind(2, i).Bind(3, FixtureLedger::kProduct).BindText(4, "");
-      line.Bind(5, FixtureLedger::kUnitKg).Bind(6, 12.0).Bind(7, 25.5).Bind(8, 25.5);
-      line.Bind(9, 0.13).Bind(10, kLineNet).Bind(11, kLineNet).Bind(12, kLineTax);
-      line.Bind(13, kLineTax).Bind(14, kLineGross).Bind(15, kLineGross).Bind(16, 0.0);
-      line.Bind(17, Currency()).Bind(18, Currency()).Bind(19, Currency()).Bind(20, Currency());
-      line.BindText(21, "备注").BindText(22, "").BindNull(23).BindNull(24).Run();
+      line_.Reset();
+      line_.BindInt64(1, id).Bind(2, i).Bind(3, FixtureLedger::kProduct).BindText(4, "");
+      line_.Bind(5, FixtureLedger::kUnitKg).Bind(6, 12.0).Bind(7, 25.5).Bind(8, 25.5);
+      line_.Bind(9, 0.13).Bind(10, kLineNet).Bind(11, kLineNet).Bind(12, kLineTax);
+      line_.Bind(13, kLineTax).Bind(14, kLineGross).Bind(15, kLineGross).Bind(16, 0.0);
+      line_.Bind(17, Currency()).Bind(18, Currency()).Bind(19, Currency()).Bind(20, Currency());
+      line_.BindText(21, "备注").BindText(22, "").BindNull(23).BindNull(24).Run();
     }
-    plan.Reset();
-    plan.BindInt64(1, id).Bind(2, gross).Bind(3, gross).Bind(4, gross).Bind(5, gross).Run();
-    contact.Reset();
-    contact.BindInt64(1, id).BindText(2, number).Bind(3, gross).Bind(4, gross).Bind(5, gross);
-    contact.Bind(6, gross).Run();
+    plan_.Reset();
+    plan_.BindInt64(1, id).Bind(2, gross).Bind(3, gross).Bind(4, gross).Bind(5, gross).Run();
+    contact_.Reset();
+    contact_.BindInt64(1, id).BindText(2, number).Bind(3, gross).Bind(4, gross).Bind(5, gross);
+    contact_.Bind(6, gross).Run();
     unit.Commit();
   }
-  state.SetLabel("per invoice");
-}
+
+ private:
+  int lines_;
+  FixtureLedger fx_;
+  pelmora::store::Statement header_, line_, plan_, contact_;
+  int n_ = 0;
+};
 
 // Stores a new invoice of `lines` lines through the service; its id.
 int32_t StoreInvoice(FixtureLedger& fx, int lines) {
@@ -188,46 +205,143 @@ int32_t StoreInvoice(FixtureLedger& fx, int lines) {
   return id;
 }
 
-void BM_OpenStoredInvoice(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  FixtureLedger fx(TempLedger("open-" + std::to_string(lines)));
-  const int32_t id = StoreInvoice(fx, lines);
-  pelmora::testing::ScriptedUi ui;
-  ui.set_process_id(static_cast<uint32_t>(getpid()));
-  pelmora::platform::MemorySettingsStore settings;
-  pelmora::platform::FixedClock clock(pelmora::platform::Date::FromYmd(2024, 3, 15));
-  pelmora::component::Bill bill(pelmora::services::Environment{fx.registry, ui, settings, clock});
-  pelmora::component::ShowOptions options;
-  options.bImport = Variant(false);
-  int32_t lines_shown = 0;
-  for (auto _ : state) {
-    ui.OnWindow([&](pelmora::controls::Form& form) {
+// A ledger holding one stored invoice of `lines` lines, opened in frmInvoiceAr through
+// Bill::Show and closed again, or selected raw.
+class StoredInvoice {
+ public:
+  explicit StoredInvoice(int lines)
+      : lines_(lines),
+        fx_(TempLedger("open-" + std::to_string(lines))),
+        id_(StoreInvoice(fx_, lines)),
+        clock_(pelmora::platform::Date::FromYmd(2024, 3, 15)),
+        bill_(pelmora::services::Environment{fx_.registry, ui_, settings_, clock_}),
+        // The rows the window shows: each line with its product's and unit's number and name.
+        select_(fx_.ledger->db().handle(),
+                "SELECT l.*, p.FNumber, p.FName, u.FNumber, u.FName, u.FUnitGroupID FROM "
+                "t_rp_invoice_entry l LEFT JOIN t_item p ON p.FItemID = l.FProductID "
+                "LEFT JOIN t_unit u ON u.FMeasureUnitID = l.FUnitID "
+                "WHERE l.FInvoiceID = ? ORDER BY l.FEntryID") {
+    ui_.set_process_id(static_cast<uint32_t>(getpid()));
+    options_.bImport = Variant(false);
+  }
+
+  // Whether the window showed every line and said nothing.
+  bool Open() {
+    int32_t lines_shown = -1;
+    ui_.OnWindow([&](pelmora::controls::Form& form) {
       lines_shown = static_cast<pelmora::bills::InvoiceWindow&>(form).DetailRowCount();
       form.Close(pelmora::controls::UnloadMode::kCode);
     });
-    benchmark::DoNotOptimize(bill.Show("Invoice", true, 1, id, 0, "", options));
+    benchmark::DoNotOptimize(bill_.Show("Invoice", true, 1, id_, 0, "", options_));
+    return lines_shown == lines_ && ui_.boxes().empty();
   }
-  if (lines_shown != lines || !ui.boxes().empty()) {
-    state.SkipWithError("the window did not show the invoice's lines");
+  bool SelectRaw() { return select_.ReadAll(id_) == lines_; }
+
+ private:
+  int lines_;
+  FixtureLedger fx_;
+  int32_t id_;
+  pelmora::testing::ScriptedUi ui_;
+  pelmora::platform::MemorySettingsStore settings_;
+  pelmora::platform::FixedClock clock_;
+  pelmora::component::Bill bill_;
+  pelmora::component::ShowOptions options_;
+  pelmora::bench::RawSelect select_;
+};
+
+void BM_SaveInvoice(benchmark::State& state) {
+  ServiceSave save(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    save.Prepare();
+    state.ResumeTiming();
+    if (!save.Save()) state.SkipWithError("the invoice was not saved");
+  }
+  state.SetLabel("per invoice");
+}
+
+void BM_RawInsertInvoice(benchmark::State& state) {
+  RawInsert raw(static_cast<int>(state.range(0)));
+  for (auto _ : state) raw.Insert();
+  state.SetLabel("per invoice");
+}
+
+void BM_OpenStoredInvoice(benchmark::State& state) {
+  StoredInvoice invoice(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!invoice.Open()) state.SkipWithError("the window did not show the invoice's lines");
   }
   state.SetLabel("per invoice");
 }
 
 void BM_RawSelectOfItsLines(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  FixtureLedger fx(TempLedger("select-" + std::to_string(lines)));
-  const int32_t id = StoreInvoice(fx, lines);
-  // The rows the window shows: each line with its product's and unit's number and name.
-  pelmora::bench::RawSelect select(fx.ledger->db().handle(),
-                                   "SELECT l.*, p.FNumber, p.FName, u.FNumber, u.FName, "
-                                   "u.FUnitGroupID FROM t_rp_invoice_entry l "
-                                   "LEFT JOIN t_item p ON p.FItemID = l.FProductID "
-                                   "LEFT JOIN t_unit u ON u.FMeasureUnitID = l.FUnitID "
-                                   "WHERE l.FInvoiceID = ? ORDER BY l.FEntryID");
+  StoredInvoice invoice(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (select.ReadAll(id) != lines) state.SkipWithError("the raw select did not find the lines");
+    if (!invoice.SelectRaw()) state.SkipWithError("the raw select did not find the lines");
   }
   state.SetLabel("per invoice");
+}
+
+// Thread CPU time in seconds.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Each side's CPU time per iteration, in turn.
+struct Pairs {
+  std::vector<double> service, raw;
+
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+  // Each side's median in milliseconds, and the median of the iterations' own ratios: a
+  // pause of the machine lands in one iteration, not in one side.
+  void Report(benchmark::State& state, const char* service_name) const {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < service.size(); ++i) {
+      if (raw[i] > 0) ratios.push_back(service[i] / raw[i]);
+    }
+    state.counters[service_name] = Median(service) * 1e3;
+    state.counters["raw_ms"] = Median(raw) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+  }
+};
+
+void BM_SaveAgainstRawInsert(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  ServiceSave save(lines);
+  RawInsert raw(lines);
+  Pairs pairs;
+  for (auto _ : state) {
+    save.Prepare();
+    const double t0 = CpuSeconds();
+    if (!save.Save()) state.SkipWithError("the invoice was not saved");
+    const double t1 = CpuSeconds();
+    raw.Insert();
+    const double t2 = CpuSeconds();
+    pairs.service.push_back(t1 - t0);
+    pairs.raw.push_back(t2 - t1);
+  }
+  pairs.Report(state, "save_ms");
+}
+
+void BM_OpenAgainstRawSelect(benchmark::State& state) {
+  StoredInvoice invoice(static_cast<int>(state.range(0)));
+  Pairs pairs;
+  for (auto _ : state) {
+    const double t0 = CpuSeconds();
+    if (!invoice.Open()) state.SkipWithError("the window did not show the invoice's lines");
+    const double t1 = CpuSeconds();
+    if (!invoice.SelectRaw()) state.SkipWithError("the raw select did not find the lines");
+    const double t2 = CpuSeconds();
+    pairs.service.push_back(t1 - t0);
+    pairs.raw.push_back(t2 - t1);
+  }
+  pairs.Report(state, "open_ms");
 }
 
 BENCHMARK(BM_SaveInvoice)->Arg(1000)->Arg(10000)->ArgName("lines")->Unit(benchmark::kMillisecond);
@@ -238,5 +352,7 @@ BENCHMARK(BM_RawInsertInvoice)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStoredInvoice)->Arg(1)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSelectOfItsLines)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAgainstRawInsert)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAgainstRawSelect)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 
 }  // namespace

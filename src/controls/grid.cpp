@@ -662,9 +662,13 @@ void Grid::SetCellLocked(int32_t col, int32_t row, bool locked) {
         const Cell* existing = PeekCell(c, r);
         if (existing == nullptr && cols_[static_cast<size_t>(c)].locked == locked) return;
         TouchCell(c, r).lock = locked ? 1 : 0;
+        cell_locks_ = true;
       },
       [&](int32_t c) {
         cols_[static_cast<size_t>(c)].locked = locked;
+        // A window locks its columns on every state change; a long grid whose cells were
+        // never locked one by one has nothing to reset.
+        if (!cell_locks_) return;
         for (Row& r : rows_) {
           if (static_cast<size_t>(c) < r.cells.size()) r.cells[static_cast<size_t>(c)].lock = -1;
         }

@@ -331,6 +331,7 @@ class Grid : public Control {
   std::vector<CellFormat> formats_;
   std::string corner_text_;
   bool protect_ = true;
+  bool cell_locks_ = false;  // some cell has had a lock of its own
   bool col_headers_shown_ = true;
   bool row_headers_shown_ = true;
   int32_t active_col_ = 1;

@@ -27,64 +27,34 @@ size_t NextChar(std::string_view s, size_t i) {
   return j;
 }
 
-// Rounds the decimal digits `digits` (no sign, no point; `int_len` of them before the point)
-// to `decimals` places, halves away from zero. Returns the integer and fraction parts.
-void RoundDigits(std::string& int_part, std::string& frac_part, int32_t decimals) {
-  if (static_cast<int32_t>(frac_part.size()) <= decimals) {
-    frac_part.append(static_cast<size_t>(decimals) - frac_part.size(), '0');
-    return;
-  }
-  bool round_up = frac_part[static_cast<size_t>(decimals)] >= '5';
-  frac_part.resize(static_cast<size_t>(decimals));
-  if (!round_up) return;
-  // Carry through the fraction, then the integer part.
-  for (size_t i = frac_part.size(); i-- > 0;) {
-    if (frac_part[i] == '9') {
-      frac_part[i] = '0';
-    } else {
-      ++frac_part[i];
-      return;
-    }
-  }
-  for (size_t i = int_part.size(); i-- > 0;) {
-    if (int_part[i] == '9') {
-      int_part[i] = '0';
-    } else {
-      ++int_part[i];
-      return;
-    }
-  }
-  int_part.insert(int_part.begin(), '1');
-}
-
-// Splits the shortest fixed text of |value| into integer and fraction digits.
-void ShortestDigits(double value, std::string& int_part, std::string& frac_part) {
+// The shortest fixed text of |value| that reads back as it ("28.814999999999998", "13",
+// "0.000001"), written into `buf`.
+std::string_view ShortestFixed(double value, std::array<char, 400>& buf) {
+  const double magnitude = std::fabs(value);
   // Most numbers a bill shows (amounts, prices, rates) are whole ten-thousandths: their
   // digits come straight from that integer. Below 10^11 such a number has at most 15
   // significant digits, so no shorter decimal reads back as the same double, and these are
   // exactly the digits the general route below would find.
-  const double magnitude = std::fabs(value);
   if (magnitude < 1e11) {
     const auto units = static_cast<int64_t>(std::nearbyint(magnitude * 10000.0));
     if (static_cast<double>(units) / 10000.0 == magnitude) {
-      int_part = std::to_string(units / 10000);
-      frac_part.clear();
+      char* out = std::to_chars(buf.data(), buf.data() + buf.size(), units / 10000).ptr;
       int64_t fraction = units % 10000;
       if (fraction != 0) {
-        frac_part = std::to_string(fraction + 10000).substr(1);
-        while (frac_part.back() == '0') frac_part.pop_back();
+        *out++ = '.';
+        for (int64_t unit = 1000; fraction != 0; unit /= 10) {
+          *out++ = static_cast<char>('0' + fraction / unit);
+          fraction %= unit;
+        }
       }
-      return;
+      return {buf.data(), static_cast<size_t>(out - buf.data())};
     }
   }
-  std::array<char, 400> buf;  // to_chars writes what is read
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                 std::chars_format::fixed);
-  std::string_view s(buf.data(), ec == std::errc() ? static_cast<size_t>(end - buf.data()) : 0);
-  size_t dot = s.find('.');
-  int_part = std::string(s.substr(0, dot));
-  frac_part = dot == std::string_view::npos ? std::string() : std::string(s.substr(dot + 1));
-  if (int_part.empty()) int_part = "0";
+  // to_chars writes what is read; 400 places hold every finite double in fixed form.
+  auto [end, ec] =
+      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return {buf.data(), static_cast<size_t>(end - buf.data())};
 }
 
 int32_t ClampDecimals(int32_t decimals) {
@@ -137,25 +107,55 @@ std::string_view Trim(std::string_view s) {
 std::string FormatFixed(double value, int32_t decimals, bool thousands) {
   decimals = ClampDecimals(decimals);
   if (!std::isfinite(value)) value = 0;
-  std::string int_part, frac_part;
-  ShortestDigits(value, int_part, frac_part);
-  RoundDigits(int_part, frac_part, decimals);
-  bool zero = int_part.find_first_not_of('0') == std::string::npos &&
-              frac_part.find_first_not_of('0') == std::string::npos;
-  std::string out;
-  if (value < 0 && !zero) out.push_back('-');
-  if (thousands) {
-    size_t lead = int_part.size() % 3;
-    for (size_t i = 0; i < int_part.size(); ++i) {
-      if (i > 0 && i >= lead && (i - lead) % 3 == 0) out.push_back(',');
-      out.push_back(int_part[i]);
+  // Whole ten-thousandths (prices, rates and amounts as the ledger keeps them) are written
+  // from that integer, with the digits and the rounding the route below would give (see
+  // ShortestFixed).
+  if (!thousands && decimals <= 4 && std::fabs(value) < 1e11) {
+    const auto units = static_cast<int64_t>(std::nearbyint(value * 10000.0));
+    if (static_cast<double>(units) / 10000.0 == value) {
+      return CurrencyCellText(platform::Currency::FromRaw(units), decimals);
     }
-  } else {
-    out += int_part;
+  }
+  std::array<char, 400> shortest;
+  const std::string_view digits = ShortestFixed(value, shortest);
+  const size_t dot = digits.find('.');
+  const std::string_view whole = digits.substr(0, dot);
+  const std::string_view fraction =
+      dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+  // The digits kept: a spare place for a carry, the whole digits, `decimals` places of the
+  // fraction (padded with zeros); then rounded on the decimal text, halves away from zero.
+  std::array<char, 432> kept;
+  size_t n = 0;
+  kept[n++] = '0';
+  for (char c : whole) kept[n++] = c;
+  for (int32_t k = 0; k < decimals; ++k) {
+    kept[n++] = static_cast<size_t>(k) < fraction.size() ? fraction[static_cast<size_t>(k)] : '0';
+  }
+  if (fraction.size() > static_cast<size_t>(decimals) &&
+      fraction[static_cast<size_t>(decimals)] >= '5') {
+    for (size_t i = n; i-- > 0;) {
+      if (kept[i] != '9') {
+        ++kept[i];
+        break;
+      }
+      kept[i] = '0';
+    }
+  }
+  const size_t first = kept[0] == '0' ? 1 : 0;
+  const size_t whole_end = 1 + whole.size();
+  bool zero = true;
+  for (size_t i = first; i < n && zero; ++i) zero = kept[i] == '0';
+  std::string out;
+  out.reserve(n + n / 3 + 2);
+  if (value < 0 && !zero) out.push_back('-');
+  for (size_t i = first; i < whole_end; ++i) {
+    const size_t left = whole_end - i;  // whole digits from here to the point
+    if (thousands && i > first && left % 3 == 0) out.push_back(',');
+    out.push_back(kept[i]);
   }
   if (decimals > 0) {
     out.push_back('.');
-    out += frac_part;
+    out.append(kept.data() + whole_end, static_cast<size_t>(decimals));
   }
   return out;
 }
@@ -197,9 +197,37 @@ std::string FormatShortest(double value) {
   return std::string(buf.data(), end);
 }
 
+namespace {
+
+// Whether `s` is digits with an optional leading minus and at most one point among them,
+// as every number cell keeps its text.
+bool IsPlainNumber(std::string_view s) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      digit = true;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+}  // namespace
+
 std::optional<double> ParseNumber(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return std::nullopt;
+  if (IsPlainNumber(s)) {
+    double out = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out)) {
+      return out == 0 ? 0 : out;  // no negative zero
+    }
+  }
   std::string cleaned;
   cleaned.reserve(s.size());
   size_t i = 0;

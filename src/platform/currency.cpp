@@ -137,6 +137,12 @@ Currency Currency::FromInt(int64_t units) {
 
 Currency Currency::FromDouble(double value) {
   if (!std::isfinite(value)) RaiseOverflow("a value that is not a finite number");
+  // A whole number of ten-thousandths below 10^11 has no shorter decimal text than its own
+  // (at most 15 significant digits), so it is that many ten-thousandths exactly.
+  if (std::fabs(value) < 1e11) {
+    const auto units = static_cast<int64_t>(std::nearbyint(value * 10000.0));
+    if (static_cast<double>(units) / 10000.0 == value) return Currency(units);
+  }
   std::array<char, 64> buffer{};
   auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));

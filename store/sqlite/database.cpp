@@ -304,25 +304,41 @@ void Statement::ResolveKinds() {
   }
 }
 
+namespace {
+
+std::string ValueText(sqlite3_value* value) {
+  const unsigned char* text = sqlite3_value_text(value);
+  const int size = sqlite3_value_bytes(value);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+              : std::string();
+}
+
+}  // namespace
+
 platform::Variant Statement::Value(int column) const {
   const_cast<Statement*>(this)->ResolveKinds();
-  int type = sqlite3_column_type(stmt_, column);
+  // The column's value looked up once and read from there: a long bill reads tens of
+  // thousands of them. The connection is opened without its mutex and used by one thread, so
+  // reading the value directly is as safe as reading the column.
+  sqlite3_value* value = sqlite3_column_value(stmt_, column);
+  const int type = sqlite3_value_type(value);
   if (type == SQLITE_NULL) return platform::kNull;
-  int kind = money_or_date_.empty() ? kPlain : money_or_date_[column];
+  const int kind = money_or_date_.empty() ? kPlain : money_or_date_[column];
   if (kind == kMoney && type == SQLITE_INTEGER) {
-    return platform::Currency::FromRaw(Int64(column));
+    return platform::Currency::FromRaw(sqlite3_value_int64(value));
   }
   if (kind == kDate && type == SQLITE_TEXT) {
-    if (auto day = platform::Date::TryParseIso(Text(column))) return *day;
-    return Text(column);
+    std::string text = ValueText(value);
+    if (auto day = platform::Date::TryParseIso(text)) return *day;
+    return text;
   }
   switch (type) {
     case SQLITE_INTEGER:
-      return platform::Variant(static_cast<long long>(Int64(column)));
+      return platform::Variant(static_cast<long long>(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-      return Double(column);
+      return sqlite3_value_double(value);
     default:
-      return Text(column);
+      return ValueText(value);
   }
 }
 

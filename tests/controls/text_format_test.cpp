@@ -3,7 +3,13 @@
 // prices and rates) or any other double.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "controls/text_util.h"
 #include "platform/currency.h"
@@ -40,8 +46,78 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"FiveDecimalsRounded", 1.23455, 4, false, "1.2346"},
                       FixedCase{"AboveTenToTheEleven", 123456789012.5, 1, false, "123456789012.5"},
                       FixedCase{"ThousandsSeparators", 1234567.891, 2, true, "1,234,567.89"},
-                      FixedCase{"PriceOfFourPlaces", 24.99, 4, false, "24.9900"}),
+                      FixedCase{"PriceOfFourPlaces", 24.99, 4, false, "24.9900"},
+                      FixedCase{"NegativeZero", -0.0, 2, false, "0.00"},
+                      FixedCase{"NegativeRoundingToZero", -0.004, 2, false, "0.00"},
+                      FixedCase{"MorePlacesThanTenThousandths", -12.5, 6, false, "-12.500000"},
+                      FixedCase{"TaxRateAsPercent", 0.13 * 100, 2, false, "13.00"}),
     [](const ::testing::TestParamInfo<FixedCase>& info) { return info.param.name; });
+
+// A double's decimal text as a person rounds it: its shortest digits, halves away from zero
+// at the places, no negative zero. Plain and slow, to hold FormatFixed's quick routes to.
+std::string ReferenceFixed(double value, int32_t decimals) {
+  std::array<char, 400> buf;
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                 std::chars_format::fixed);
+  const std::string digits(buf.data(), end);
+  const size_t dot = digits.find('.');
+  const std::string whole = digits.substr(0, dot);
+  std::string fraction = dot == std::string::npos ? "" : digits.substr(dot + 1);
+  const auto places = static_cast<size_t>(decimals);
+  const bool up = fraction.size() > places && fraction[places] >= '5';
+  fraction.resize(places, '0');
+  std::string all = "0" + whole + fraction;  // a leading place for the carry
+  for (size_t i = all.size(); up && i-- > 0;) {
+    if (all[i] != '9') {
+      ++all[i];
+      break;
+    }
+    all[i] = '0';
+  }
+  std::string w = all.substr(0, all.size() - places);
+  if (w.size() > 1 && w[0] == '0') w.erase(0, 1);
+  const std::string f = all.substr(all.size() - places);
+  const bool zero = w.find_first_not_of('0') == std::string::npos &&
+                    f.find_first_not_of('0') == std::string::npos;
+  return (value < 0 && !zero ? "-" : "") + w + (places > 0 ? "." + f : "");
+}
+
+// Amounts, prices, rates and what a line's arithmetic makes of them, at every cell's places.
+TEST(FormatFixedTest, QuickRoutesGiveTheDecimalTextsDigits) {
+  std::mt19937_64 random(20261213);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                0.125,
+                                2.675,
+                                1.005,
+                                99.995,
+                                0.13 * 100,
+                                25.5 * 1.13,
+                                25.5 / 1.13,
+                                1e11,
+                                99999999999.9999,
+                                1e-7};
+  std::uniform_int_distribution<int64_t> units(-99999999999999, 99999999999999);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  for (int i = 0; i < 3000; ++i) {
+    const double cents = static_cast<double>(units(random) / 100) / 100.0;
+    values.push_back(cents);
+    values.push_back(static_cast<double>(units(random)) / 10000.0);
+    values.push_back(cents * 1.13);
+    values.push_back(any(random));
+  }
+  for (double v : values) {
+    for (int32_t decimals = 0; decimals <= 6; ++decimals) {
+      const std::string expected = ReferenceFixed(v, decimals);
+      ASSERT_EQ(text::FormatFixed(v, decimals), expected) << v << " at " << decimals;
+      std::string grouped = text::FormatFixed(v, decimals, true);
+      std::erase(grouped, ',');
+      ASSERT_EQ(grouped, expected) << v << " at " << decimals << " with separators";
+    }
+  }
+}
 
 struct AmountCase {
   const char* name;
@@ -76,6 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"BigAmount", "-98765432109.87", 2, "-98765432109.87"},
                       AmountCase{"MorePlacesThanAnAmountHasKeepsItsText", "1.5", 6, "1.5"}),
     [](const ::testing::TestParamInfo<AmountCase>& info) { return info.param.name; });
+
+// What a number cell reads back: its own texts and what people and code write into it.
+TEST(ParseNumberTest, ReadsCellTextsAndTypedNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> number;
+  };
+  const std::string too_long(400, '9');
+  const Case cases[] = {
+      {"1234.50", 1234.5},   {"-0.00", 0.0},        {".5", 0.5},
+      {"5.", 5.0},           {" 12 ", 12.0},        {"1,234.5", 1234.5},
+      {"+3", 3.0},           {"1e3", 1000.0},       {"", std::nullopt},
+      {"-", std::nullopt},   {".", std::nullopt},   {"1.2.3", std::nullopt},
+      {"--1", std::nullopt}, {"12a", std::nullopt}, {too_long.c_str(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> number = text::ParseNumber(c.text);
+    EXPECT_EQ(number, c.number) << c.text;
+    if (number && *number == 0) {
+      EXPECT_FALSE(std::signbit(*number)) << c.text;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace pelmora::controls

@@ -76,9 +76,10 @@ void InvoiceWindow::WriteSigned(controls::Grid& grid, int32_t col, int32_t row,
   grid.SetCellForeColor(col, row, red ? controls::kRed : controls::kBlack);
   const platform::Currency shown = red ? -value : value;
   // A number cell takes the amount in its own form, so it is not parsed again.
+  const controls::CellFormat& format = grid.CellFormatAt(col, row);
   grid.SetText(col, row,
-               grid.CellTypeAt(col, row) == controls::CellType::kFloat
-                   ? controls::text::CurrencyCellText(shown, grid.FloatDecimals(col, row))
+               format.type == controls::CellType::kFloat
+                   ? controls::text::CurrencyCellText(shown, format.decimals)
                    : shown.ToString());
 }
 

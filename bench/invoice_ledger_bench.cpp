@@ -16,9 +16,10 @@
 // The window opened on a one-line invoice shows what it costs whatever its lines.
 //
 // The machine's speed drifts by more than the margins between runs of separate benchmarks,
-// so BM_SaveAgainstRawInsert and BM_OpenAgainstRawSelect run the two sides in turn, one of
-// each per iteration, and report the median of the iterations' ratios of thread CPU time
-// ("ratio"): that is the figure the goals are read from.
+// so BM_SaveAgainstRawInsert, BM_SaveTenfoldAgainstOnefold and BM_OpenAgainstRawSelect run
+// the two sides in turn, one of each per iteration, and report the median of the
+// iterations' ratios of thread CPU time ("ratio"): that is the figure the goals are read
+// from.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -300,13 +301,14 @@ struct Pairs {
   }
   // Each side's median in milliseconds, and the median of the iterations' own ratios: a
   // pause of the machine lands in one iteration, not in one side.
-  void Report(benchmark::State& state, const char* service_name) const {
+  void Report(benchmark::State& state, const char* service_name,
+              const char* raw_name = "raw_ms") const {
     std::vector<double> ratios;
     for (size_t i = 0; i < service.size(); ++i) {
       if (raw[i] > 0) ratios.push_back(service[i] / raw[i]);
     }
     state.counters[service_name] = Median(service) * 1e3;
-    state.counters["raw_ms"] = Median(raw) * 1e3;
+    state.counters[raw_name] = Median(raw) * 1e3;
     state.counters["ratio"] = Median(ratios);
   }
 };
@@ -327,6 +329,26 @@ void BM_SaveAgainstRawInsert(benchmark::State& state) {
     pairs.raw.push_back(t2 - t1);
   }
   pairs.Report(state, "save_ms");
+}
+
+// The 10,000-line save against the 1,000-line one, in turn.
+void BM_SaveTenfoldAgainstOnefold(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  ServiceSave tenfold(lines * 10);
+  ServiceSave onefold(lines);
+  Pairs pairs;
+  for (auto _ : state) {
+    tenfold.Prepare();
+    onefold.Prepare();
+    const double t0 = CpuSeconds();
+    if (!tenfold.Save()) state.SkipWithError("the long invoice was not saved");
+    const double t1 = CpuSeconds();
+    if (!onefold.Save()) state.SkipWithError("the invoice was not saved");
+    const double t2 = CpuSeconds();
+    pairs.service.push_back(t1 - t0);
+    pairs.raw.push_back(t2 - t1);
+  }
+  pairs.Report(state, "tenfold_ms", "onefold_ms");
 }
 
 void BM_OpenAgainstRawSelect(benchmark::State& state) {
@@ -353,6 +375,7 @@ BENCHMARK(BM_RawInsertInvoice)
 BENCHMARK(BM_OpenStoredInvoice)->Arg(1)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSelectOfItsLines)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAgainstRawInsert)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTenfoldAgainstOnefold)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAgainstRawSelect)->Arg(1000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 
 }  // namespace

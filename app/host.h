@@ -59,6 +59,10 @@ class LedgerHost {
   void LoginFor(bool arp);
   // Runs a list query; values are bound.
   platform::RecordsetPtr Query(const ListQuery& query);
+  // What a service user outside the component (printing) works with.
+  services::Environment Environment() {
+    return services::Environment{registry_, ui_, *settings_, clock_};
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,252 @@
+// Printed bills read back from their PDF files with the poppler tools, as a person or an
+// archive would read them: the texts and amounts as stored, the Chinese font embedded, a long
+// invoice on the pages its lines need with the headings, the carried amounts and the page
+// numbers on each, and the ledger's own totals at the end.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "app/pdf_export.h"
+#include "frontend/qt/bill_print.h"
+#include "frontend/qt/qt_text.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "print/invoice_print.h"
+#include "print/print_format.h"
+#include "services/lgsar_bill.h"
+#include "testing/fixture_ledger.h"
+#include "testing/scripted_ui.h"
+
+namespace pelmora::app {
+namespace {
+
+// What `command` writes on its standard output. The paths in it are the test's own.
+std::string RunTool(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buf;
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0) out.append(buf.data(), n);
+  return out;
+}
+
+std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+int Pages(const std::filesystem::path& pdf) {
+  const std::string info = RunTool("pdfinfo " + Quoted(pdf));
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The text of each page.
+std::vector<std::string> PageTexts(const std::filesystem::path& pdf) {
+  const std::string all = RunTool("pdftotext -layout " + Quoted(pdf) + " -");
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff = all.find('\f'); ff != std::string::npos; ff = all.find('\f', start)) {
+    pages.push_back(all.substr(start, ff - start));
+    start = ff + 1;
+  }
+  return pages;
+}
+
+// pdftotext drops the blanks around the page number's digits.
+std::string PageNumber(int page, int pages) {
+  return "第" + std::to_string(page) + "页/共" + std::to_string(pages) + "页";
+}
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Whether every font pdffonts lists is embedded: its "emb" column, the fifth from the end.
+bool AllEmbedded(const std::string& listing) {
+  std::istringstream lines(listing);
+  std::string line;
+  int fonts = 0;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 2 || line.empty()) continue;  // the headings and their rule
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (w.size() < 5 || w[w.size() - 5] != "yes") return false;
+    ++fonts;
+  }
+  return fonts > 0;
+}
+
+void KeepPicture(const std::filesystem::path& pdf, const std::string& name) {
+  const std::filesystem::path dir = PELMORA_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  RunTool("pdftoppm -png -r 60 -f 1 -l 1 -singlefile " + Quoted(pdf) + " " +
+          Quoted(dir / ("print-" + name)));
+}
+
+TEST(BillPdfTest, ArchivingWritesEveryInvoiceOfTheRange) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path root = frontend::S(dir.path());
+  HostOptions options;
+  options.ledger_path = root / "ledger.db";
+  options.settings_folder = root / "config";
+  options.strength = store::HashStrength::kFast;
+  LedgerHost host(options);
+
+  const std::vector<std::filesystem::path> all = ExportBillPdfs(host, root / "all", {});
+  ASSERT_FALSE(all.empty());
+  bool sales = false, purchase = false;
+  for (const std::filesystem::path& file : all) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::vector<std::string> pages = PageTexts(file);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(static_cast<int>(pages.size()), Pages(file));
+    // "销售普通发票-XSFP000001.pdf": the title and the number are on the first page.
+    const std::string stem = file.stem().string();
+    const std::string title = stem.substr(0, stem.find('-'));
+    EXPECT_NE(pages[0].find(title), std::string::npos);
+    EXPECT_NE(WithoutBlanks(pages[0]).find(PageNumber(1, static_cast<int>(pages.size()))),
+              std::string::npos);
+    EXPECT_NE(pages.back().find("合计"), std::string::npos);
+    EXPECT_EQ(pages.back().find("□"), std::string::npos) << pages.back();
+    const std::string fonts = RunTool("pdffonts " + Quoted(file));
+    EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
+    EXPECT_TRUE(AllEmbedded(fonts)) << fonts;
+    if (!sales && title.rfind("销售", 0) == 0) {
+      sales = true;
+      KeepPicture(file, "sales-invoice");
+      EXPECT_NE(pages.back().find("价税合计(大写)"), std::string::npos);
+    }
+    if (!purchase && title.rfind("采购", 0) == 0) {
+      purchase = true;
+      KeepPicture(file, "purchase-invoice");
+    }
+  }
+  EXPECT_TRUE(sales);
+  EXPECT_TRUE(purchase);
+
+  // A range keeps to the invoices dated within it.
+  ExportRange march{platform::Date::FromYmd(2024, 3, 1), platform::Date::FromYmd(2024, 3, 31)};
+  const std::vector<std::filesystem::path> some = ExportBillPdfs(host, root / "march", march);
+  EXPECT_LT(some.size(), all.size());
+  for (const std::filesystem::path& file : some) {
+    const std::string first = PageTexts(file).at(0);
+    EXPECT_NE(first.find("开票日期：2024-03-"), std::string::npos) << file;
+  }
+}
+
+TEST(BillPdfTest, ALongInvoiceRunsOverPagesWithItsAmountsCarried) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path root = frontend::S(dir.path());
+  testing::FixtureLedger fx((root / "ledger.db").string());
+  testing::ScriptedUi ui;
+  platform::MemorySettingsStore settings;
+  platform::FixedClock clock(platform::Date::FromYmd(2024, 3, 15));
+  services::Services services({fx.registry, ui, settings, clock});
+
+  // 1,000 lines of 12 kg at 25.50 and 13% tax: 345.78 each, 345,780.00 in all.
+  constexpr int kLines = 1000;
+  auto header = platform::Dictionary::Create();
+  header->SetValue("FRP", true);
+  header->SetValue("FImport", false);
+  header->SetValue("FType", 1);
+  header->SetValue("FInvoiceID", 0);
+  header->SetValue("FCustomer", testing::FixtureLedger::kCustomer);
+  header->SetValue("FItemClassID", 1);
+  header->SetValue("FDate", platform::Date::FromYmd(2024, 3, 10));
+  header->SetValue("FFincdate", platform::Date::FromYmd(2024, 3, 10));
+  header->SetValue("FNumber", "CHANG-1000");
+  header->SetValue("FCurrencyID", 1);
+  header->SetValue("FExchangeRate", 1.0);
+  header->SetValue("FPreparer", testing::FixtureLedger::kManager);
+  header->SetValue("FChecker", -2);
+  auto lines = platform::Vector::Create();
+  for (int i = 1; i <= kLines; ++i) {
+    auto line = platform::Dictionary::Create();
+    line->SetValue("IsValid", true);
+    line->SetValue("FProductID", testing::FixtureLedger::kProduct);
+    line->SetValue("FUnitID", testing::FixtureLedger::kUnitKg);
+    line->SetValue("FQuantity", 12.0);
+    line->SetValue("FPriceFor", 25.5);
+    line->SetValue("FTaxRate", 0.13);
+    line->SetValue("FAmountFor", platform::Currency::Parse("306.00"));
+    line->SetValue("FTaxFor", platform::Currency::Parse("39.78"));
+    line->SetValue("FAmountIncludeTaxFor", platform::Currency::Parse("345.78"));
+    char remark[16];
+    std::snprintf(remark, sizeof remark, "L%04d", i);
+    line->SetValue("FExplanation", std::string(remark));
+    lines->Add(line);
+  }
+  auto plan = platform::Vector::Create();
+  auto due = platform::Dictionary::Create();
+  due->SetValue("FDate", platform::Date::FromYmd(2024, 4, 10));
+  due->SetValue("FAmountFor", platform::Currency::Parse("345780.00"));
+  plan->Add(due);
+  auto result = platform::Dictionary::Create();
+  auto saver = fx.Create<services::RPInvoice>(services::kRPInvoiceClass);
+  const int32_t id = saver->Save(fx.props, header, lines, plan, result);
+  ASSERT_GT(id, 0);
+
+  const print::PrintDocument doc = print::InvoicePrintDocument(services, fx.props, true, id);
+  const std::filesystem::path pdf = root / frontend::BillPdfFileName(doc).toStdString();
+  const int written = frontend::WriteBillPdf(doc, QString::fromStdString(pdf.string()), {});
+  KeepPicture(pdf, "long-invoice");
+  ASSERT_EQ(Pages(pdf), written);
+  const std::vector<std::string> pages = PageTexts(pdf);
+  ASSERT_EQ(static_cast<int>(pages.size()), written);
+  ASSERT_GT(written, 10);
+
+  // Every line once, in order; on every page the title, the number, the headings and the
+  // page's own number; amounts carried between the pages that the lines run over.
+  int next = 1;
+  for (int p = 0; p < written; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const std::string& text = pages[static_cast<size_t>(p)];
+    EXPECT_NE(text.find("销售普通发票"), std::string::npos);
+    EXPECT_NE(text.find("CHANG-1000"), std::string::npos);
+    EXPECT_NE(WithoutBlanks(text).find(PageNumber(p + 1, written)), std::string::npos);
+    const size_t rows_before = static_cast<size_t>(next);
+    for (size_t at = text.find('L'); at != std::string::npos; at = text.find('L', at + 1)) {
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "L%04d", next);
+      if (text.compare(at, 5, expected) == 0) ++next;
+    }
+    const bool has_rows = static_cast<size_t>(next) > rows_before;
+    if (has_rows) {
+      EXPECT_NE(text.find("产品代码"), std::string::npos);
+      EXPECT_EQ(text.find("承前页") != std::string::npos, p > 0);
+      EXPECT_EQ(text.find("过次页") != std::string::npos, next <= kLines);
+    }
+  }
+  EXPECT_EQ(next, kLines + 1);
+  // What page 1 carries forward is what its lines add up to, and page 2 starts from it.
+  const size_t first_page_rows = Count(pages[0], "345.78");
+  EXPECT_GT(first_page_rows, 10u);
+  const std::string carried = print::AmountText(
+      platform::Currency::Parse("306.00") * static_cast<int64_t>(first_page_rows), 2);
+  EXPECT_NE(pages[0].find(carried), std::string::npos) << carried;
+  EXPECT_NE(pages[1].find(carried), std::string::npos) << carried;
+  const std::string& last = pages.back();
+  EXPECT_NE(last.find("345,780.00"), std::string::npos);
+  EXPECT_NE(last.find("叁拾肆万伍仟柒佰捌拾元整"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelmora::app

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "app/bill_printer.h"
 #include "app/ledger_lists.h"
 #include "platform/com_error.h"
 #include "store/sqlite/seed.h"
@@ -52,6 +53,7 @@ LedgerHost::LedgerHost(HostOptions options)
   // The suite's windows (pick lists, name list, calculator, attachments, vouchers) replace
   // the ledger's window-less voucher maker, so they come after the ledger's services.
   suite::RegisterSuiteWindows(registry_, ui_, suite::StoreBooks(ledger_));
+  registry_.RegisterInstance(print::kBillPrinterClass, std::make_shared<QtBillPrinter>(*settings_));
   LoginFor(true);
   bill_ =
       std::make_unique<component::Bill>(services::Environment{registry_, ui_, *settings_, clock_});

@@ -267,7 +267,7 @@ int WriteBillPdf(const print::PrintDocument& doc, const QString& path, const Pap
   QPainter painter;
   if (!painter.begin(&writer)) {
     throw platform::ComError(platform::err::kPathFileAccess, "Print",
-                             "Cannot write the PDF file " + path.toStdString());
+                             "无法写入PDF文件:" + path.toStdString());
   }
   const int pages = RenderBill(painter, writer, doc);
   painter.end();

@@ -107,7 +107,11 @@ controls::Toolbar& FamilyWindow::PrepareToolbar(bool large_buttons) {
 }
 
 void FamilyWindow::DispatchTool(std::string_view key) {
-  if (OnlyView && !SameKey(key, tool::kExit) && !SameKey(key, tool::kVoucher)) return;
+  // A bill shown only to be looked at can still be closed, its voucher seen and it printed.
+  if (OnlyView && !SameKey(key, tool::kExit) && !SameKey(key, tool::kVoucher) &&
+      !SameKey(key, tool::kPrint) && !SameKey(key, tool::kPrintPreview)) {
+    return;
+  }
   try {
     RunToolCommand(CommandOf(family(), key), key);
   } catch (const platform::ComError& error) {
@@ -165,6 +169,12 @@ void FamilyWindow::RunToolCommand(ToolCommand command, std::string_view key) {
       break;
     case ToolCommand::kUncheck:
       UncheckTool();
+      break;
+    case ToolCommand::kPrint:
+      PrintTool(false);
+      break;
+    case ToolCommand::kPrintPreview:
+      PrintTool(true);
       break;
     case ToolCommand::kExit:
       Close(controls::UnloadMode::kCode);

@@ -184,6 +184,8 @@ class FamilyWindow : public BillWindow {
   virtual void NegativeRedTool() {}
   virtual void WriteOffTool() {}
   virtual void UncheckTool() {}
+  // "Print" (preview false) or "PrintPreview": the stored bill on paper.
+  virtual void PrintTool(bool preview) { (void)preview; }
   // Key actions of a family's own: the commission calculator (F6, receipt window), the
   // invoice family's detailed-error and red-negative toggles.
   virtual void CommissionCalculatorKey() {}

@@ -77,6 +77,8 @@ class InvoiceFamilyWindow : public FamilyWindow {
   virtual void CheckInvoice(bool check) = 0;
   virtual void DeleteInvoice() = 0;
   virtual void ViewVoucher() = 0;
+  // The stored invoice in the print preview (`preview`) or the printer dialog.
+  virtual void PrintInvoice(bool preview) = 0;
   virtual void InsertRecord() {}
   virtual void DeleteRecord() {}
   // The stored invoice; 0 for one never saved.
@@ -97,6 +99,7 @@ class InvoiceFamilyWindow : public FamilyWindow {
   void AutoCalcTool() final { SetAutoCalc(!ToolChecked(tool::kAutoCalc)); }
   void NegativeRedTool() final { SetNegativeRed(!ToolChecked(tool::kNegativeRed)); }
   void VoucherTool() final { ViewVoucher(); }
+  void PrintTool(bool preview) final { PrintInvoice(preview); }
   // The focused field runs its own lookup on F7.
   void LookupTool() final { SendKeyToFocused(controls::kKeyF7); }
   void InsertRecordTool() final { InsertRecord(); }

@@ -19,8 +19,10 @@ constexpr std::array<ToolRow, 23> kTools = {{
     // The receipt window deletes its stored bill (the other bill is deleted from its list).
     {tool::kDelete, "删除", "删除", "删除", P::kReceiptOnly, true, C::kDelete, C::kDelete},
     {tool::kRefresh, "刷新", "刷新记录", "刷新", P::kAll, true, C::kRefresh, C::kRefresh},
-    {tool::kPrint, "打印", "打印", "打印", P::kAll, true, C::kNone, C::kNone},
-    {tool::kPrintPreview, "预览", "打印预览", "打印预览", P::kAll, true, C::kNone, C::kNone},
+    // Invoices print; the other bill and the receipt window do not yet.
+    {tool::kPrint, "打印", "打印", "打印", P::kAll, true, C::kNone, C::kPrint},
+    {tool::kPrintPreview, "预览", "打印预览", "打印预览", P::kAll, true, C::kNone,
+     C::kPrintPreview},
     {tool::kFirst, "首条", "第一张单据", "首条", P::kAll, true, C::kStep, C::kStep},
     {tool::kPrevious, "前条", "前张单据", "前条", P::kAll, true, C::kStep, C::kStep},
     {tool::kNext, "后条", "后张单据", "后条", P::kAll, true, C::kStep, C::kStep},

@@ -39,6 +39,8 @@ enum class ToolCommand {
   kNegativeRed,
   kWriteOff,
   kUncheck,  // receipt window: uncheck the stored bill
+  kPrint,
+  kPrintPreview,
 };
 
 // Which windows of the bill family carry a tool.

@@ -76,13 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"DeleteRecord", false, false, "DeleteRecord", {"DeleteRecord"}},
         ToolCase{"FirstDoesNothing", false, false, "First", {}},
         ToolCase{"NextDoesNothing", false, false, "Next", {}},
-        ToolCase{"PrintDoesNothing", false, false, "Print", {}},
+        ToolCase{"Print", false, false, "Print", {"PrintInvoice(print)"}},
+        ToolCase{"PrintPreview", false, false, "PrintPreview", {"PrintInvoice(preview)"}},
         ToolCase{"NoteMenuDoesNothing", false, false, "Note", {}},
         ToolCase{"OptionMenuDoesNothing", false, false, "Option", {}},
         ToolCase{"OnlyViewIgnoresSave", true, false, "Save", {}},
         ToolCase{"OnlyViewIgnoresDelete", true, false, "Delete", {}},
         ToolCase{"OnlyViewIgnoresCheck", true, false, "Check", {}},
-        ToolCase{"OnlyViewStillShowsTheVoucher", true, false, "Voucher", {"ViewVoucher"}}),
+        ToolCase{"OnlyViewStillShowsTheVoucher", true, false, "Voucher", {"ViewVoucher"}},
+        ToolCase{"OnlyViewStillPrints", true, false, "Print", {"PrintInvoice(print)"}}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
 
 TEST_F(InvoiceWindowTest, ToolbarOfTheInvoiceFamily) {

@@ -96,6 +96,9 @@ class TestInvoiceWindow : public windows::InvoiceFamilyWindow {
   }
   void DeleteInvoice() override { calls.push_back("DeleteInvoice"); }
   void ViewVoucher() override { calls.push_back("ViewVoucher"); }
+  void PrintInvoice(bool preview) override {
+    calls.push_back(preview ? "PrintInvoice(preview)" : "PrintInvoice(print)");
+  }
   void InsertRecord() override { calls.push_back("InsertRecord"); }
   void DeleteRecord() override { calls.push_back("DeleteRecord"); }
   int32_t CurrentInvoiceId() const override { return invoice_id; }

@@ -5,6 +5,8 @@
 // invoice stays shown and editable (a failed check, uncheck or delete), and goes to view only
 // with the refusal shown when it cannot be had.
 #include "bills/invoice/invoice_window.h"
+#include "print/bill_printer.h"
+#include "print/invoice_print.h"
 #include "services/ledger_options.h"
 #include "services/lgsar_bill.h"
 #include "services/voucher.h"
@@ -101,8 +103,9 @@ void InvoiceWindow::UpdateMenu() {
   SetToolEnabled(tool::kCheck, row.check_on && !OnlyView);
   SetToolChecked(tool::kCheck, check_checked);
   SetToolEnabled(tool::kVoucher, voucher_on);
-  SetToolEnabled(tool::kPrint, false);  // printing is not the window's
-  SetToolEnabled(tool::kPrintPreview, false);
+  // A stored invoice prints, whatever its state.
+  SetToolEnabled(tool::kPrint, state != InvoiceState::kNew);
+  SetToolEnabled(tool::kPrintPreview, state != InvoiceState::kNew);
   if (state == InvoiceState::kNew) {
     for (const char* key : {tool::kFirst, tool::kPrevious, tool::kNext, tool::kLast}) {
       SetToolEnabled(key, false);
@@ -271,6 +274,25 @@ void InvoiceWindow::ViewVoucher() {
   } catch (const platform::ComError&) {
     // The voucher programs report their own troubles.
   }
+}
+
+// ---- printing ----
+
+// A ledger run without the desktop (a service host, a script) has no printer.
+constexpr char kNoPrinting[] = "没有可用的打印程序,不能打印!";
+
+// What prints is the stored invoice: a change not yet saved is saved first, or left out of
+// the print when the user says No.
+void InvoiceWindow::PrintInvoice(bool preview) {
+  if (InvoiceID <= 0 || !ChangesSavedOrGivenUp()) return;
+  std::shared_ptr<print::BillPrinter> printer;
+  try {
+    printer = services_.Create<print::BillPrinter>(print::kBillPrinterClass);
+  } catch (const platform::ComError&) {
+    services_.Public().ShowMessage(kNoPrinting);
+    return;
+  }
+  printer->Print(print::InvoicePrintDocument(services_, Props(), arp, InvoiceID), preview);
 }
 
 }  // namespace pelmora::bills

@@ -205,6 +205,7 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   void CheckInvoice(bool check) override;
   void DeleteInvoice() override;
   void ViewVoucher() override;
+  void PrintInvoice(bool preview) override;
   void InsertRecord() override;
   void DeleteRecord() override;
   int32_t CurrentInvoiceId() const override { return InvoiceID; }

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <deque>
 #include <numeric>
+#include <utility>
 
 #include "platform/com_error.h"
 #include "print/pagination.h"
@@ -168,20 +170,32 @@ class BillPainter {
   qreal Y(int32_t slot) const { return m_.head() + slot * m_.line(); }
 
   // A text wider than its cell is drawn smaller (down to two thirds of its size), and cut
-  // with "…" only when even that does not fit.
+  // with "…" only when even that does not fit. Most texts fit: they are measured with the
+  // metrics kept for the font, not new ones per cell.
   void Text(const QRectF& r, const QString& text, Qt::Alignment align) {
     const QFont font = p_.font();
-    QFont fitted = font;
-    qreal need = QFontMetricsF(fitted, p_.device()).horizontalAdvance(text);
-    if (need > r.width() && need > 0) {
-      fitted.setPointSizeF(
-          std::max(font.pointSizeF() * 2 / 3, font.pointSizeF() * r.width() / need * 0.98));
-      p_.setFont(fitted);
+    const QFontMetricsF& metrics = MetricsOf(font);
+    const qreal need = metrics.horizontalAdvance(text);
+    if (need <= r.width()) {
+      p_.drawText(r, static_cast<int>(align | Qt::AlignVCenter), text);
+      return;
     }
+    QFont fitted = font;
+    fitted.setPointSizeF(
+        std::max(font.pointSizeF() * 2 / 3, font.pointSizeF() * r.width() / need * 0.98));
+    p_.setFont(fitted);
     const QString shown =
         QFontMetricsF(fitted, p_.device()).elidedText(text, Qt::ElideRight, r.width());
     p_.drawText(r, static_cast<int>(align | Qt::AlignVCenter), shown);
     p_.setFont(font);
+  }
+
+  const QFontMetricsF& MetricsOf(const QFont& font) {
+    for (const auto& [f, m] : metrics_) {
+      if (f == font) return m;
+    }
+    metrics_.emplace_back(font, QFontMetricsF(font, p_.device()));
+    return metrics_.back().second;
   }
 
   void Widths(const print::PrintTable& table) {
@@ -226,6 +240,7 @@ class BillPainter {
   const print::PrintDocument& doc_;
   PageMetrics m_;
   std::vector<qreal> lefts_;
+  std::deque<std::pair<QFont, QFontMetricsF>> metrics_;  // stable addresses
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr ListCommandDef kCommands[] = {
     {ListCommand::kDelete, "删除", "删除(&D)", "Del", KeyScope::kTable, true},
     {ListCommand::kVoucher, "查看凭证", "查看凭证(&V)", "F8", KeyScope::kWindow, true},
     {ListCommand::kRefresh, "刷新", "刷新(&R)", "F5", KeyScope::kWindow, false},
+    {ListCommand::kPrint, "打印", "打印(&P)", "Ctrl+P", KeyScope::kWindow, false},
 };
 
 // CommandDef reads the row of a command by its value.
@@ -31,7 +32,7 @@ constexpr bool InCommandOrder() {
   for (size_t i = 0; i < std::size(kCommands); ++i) {
     if (static_cast<size_t>(kCommands[i].command) != i) return false;
   }
-  return std::size(kCommands) == static_cast<size_t>(ListCommand::kRefresh) + 1;
+  return std::size(kCommands) == static_cast<size_t>(ListCommand::kPrint) + 1;
 }
 static_assert(InCommandOrder(), "one row per command, in the order of ListCommand");
 

@@ -21,7 +21,8 @@ enum class ListCommand {
   kUncheck,
   kDelete,
   kVoucher,
-  kRefresh
+  kRefresh,
+  kPrint,  // the list as shown, in the print preview
 };
 
 // Where a command's keys work: anywhere in the main window, or only while the list's table

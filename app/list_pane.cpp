@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
+#include <vector>
 
 #include "app/host.h"
 #include "component/list_actions.h"
@@ -14,6 +17,10 @@
 #include "platform/com_error.h"
 #include "platform/dictionary.h"
 #include "platform/format.h"
+#include "print/bill_printer.h"
+#include "print/print_format.h"
+#include "services/lgsar_system.h"
+#include "services/services.h"
 #include "session/network_task.h"
 #include "support/audit.h"
 
@@ -69,6 +76,7 @@ bool ListHas(const ListDef& list, ListCommand command) {
     case ListCommand::kNew:
     case ListCommand::kOpen:
     case ListCommand::kRefresh:
+    case ListCommand::kPrint:
       return true;
   }
   return false;
@@ -310,6 +318,9 @@ void ListPane::Run(ListCommand command) {
         break;
       case ListCommand::kRefresh:
         break;
+      case ListCommand::kPrint:
+        PrintList();
+        return;  // printing changes nothing in the list
     }
   } catch (const platform::ComError& e) {
     host_.ui().MessageBox(e.description(), "错误", platform::MsgIcon::kCritical,
@@ -342,6 +353,52 @@ void ListPane::ShowBill(int32_t mode, std::string_view new_kind) {
       host_.bill().Show(kind, list_.arp, mode == 1 ? 1 : 0, bill_id, list_.receipt_kind,
                         filter_.Describe(list_), options);
   filter_.AppendRefresh(list_, answer);
+}
+
+void ListPane::PrintList() {
+  services::Services services(host_.Environment());
+  print::PrintDocument doc;
+  doc.title = std::string(list_.title);
+  doc.file_kind = doc.title + "列表";
+  doc.number = services.env().clock.Today().ToIso();
+  doc.company = services.Create<services::SystemProfile>(services::kSystemProfileClass)
+                    ->GetSysProfile(host_.props(), "Base", "CompanyName", "");
+  if (!filter_.number_contains.empty()) {
+    doc.header.push_back({"单据号包含", filter_.number_contains});
+  }
+  print::PrintTable table;
+  const std::span<const ListColumn> columns = VisibleColumns(list_);
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const bool money = IsMoney(columns[static_cast<size_t>(c)].field);
+    // Each column as wide as the list shows it.
+    table.columns.push_back({std::string(columns[static_cast<size_t>(c)].header),
+                             std::max(1, table_->columnWidth(c)),
+                             money ? print::Align::kRight : print::Align::kLeft, money, 2});
+  }
+  std::vector<platform::Currency> sums;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    print::PrintRow line;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      line.cells.push_back(S(model_->data(model_->index(row, c), Qt::DisplayRole).toString()));
+      if (table.columns[static_cast<size_t>(c)].carried) {
+        const platform::Variant v = model_->Value(row, columns[static_cast<size_t>(c)].field);
+        line.carried.push_back(v.IsNull() || v.IsEmpty() ? platform::Currency() : v.ToCurrency());
+      }
+    }
+    sums.resize(line.carried.size());
+    for (size_t i = 0; i < sums.size(); ++i) sums[i] = sums[i] + line.carried[i];
+    table.rows.push_back(std::move(line));
+  }
+  size_t k = 0;
+  for (const print::PrintColumn& c : table.columns) {
+    table.totals.push_back(c.carried && k < sums.size() ? print::AmountText(sums[k++], 2) : "");
+  }
+  if (!table.totals.empty()) table.totals[0] = "合计";
+  doc.tables.push_back(std::move(table));
+  doc.summary.push_back({"共", std::to_string(model_->rowCount()) + " 张单据"});
+  // A list with many columns goes across the page.
+  doc.landscape = columns.size() > 6;
+  services.Create<print::BillPrinter>(print::kBillPrinterClass)->Print(doc, true);
 }
 
 void ListPane::RunListAction(ListCommand command, std::string_view tool) {

@@ -87,6 +87,8 @@ class ListPane : public QWidget {
   void UpdateActions();
   void ShowBill(int32_t mode, std::string_view new_kind = {});
   void RunListAction(ListCommand command, std::string_view tool);
+  // The list as shown (its filter, its columns and their texts) in the print preview.
+  void PrintList();
 
   LedgerHost& host_;
   const ListDef& list_;

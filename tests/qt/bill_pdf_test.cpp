@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,16 +16,19 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/list_pane.h"
 #include "app/pdf_export.h"
 #include "frontend/qt/bill_print.h"
 #include "frontend/qt/qt_text.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "print/bill_printer.h"
 #include "print/invoice_print.h"
 #include "print/print_format.h"
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
 #include "testing/scripted_ui.h"
+#include "tests/qt/ledger_app_fixture.h"
 
 namespace pelmora::app {
 namespace {
@@ -246,6 +250,60 @@ TEST(BillPdfTest, ALongInvoiceRunsOverPagesWithItsAmountsCarried) {
   const std::string& last = pages.back();
   EXPECT_NE(last.find("345,780.00"), std::string::npos);
   EXPECT_NE(last.find("叁拾肆万伍仟柒佰捌拾元整"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelmora::app
+
+namespace pelmora::app {
+namespace {
+
+class RecordingPrinter : public print::BillPrinter {
+ public:
+  void Print(const print::PrintDocument& doc, bool preview) override {
+    docs.push_back(doc);
+    previews.push_back(preview);
+  }
+  std::vector<print::PrintDocument> docs;
+  std::vector<bool> previews;
+};
+
+class ListPrintTest : public LedgerAppFixture {};
+
+// "打印" on a list: the list as shown, with its headings, its rows' texts, the amounts
+// totalled, and a landscape page for its many columns.
+TEST_F(ListPrintTest, PrintsTheListAsShown) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  host->Environment().registry.RegisterInstance(print::kBillPrinterClass, printer);
+  ListPane* pane = window->ShowList("sales-invoices");
+  ASSERT_NE(pane->action(ListCommand::kPrint), nullptr);
+  pane->action(ListCommand::kPrint)->trigger();
+  ASSERT_EQ(printer->docs.size(), 1u);
+  EXPECT_TRUE(printer->previews[0]);
+  const print::PrintDocument& doc = printer->docs[0];
+  EXPECT_EQ(doc.title, "销售发票");
+  EXPECT_TRUE(doc.landscape);
+  ASSERT_EQ(doc.tables.size(), 1u);
+  const print::PrintTable& table = doc.tables[0];
+  const int rows = pane->model()->rowCount();
+  ASSERT_EQ(static_cast<int>(table.rows.size()), rows);
+  ASSERT_GT(rows, 0);
+  for (int c = 0; c < pane->model()->columnCount(); ++c) {
+    EXPECT_EQ(
+        table.columns[static_cast<size_t>(c)].caption,
+        frontend::S(pane->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+    EXPECT_EQ(
+        table.rows[0].cells[static_cast<size_t>(c)],
+        frontend::S(pane->model()->data(pane->model()->index(0, c), Qt::DisplayRole).toString()));
+  }
+  // The local amounts of the rows shown, added up.
+  platform::Currency local_total;
+  for (int row = 0; row < rows; ++row) {
+    local_total = local_total + pane->model()->Value(row, "FAmount").ToCurrency();
+  }
+  EXPECT_EQ(table.totals.front(), "合计");
+  EXPECT_NE(std::find(table.totals.begin(), table.totals.end(), print::AmountText(local_total, 2)),
+            table.totals.end());
 }
 
 }  // namespace

@@ -369,11 +369,12 @@ void ListPane::PrintList() {
   print::PrintTable table;
   const std::span<const ListColumn> columns = VisibleColumns(list_);
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const bool money = IsMoney(columns[static_cast<size_t>(c)].field);
-    // Each column as wide as the list shows it.
-    table.columns.push_back({std::string(columns[static_cast<size_t>(c)].header),
-                             std::max(1, table_->columnWidth(c)),
-                             money ? print::Align::kRight : print::Align::kLeft, money, 2});
+    const std::string_view field = columns[static_cast<size_t>(c)].field;
+    // Each column as wide as the list shows it; only the local amounts add up (the bills'
+    // own amounts are in their several currencies).
+    table.columns.push_back(
+        {std::string(columns[static_cast<size_t>(c)].header), std::max(1, table_->columnWidth(c)),
+         IsMoney(field) ? print::Align::kRight : print::Align::kLeft, field == "FAmount", 2});
   }
   std::vector<platform::Currency> sums;
   for (int row = 0; row < model_->rowCount(); ++row) {

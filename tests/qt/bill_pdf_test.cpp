@@ -302,6 +302,12 @@ TEST_F(ListPrintTest, PrintsTheListAsShown) {
     local_total = local_total + pane->model()->Value(row, "FAmount").ToCurrency();
   }
   EXPECT_EQ(table.totals.front(), "合计");
+  // The bills' own amounts are in several currencies: not added up.
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    if (table.columns[c].caption == "金额") {
+      EXPECT_EQ(table.totals[c], "") << c;
+    }
+  }
   EXPECT_NE(std::find(table.totals.begin(), table.totals.end(), print::AmountText(local_total, 2)),
             table.totals.end());
 }

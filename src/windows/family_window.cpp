@@ -8,6 +8,7 @@
 #include "controls/text_util.h"
 #include "platform/conversions.h"
 #include "platform/text.h"
+#include "print/bill_printer.h"
 #include "support/focus.h"
 #include "support/lookups.h"
 #include "windows/calculator.h"
@@ -187,6 +188,22 @@ void FamilyWindow::RunToolCommand(ToolCommand command, std::string_view key) {
     case ToolCommand::kNone:
       break;
   }
+}
+
+// ---- printing ----
+
+// A ledger run without the desktop (a service host, a script) has no printer.
+constexpr char kNoPrinting[] = "没有可用的打印程序,不能打印!";
+
+void FamilyWindow::PrintOnPaper(const print::PrintDocument& doc, bool preview) {
+  std::shared_ptr<print::BillPrinter> printer;
+  try {
+    printer = services_.Create<print::BillPrinter>(print::kBillPrinterClass);
+  } catch (const platform::ComError&) {
+    services_.Public().ShowMessage(kNoPrinting);
+    return;
+  }
+  printer->Print(doc, preview);
 }
 
 // ---- opening ----

@@ -18,6 +18,7 @@
 
 #include "controls/controls.h"
 #include "platform/ui_host.h"
+#include "print/print_document.h"
 #include "services/suite_windows.h"
 #include "windows/bill_window.h"
 #include "windows/key_table.h"
@@ -186,6 +187,9 @@ class FamilyWindow : public BillWindow {
   virtual void UncheckTool() {}
   // "Print" (preview false) or "PrintPreview": the stored bill on paper.
   virtual void PrintTool(bool preview) { (void)preview; }
+  // Hands `doc` to the desktop's printer (the preview when `preview`, else the printer
+  // dialog); a ledger run without one says so.
+  void PrintOnPaper(const print::PrintDocument& doc, bool preview);
   // Key actions of a family's own: the commission calculator (F6, receipt window), the
   // invoice family's detailed-error and red-negative toggles.
   virtual void CommissionCalculatorKey() {}

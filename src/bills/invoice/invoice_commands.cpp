@@ -5,7 +5,6 @@
 // invoice stays shown and editable (a failed check, uncheck or delete), and goes to view only
 // with the refusal shown when it cannot be had.
 #include "bills/invoice/invoice_window.h"
-#include "print/bill_printer.h"
 #include "print/invoice_print.h"
 #include "services/ledger_options.h"
 #include "services/lgsar_bill.h"
@@ -278,21 +277,11 @@ void InvoiceWindow::ViewVoucher() {
 
 // ---- printing ----
 
-// A ledger run without the desktop (a service host, a script) has no printer.
-constexpr char kNoPrinting[] = "没有可用的打印程序,不能打印!";
-
 // What prints is the stored invoice: a change not yet saved is saved first, or left out of
 // the print when the user says No.
 void InvoiceWindow::PrintInvoice(bool preview) {
   if (InvoiceID <= 0 || !ChangesSavedOrGivenUp()) return;
-  std::shared_ptr<print::BillPrinter> printer;
-  try {
-    printer = services_.Create<print::BillPrinter>(print::kBillPrinterClass);
-  } catch (const platform::ComError&) {
-    services_.Public().ShowMessage(kNoPrinting);
-    return;
-  }
-  printer->Print(print::InvoicePrintDocument(services_, Props(), arp, InvoiceID), preview);
+  PrintOnPaper(print::InvoicePrintDocument(services_, Props(), arp, InvoiceID), preview);
 }
 
 }  // namespace pelmora::bills

@@ -1,11 +1,14 @@
 #include "app/pdf_export.h"
 
 #include <set>
+#include <tuple>
 
 #include "app/host.h"
 #include "app/ledger_lists.h"
 #include "frontend/qt/bill_print.h"
 #include "print/invoice_print.h"
+#include "print/other_bill_print.h"
+#include "print/receipt_print.h"
 #include "services/services.h"
 
 namespace pelmora::app {
@@ -23,19 +26,34 @@ std::vector<std::filesystem::path> ExportBillPdfs(LedgerHost& host,
                                                   const ExportRange& range) {
   std::filesystem::create_directories(dir);
   std::vector<std::filesystem::path> files;
-  std::set<std::pair<bool, int32_t>> done;  // an invoice shows in more than one list
+  // A bill shows in more than one list (the invoice lists, say): written once.
+  std::set<std::tuple<ListTable, bool, int32_t>> done;
+  std::set<std::filesystem::path> names;
   for (const ListDef& list : LedgerLists()) {
-    if (list.table != ListTable::kInvoices) continue;
     host.LoginFor(list.arp);
     services::Services services(host.Environment());
     platform::RecordsetPtr rows = host.Query(BuildListQuery(list, ListFilter{}));
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
       const int32_t id = rows->Field("FInterID").ToInt32();
       if (!InRange(rows->Field("FDate").ToDate(), range)) continue;
-      if (!done.emplace(list.arp, id).second) continue;
-      const print::PrintDocument doc =
-          print::InvoicePrintDocument(services, host.props(), list.arp, id);
-      const std::filesystem::path file = dir / frontend::BillPdfFileName(doc).toStdString();
+      if (!done.emplace(list.table, list.arp, id).second) continue;
+      print::PrintDocument doc;
+      switch (list.table) {
+        case ListTable::kInvoices:
+          doc = print::InvoicePrintDocument(services, host.props(), list.arp, id);
+          break;
+        case ListTable::kOtherBills:
+          doc = print::OtherBillPrintDocument(services, host.props(), list.arp, id);
+          break;
+        case ListTable::kReceipts:
+          doc = print::ReceiptPrintDocument(services, host.props(), list.arp, id);
+          break;
+      }
+      std::filesystem::path file = dir / frontend::BillPdfFileName(doc).toStdString();
+      if (!names.insert(file).second) {
+        file.replace_filename(file.stem().string() + "-" + std::to_string(id) + ".pdf");
+        names.insert(file);
+      }
       frontend::WriteBillPdf(doc, QString::fromStdString(file.string()), {});
       files.push_back(file);
     }

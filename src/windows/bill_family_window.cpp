@@ -52,6 +52,20 @@ void BillFamilyWindow::StepTool(std::string_view key) {
   StepTo(key);
 }
 
+// What prints is the stored bill: a change not yet saved is saved first, or left out of the
+// print when the user says No.
+void BillFamilyWindow::PrintTool(bool preview) {
+  if (CurrentBillId() <= 0) return;
+  if (changed()) {
+    const platform::MsgAnswer answer =
+        services_.ui().MessageBox(kStepSavePrompt, kPromptTitle, platform::MsgIcon::kQuestion,
+                                  platform::MsgButtons::kYesNoCancel);
+    if (answer == platform::MsgAnswer::kCancel) return;
+    if (answer == platform::MsgAnswer::kYes && !SaveBill(true)) return;
+  }
+  PrintOnPaper(PrintedBill(), preview);
+}
+
 void BillFamilyWindow::AttachmentsTool() {
   support::ShowAttachments(services_, window_traits_.attachment_screen, CurrentBillId(),
                            ToolEnabled(tool::kSave));

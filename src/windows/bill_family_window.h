@@ -100,6 +100,8 @@ class BillFamilyWindow : public FamilyWindow {
   virtual void StepTo(std::string_view key) = 0;
   virtual void CheckBill() = 0;
   virtual void ViewVoucher() = 0;
+  // The stored bill's printed form.
+  virtual print::PrintDocument PrintedBill() = 0;
   // The bill the attachments belong to; 0 for a bill never saved.
   virtual int32_t CurrentBillId() const = 0;
   // The "Code" tool: by default the lookup of the focused reference field; windows with
@@ -118,6 +120,7 @@ class BillFamilyWindow : public FamilyWindow {
   void LookupTool() final { LookupFocusedField(); }
   void CheckTool() final { CheckBill(); }
   void VoucherTool() final { ViewVoucher(); }
+  void PrintTool(bool preview) final;
   void AttachmentsTool() final;
   void InsertRecordTool() final { InsertGridRow(); }
   void DeleteRecordTool() final { DeleteGridRow(); }

@@ -19,9 +19,8 @@ constexpr std::array<ToolRow, 23> kTools = {{
     // The receipt window deletes its stored bill (the other bill is deleted from its list).
     {tool::kDelete, "删除", "删除", "删除", P::kReceiptOnly, true, C::kDelete, C::kDelete},
     {tool::kRefresh, "刷新", "刷新记录", "刷新", P::kAll, true, C::kRefresh, C::kRefresh},
-    // Invoices print; the other bill and the receipt window do not yet.
-    {tool::kPrint, "打印", "打印", "打印", P::kAll, true, C::kNone, C::kPrint},
-    {tool::kPrintPreview, "预览", "打印预览", "打印预览", P::kAll, true, C::kNone,
+    {tool::kPrint, "打印", "打印", "打印", P::kAll, true, C::kPrint, C::kPrint},
+    {tool::kPrintPreview, "预览", "打印预览", "打印预览", P::kAll, true, C::kPrintPreview,
      C::kPrintPreview},
     {tool::kFirst, "首条", "第一张单据", "首条", P::kAll, true, C::kStep, C::kStep},
     {tool::kPrevious, "前条", "前张单据", "前条", P::kAll, true, C::kStep, C::kStep},

@@ -102,7 +102,7 @@ void KeepPicture(const std::filesystem::path& pdf, const std::string& name) {
           Quoted(dir / ("print-" + name)));
 }
 
-TEST(BillPdfTest, ArchivingWritesEveryInvoiceOfTheRange) {
+TEST(BillPdfTest, ArchivingWritesEveryBillOfTheRange) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path root = frontend::S(dir.path());
@@ -114,7 +114,19 @@ TEST(BillPdfTest, ArchivingWritesEveryInvoiceOfTheRange) {
 
   const std::vector<std::filesystem::path> all = ExportBillPdfs(host, root / "all", {});
   ASSERT_FALSE(all.empty());
-  bool sales = false, purchase = false;
+  // Each kind once into the screenshots, with what its last page must say in words.
+  struct Kind {
+    const char* title_start;
+    const char* picture;
+    const char* words;
+    bool seen = false;
+  };
+  Kind kinds[] = {{"销售", "sales-invoice", "价税合计(大写)"},
+                  {"采购", "purchase-invoice", "价税合计(大写)"},
+                  {"其它应收单", "other-receivable", "金额(大写)"},
+                  {"其它应付单", "other-payable", "金额(大写)"},
+                  {"收款单", "receipt", "(大写)"},
+                  {"付款单", "payment", "(大写)"}};
   for (const std::filesystem::path& file : all) {
     SCOPED_TRACE(file.filename().string());
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -125,33 +137,33 @@ TEST(BillPdfTest, ArchivingWritesEveryInvoiceOfTheRange) {
     const std::string stem = file.stem().string();
     const std::string title = stem.substr(0, stem.find('-'));
     EXPECT_NE(pages[0].find(title), std::string::npos);
+    EXPECT_NE(pages[0].find(stem.substr(stem.find('-') + 1)), std::string::npos);
     EXPECT_NE(WithoutBlanks(pages[0]).find(PageNumber(1, static_cast<int>(pages.size()))),
               std::string::npos);
-    EXPECT_NE(pages.back().find("合计"), std::string::npos);
+    EXPECT_NE(pages.back().find("制单"), std::string::npos);
     EXPECT_EQ(pages.back().find("□"), std::string::npos) << pages.back();
     const std::string fonts = RunTool("pdffonts " + Quoted(file));
     EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
     EXPECT_TRUE(AllEmbedded(fonts)) << fonts;
-    if (!sales && title.rfind("销售", 0) == 0) {
-      sales = true;
-      KeepPicture(file, "sales-invoice");
-      EXPECT_NE(pages.back().find("价税合计(大写)"), std::string::npos);
-    }
-    if (!purchase && title.rfind("采购", 0) == 0) {
-      purchase = true;
-      KeepPicture(file, "purchase-invoice");
+    for (Kind& kind : kinds) {
+      if (kind.seen || title.rfind(kind.title_start, 0) != 0) continue;
+      kind.seen = true;
+      KeepPicture(file, kind.picture);
+      EXPECT_NE(pages.back().find(kind.words), std::string::npos) << pages.back();
     }
   }
-  EXPECT_TRUE(sales);
-  EXPECT_TRUE(purchase);
+  for (const Kind& kind : kinds) EXPECT_TRUE(kind.seen) << kind.title_start;
 
-  // A range keeps to the invoices dated within it.
-  ExportRange march{platform::Date::FromYmd(2024, 3, 1), platform::Date::FromYmd(2024, 3, 31)};
-  const std::vector<std::filesystem::path> some = ExportBillPdfs(host, root / "march", march);
+  // A range keeps to the bills dated within it: the day of the latest invoice.
+  const std::string day =
+      host.ledger()->Scalar("SELECT max(FDate) FROM t_rp_invoice", {}).ToDate().ToIso();
+  const platform::Date date = platform::Date::ParseIso(day);
+  const std::vector<std::filesystem::path> some =
+      ExportBillPdfs(host, root / "day", ExportRange{date, date});
+  EXPECT_FALSE(some.empty());
   EXPECT_LT(some.size(), all.size());
   for (const std::filesystem::path& file : some) {
-    const std::string first = PageTexts(file).at(0);
-    EXPECT_NE(first.find("开票日期：2024-03-"), std::string::npos) << file;
+    EXPECT_NE(PageTexts(file).at(0).find(day), std::string::npos) << file;
   }
 }
 

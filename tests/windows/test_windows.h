@@ -60,6 +60,10 @@ class TestBillWindow : public windows::BillFamilyWindow {
   }
   void CheckBill() override;
   void ViewVoucher() override { calls.push_back("ViewVoucher"); }
+  print::PrintDocument PrintedBill() override {
+    calls.push_back("PrintedBill");
+    return {};
+  }
   int32_t CurrentBillId() const override { return bill_id; }
   void InsertGridRow() override { calls.push_back("InsertGridRow"); }
   void DeleteGridRow() override { calls.push_back("DeleteGridRow"); }

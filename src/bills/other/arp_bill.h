@@ -115,6 +115,7 @@ class ARPBill : public windows::BillFamilyWindow {
   void LockFields(bool locked);
   void DoCheck();
   void ViewVoucher() override;
+  print::PrintDocument PrintedBill() override;
 
   // ---- state, for the host's tests and the renderer ----
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "print/other_bill_print.h"
 #include "services/ledger_options.h"
 #include "services/lgsar_bill.h"
 #include "services/voucher.h"
@@ -334,6 +335,10 @@ void ARPBill::DoCheck() {
 }
 
 // ---- voucher ----
+
+print::PrintDocument ARPBill::PrintedBill() {
+  return print::OtherBillPrintDocument(services_, Props(), arp, BillID);
+}
 
 void ARPBill::ViewVoucher() {
   try {

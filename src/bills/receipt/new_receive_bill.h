@@ -91,6 +91,7 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   void StepTo(std::string_view key) override { MoveInList(key); }
   void CheckBill() override { CheckReceiveBill(); }
   void ViewVoucher() override { ShowReceiveVoucher(); }
+  print::PrintDocument PrintedBill() override;
   int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;

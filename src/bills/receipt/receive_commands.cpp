@@ -16,6 +16,7 @@
 
 #include "bills/receipt/new_receive_bill.h"
 #include "bills/receipt/receive_record.h"
+#include "print/receipt_print.h"
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_check.h"
@@ -297,6 +298,10 @@ void NewReceiveBill::WriteOffReceiveBill() {
 }
 
 // ---- voucher ----
+
+print::PrintDocument NewReceiveBill::PrintedBill() {
+  return print::ReceiptPrintDocument(services_, Props(), arp, BillID);
+}
 
 void NewReceiveBill::ShowReceiveVoucher() {
   try {

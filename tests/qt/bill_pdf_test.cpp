@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bill_printer.h"
 #include "app/host.h"
 #include "app/list_pane.h"
 #include "app/pdf_export.h"
@@ -322,6 +323,36 @@ TEST_F(ListPrintTest, PrintsTheListAsShown) {
   }
   EXPECT_NE(std::find(table.totals.begin(), table.totals.end(), print::AmountText(local_total, 2)),
             table.totals.end());
+}
+
+}  // namespace
+}  // namespace pelmora::app
+
+namespace pelmora::app {
+namespace {
+
+// The paper a user chose comes back the next time; what was never chosen, or no longer
+// names a paper, is A4 upright; a wide document goes across whatever the paper.
+TEST(PaperSetupTest, KeptInTheUsersSettings) {
+  platform::MemorySettingsStore settings;
+  frontend::PaperSetup paper = LoadPaper(settings);
+  EXPECT_EQ(paper.size, QPageSize::A4);
+  EXPECT_EQ(paper.orientation, QPageLayout::Portrait);
+  SavePaper(settings, {QPageSize::A5, QPageLayout::Landscape});
+  paper = LoadPaper(settings);
+  EXPECT_EQ(paper.size, QPageSize::A5);
+  EXPECT_EQ(paper.orientation, QPageLayout::Landscape);
+  settings.SaveSetting("pelmora-ledger", "Print", "PaperSize", "不是纸张");
+  EXPECT_EQ(LoadPaper(settings).size, QPageSize::A4);
+
+  print::PrintDocument wide;
+  wide.landscape = true;
+  EXPECT_EQ(frontend::BillPageLayout(wide, {QPageSize::A4, QPageLayout::Portrait}).orientation(),
+            QPageLayout::Landscape);
+  EXPECT_EQ(frontend::BillPageLayout(print::PrintDocument{}, {QPageSize::A5, QPageLayout::Portrait})
+                .pageSize()
+                .id(),
+            QPageSize::A5);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QToolBar>
 #include <string>
 
@@ -32,14 +34,21 @@ frontend::PaperSetup PaperOf(const QPrinter& printer) {
   return {layout.pageSize().id(), layout.orientation()};
 }
 
-// "保存为PDF": the bill into a file the user names.
-void SaveAsPdf(QWidget* parent, const print::PrintDocument& doc,
+// "保存为PDF": the bill into a file the user names; answers whether it was written. A file
+// that cannot be written is said in a message over `parent`.
+bool SaveAsPdf(QWidget* parent, const print::PrintDocument& doc,
                const frontend::PaperSetup& paper) {
   const QString path = QFileDialog::getSaveFileName(
       parent, "保存为PDF", frontend::BillPdfFileName(doc), "PDF 文件 (*.pdf)");
-  if (path.isEmpty()) return;
-  frontend::WriteBillPdf(doc, path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf",
-                         paper);
+  if (path.isEmpty()) return false;
+  try {
+    frontend::WriteBillPdf(doc, path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf",
+                           paper);
+  } catch (const platform::ComError& error) {
+    QMessageBox::warning(parent, "保存为PDF", QString::fromStdString(error.description()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,13 +85,8 @@ void QtBillPrinter::Print(const print::PrintDocument& doc, bool preview) {
     if (auto* bar = dialog.findChild<QToolBar*>()) {
       bar->addSeparator();
       QAction* pdf = bar->addAction("保存为PDF");
-      QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
-        try {
-          SaveAsPdf(&dialog, doc, PaperOf(printer));
-        } catch (const platform::ComError& error) {
-          QMessageBox::warning(&dialog, "保存为PDF", QString::fromStdString(error.description()));
-        }
-      });
+      QObject::connect(pdf, &QAction::triggered, &dialog,
+                       [&] { SaveAsPdf(&dialog, doc, PaperOf(printer)); });
     }
     dialog.exec();
     SavePaper(settings_, PaperOf(printer));
@@ -90,6 +94,12 @@ void QtBillPrinter::Print(const print::PrintDocument& doc, bool preview) {
   }
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle("打印 - " + QString::fromStdString(doc.title + " " + doc.number));
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    QPushButton* pdf = buttons->addButton("保存为PDF", QDialogButtonBox::ActionRole);
+    QObject::connect(pdf, &QPushButton::clicked, &dialog, [&] {
+      if (SaveAsPdf(&dialog, doc, PaperOf(printer))) dialog.reject();
+    });
+  }
   if (dialog.exec() != QDialog::Accepted) return;
   SavePaper(settings_, PaperOf(printer));
   Draw(printer, doc);

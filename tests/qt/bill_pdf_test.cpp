@@ -23,6 +23,7 @@
 #include "frontend/qt/qt_text.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "print/amount_words.h"
 #include "print/bill_printer.h"
 #include "print/invoice_print.h"
 #include "print/print_format.h"
@@ -116,18 +117,23 @@ TEST(BillPdfTest, ArchivingWritesEveryBillOfTheRange) {
   const std::vector<std::filesystem::path> all = ExportBillPdfs(host, root / "all", {});
   ASSERT_FALSE(all.empty());
   // Each kind once into the screenshots, with what its last page must say in words.
+  // The local amount its words give is the ledger's own, read by the bill's number.
   struct Kind {
     const char* title_start;
     const char* picture;
     const char* words;
+    const char* local_amount_sql;
     bool seen = false;
   };
-  Kind kinds[] = {{"销售", "sales-invoice", "价税合计(大写)"},
-                  {"采购", "purchase-invoice", "价税合计(大写)"},
-                  {"其它应收单", "other-receivable", "金额(大写)"},
-                  {"其它应付单", "other-payable", "金额(大写)"},
-                  {"收款单", "receipt", "(大写)"},
-                  {"付款单", "payment", "(大写)"}};
+  constexpr char kInvoiceLocal[] = "SELECT FAmountIncludeTax FROM t_rp_invoice WHERE FNumber = ?";
+  constexpr char kOtherLocal[] = "SELECT FAmount FROM t_rp_bill WHERE FNumber = ?";
+  constexpr char kReceiptLocal[] = "SELECT FReceiveAmount FROM t_rp_receive WHERE FNumber = ?";
+  Kind kinds[] = {{"销售", "sales-invoice", "价税合计(大写)", kInvoiceLocal},
+                  {"采购", "purchase-invoice", "价税合计(大写)", kInvoiceLocal},
+                  {"其它应收单", "other-receivable", "金额(大写)", kOtherLocal},
+                  {"其它应付单", "other-payable", "金额(大写)", kOtherLocal},
+                  {"收款单", "receipt", "(大写)", kReceiptLocal},
+                  {"付款单", "payment", "(大写)", kReceiptLocal}};
   for (const std::filesystem::path& file : all) {
     SCOPED_TRACE(file.filename().string());
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -151,6 +157,13 @@ TEST(BillPdfTest, ArchivingWritesEveryBillOfTheRange) {
       kind.seen = true;
       KeepPicture(file, kind.picture);
       EXPECT_NE(pages.back().find(kind.words), std::string::npos) << pages.back();
+      const platform::Currency local =
+          host.ledger()
+              ->Scalar(kind.local_amount_sql, {stem.substr(stem.find('-') + 1)})
+              .ToCurrency();
+      EXPECT_NE(pages.back().find(print::AmountInWords(local)), std::string::npos)
+          << print::AmountInWords(local) << "\n"
+          << pages.back();
     }
   }
   for (const Kind& kind : kinds) EXPECT_TRUE(kind.seen) << kind.title_start;

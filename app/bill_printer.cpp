@@ -22,11 +22,13 @@ namespace {
 constexpr char kApp[] = "pelmora-ledger";
 constexpr char kSection[] = "Print";
 
-void Draw(QPrinter& printer, const print::PrintDocument& doc) {
+// Answers false when the printer (or the file Qt's PDF printer writes) refused the job.
+bool Draw(QPrinter& printer, const print::PrintDocument& doc) {
   QPainter painter;
-  if (!painter.begin(&printer)) return;  // the printer refused; Qt has told the user
+  if (!painter.begin(&printer)) return false;
   frontend::RenderBill(painter, printer, doc);
   painter.end();
+  return true;
 }
 
 frontend::PaperSetup PaperOf(const QPrinter& printer) {
@@ -38,12 +40,13 @@ frontend::PaperSetup PaperOf(const QPrinter& printer) {
 // that cannot be written is said in a message over `parent`.
 bool SaveAsPdf(QWidget* parent, const print::PrintDocument& doc,
                const frontend::PaperSetup& paper) {
-  const QString path = QFileDialog::getSaveFileName(
-      parent, "保存为PDF", frontend::BillPdfFileName(doc), "PDF 文件 (*.pdf)");
-  if (path.isEmpty()) return false;
+  // The dialog adds ".pdf" itself, so it asks before replacing the file that will be written.
+  QFileDialog files(parent, "保存为PDF", frontend::BillPdfFileName(doc), "PDF 文件 (*.pdf)");
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  files.setDefaultSuffix("pdf");
+  if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
   try {
-    frontend::WriteBillPdf(doc, path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf",
-                           paper);
+    frontend::WriteBillPdf(doc, files.selectedFiles().first(), paper);
   } catch (const platform::ComError& error) {
     QMessageBox::warning(parent, "保存为PDF", QString::fromStdString(error.description()));
     return false;
@@ -72,6 +75,18 @@ void SavePaper(platform::SettingsStore& settings, const frontend::PaperSetup& pa
                        paper.orientation == QPageLayout::Landscape ? "Landscape" : "Portrait");
 }
 
+frontend::PaperSetup PaperToKeep(const print::PrintDocument& doc,
+                                 const frontend::PaperSetup& printed,
+                                 const frontend::PaperSetup& kept) {
+  frontend::PaperSetup chosen = printed;
+  if (doc.landscape) chosen.orientation = kept.orientation;
+  return chosen;
+}
+
+void QtBillPrinter::KeepPaper(const print::PrintDocument& doc, const QPrinter& printer) {
+  SavePaper(settings_, PaperToKeep(doc, PaperOf(printer), LoadPaper(settings_)));
+}
+
 void QtBillPrinter::Print(const print::PrintDocument& doc, bool preview) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(doc.title + " " + doc.number));
@@ -80,8 +95,11 @@ void QtBillPrinter::Print(const print::PrintDocument& doc, bool preview) {
   if (preview) {
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle("打印预览 - " + QString::fromStdString(doc.title + " " + doc.number));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [&doc](QPrinter* p) { Draw(*p, doc); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
+      if (!Draw(*p, doc)) {
+        QMessageBox::warning(&dialog, "打印", "打印机拒绝了打印任务,单据没有打印。");
+      }
+    });
     if (auto* bar = dialog.findChild<QToolBar*>()) {
       bar->addSeparator();
       QAction* pdf = bar->addAction("保存为PDF");
@@ -89,20 +107,28 @@ void QtBillPrinter::Print(const print::PrintDocument& doc, bool preview) {
                        [&] { SaveAsPdf(&dialog, doc, PaperOf(printer)); });
     }
     dialog.exec();
-    SavePaper(settings_, PaperOf(printer));
+    KeepPaper(doc, printer);
     return;
   }
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle("打印 - " + QString::fromStdString(doc.title + " " + doc.number));
+  // "保存为PDF" closes the dialog as accepted, so the paper chosen in it reaches the printer,
+  // and writes the file instead of printing.
+  bool to_pdf = false;
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
     QPushButton* pdf = buttons->addButton("保存为PDF", QDialogButtonBox::ActionRole);
     QObject::connect(pdf, &QPushButton::clicked, &dialog, [&] {
-      if (SaveAsPdf(&dialog, doc, PaperOf(printer))) dialog.reject();
+      to_pdf = true;
+      dialog.accept();
     });
   }
   if (dialog.exec() != QDialog::Accepted) return;
-  SavePaper(settings_, PaperOf(printer));
-  Draw(printer, doc);
+  KeepPaper(doc, printer);
+  if (to_pdf) {
+    SaveAsPdf(parent, doc, PaperOf(printer));
+  } else if (!Draw(printer, doc)) {
+    QMessageBox::warning(parent, "打印", "打印机拒绝了打印任务,单据没有打印。");
+  }
 }
 
 }  // namespace pelmora::app

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QPrinter;
+
 #include "frontend/qt/bill_print.h"
 #include "platform/settings.h"
 #include "print/bill_printer.h"
@@ -14,6 +16,11 @@ namespace pelmora::app {
 // The paper kept in `settings` (A4 portrait when none is kept).
 frontend::PaperSetup LoadPaper(platform::SettingsStore& settings);
 void SavePaper(platform::SettingsStore& settings, const frontend::PaperSetup& paper);
+// What to keep after printing `doc` on `printed` paper when `kept` was kept before: the
+// user's choice, not the landscape a wide document (a list) takes by itself.
+frontend::PaperSetup PaperToKeep(const print::PrintDocument& doc,
+                                 const frontend::PaperSetup& printed,
+                                 const frontend::PaperSetup& kept);
 
 class QtBillPrinter : public print::BillPrinter {
  public:
@@ -21,6 +28,8 @@ class QtBillPrinter : public print::BillPrinter {
   void Print(const print::PrintDocument& doc, bool preview) override;
 
  private:
+  void KeepPaper(const print::PrintDocument& doc, const QPrinter& printer);
+
   platform::SettingsStore& settings_;
 };
 

@@ -49,10 +49,11 @@ std::vector<std::filesystem::path> ExportBillPdfs(LedgerHost& host,
           doc = print::ReceiptPrintDocument(services, host.props(), list.arp, id);
           break;
       }
-      std::filesystem::path file = dir / frontend::BillPdfFileName(doc).toStdString();
-      if (!names.insert(file).second) {
-        file.replace_filename(file.stem().string() + "-" + std::to_string(id) + ".pdf");
-        names.insert(file);
+      const std::filesystem::path first = dir / frontend::BillPdfFileName(doc).toStdString();
+      std::filesystem::path file = first;
+      for (int n = 1; !names.insert(file).second; ++n) {
+        file.replace_filename(first.stem().string() + "-" + std::to_string(id) +
+                              (n > 1 ? "-" + std::to_string(n) : "") + ".pdf");
       }
       frontend::WriteBillPdf(doc, QString::fromStdString(file.string()), {});
       files.push_back(file);

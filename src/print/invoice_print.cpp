@@ -99,7 +99,7 @@ PrintDocument InvoicePrintDocument(services::Services& services, const std::stri
   platform::RecordsetPtr head = info->GetList(props, arp, invoice_id, std::nullopt, std::nullopt);
   if (!head || head->Eof()) {
     throw platform::ComError(platform::err::kBofOrEof, "Print",
-                             "The invoice " + std::to_string(invoice_id) + " is gone");
+                             "该发票已不存在(可能已被删除),不能打印!");
   }
   const platform::Recordset& h = *head;
   const int32_t currency = IdOf(h, "FCurrencyID");

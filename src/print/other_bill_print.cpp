@@ -58,7 +58,7 @@ PrintDocument OtherBillPrintDocument(services::Services& services, const std::st
       bills_info->GetRPBill(props, arp, " r.FBillID=" + std::to_string(bill_id));
   if (!head || head->RecordCount() == 0) {
     throw platform::ComError(platform::err::kBofOrEof, "Print",
-                             "The other bill " + std::to_string(bill_id) + " is gone");
+                             "该单据已不存在(可能已被删除),不能打印!");
   }
   head->MoveFirst();
   const platform::Recordset& h = *head;

@@ -139,7 +139,7 @@ std::pair<platform::RecordsetPtr, ReceiveKind> ReadBill(services::NewBillInfo& i
     }
   }
   throw platform::ComError(platform::err::kBofOrEof, "Print",
-                           "The receipt bill " + std::to_string(bill_id) + " is gone");
+                           "该单据已不存在(可能已被删除),不能打印!");
 }
 
 // The settlement method's name from the ledger's list of methods, the list the window offers.

@@ -46,7 +46,12 @@ std::string RunTool(const std::string& command) {
   return out;
 }
 
-std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+// The path as one shell word, whatever it holds.
+std::string Quoted(const std::filesystem::path& p) {
+  std::string quoted = "'";
+  for (char c : p.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 int Pages(const std::filesystem::path& pdf) {
   const std::string info = RunTool("pdfinfo " + Quoted(pdf));
@@ -360,6 +365,14 @@ TEST(PaperSetupTest, KeptInTheUsersSettings) {
 
   print::PrintDocument wide;
   wide.landscape = true;
+  // A wide list printed across the page leaves the user's upright paper upright.
+  const frontend::PaperSetup kept = PaperToKeep(wide, {QPageSize::A4, QPageLayout::Landscape},
+                                                {QPageSize::A4, QPageLayout::Portrait});
+  EXPECT_EQ(kept.orientation, QPageLayout::Portrait);
+  EXPECT_EQ(PaperToKeep(print::PrintDocument{}, {QPageSize::A5, QPageLayout::Landscape},
+                        {QPageSize::A4, QPageLayout::Portrait})
+                .orientation,
+            QPageLayout::Landscape);
   EXPECT_EQ(frontend::BillPageLayout(wide, {QPageSize::A4, QPageLayout::Portrait}).orientation(),
             QPageLayout::Landscape);
   EXPECT_EQ(frontend::BillPageLayout(print::PrintDocument{}, {QPageSize::A5, QPageLayout::Portrait})

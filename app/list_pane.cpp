@@ -19,7 +19,6 @@
 #include "platform/format.h"
 #include "print/bill_printer.h"
 #include "print/print_format.h"
-#include "services/lgsar_system.h"
 #include "services/services.h"
 #include "session/network_task.h"
 #include "support/audit.h"
@@ -361,8 +360,7 @@ void ListPane::PrintList() {
   doc.title = std::string(list_.title);
   doc.file_kind = doc.title + "列表";
   doc.number = services.env().clock.Today().ToIso();
-  doc.company = services.Create<services::SystemProfile>(services::kSystemProfileClass)
-                    ->GetSysProfile(host_.props(), "Base", "CompanyName", "");
+  doc.company = print::CompanyName(services, host_.props());
   if (!filter_.number_contains.empty()) {
     doc.header.push_back({"单据号包含", filter_.number_contains});
   }
@@ -376,7 +374,6 @@ void ListPane::PrintList() {
         {std::string(columns[static_cast<size_t>(c)].header), std::max(1, table_->columnWidth(c)),
          IsMoney(field) ? print::Align::kRight : print::Align::kLeft, field == "FAmount", 2});
   }
-  std::vector<platform::Currency> sums;
   for (int row = 0; row < model_->rowCount(); ++row) {
     print::PrintRow line;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -386,15 +383,9 @@ void ListPane::PrintList() {
         line.carried.push_back(v.IsNull() || v.IsEmpty() ? platform::Currency() : v.ToCurrency());
       }
     }
-    sums.resize(line.carried.size());
-    for (size_t i = 0; i < sums.size(); ++i) sums[i] = sums[i] + line.carried[i];
     table.rows.push_back(std::move(line));
   }
-  size_t k = 0;
-  for (const print::PrintColumn& c : table.columns) {
-    table.totals.push_back(c.carried && k < sums.size() ? print::AmountText(sums[k++], 2) : "");
-  }
-  if (!table.totals.empty()) table.totals[0] = "合计";
+  table.totals = print::TotalsRow(table);
   doc.tables.push_back(std::move(table));
   doc.summary.push_back({"共", std::to_string(model_->rowCount()) + " 张单据"});
   // A list with many columns goes across the page.

@@ -313,22 +313,35 @@ struct Pairs {
   }
 };
 
-void BM_SaveAgainstRawInsert(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  ServiceSave save(lines);
-  RawInsert raw(lines);
+// Times `first` and `second` in turn, once each per iteration, for Pairs. The setup of an
+// iteration (`prepare`) is outside both.
+template <class Prepare, class First, class Second>
+Pairs InTurn(benchmark::State& state, Prepare prepare, First first, Second second) {
   Pairs pairs;
   for (auto _ : state) {
-    save.Prepare();
+    prepare();
     const double t0 = CpuSeconds();
-    if (!save.Save()) state.SkipWithError("the invoice was not saved");
+    first();
     const double t1 = CpuSeconds();
-    raw.Insert();
+    second();
     const double t2 = CpuSeconds();
     pairs.service.push_back(t1 - t0);
     pairs.raw.push_back(t2 - t1);
   }
-  pairs.Report(state, "save_ms");
+  return pairs;
+}
+
+void BM_SaveAgainstRawInsert(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  ServiceSave save(lines);
+  RawInsert raw(lines);
+  InTurn(
+      state, [&] { save.Prepare(); },
+      [&] {
+        if (!save.Save()) state.SkipWithError("the invoice was not saved");
+      },
+      [&] { raw.Insert(); })
+      .Report(state, "save_ms");
 }
 
 // The 10,000-line save against the 1,000-line one, in turn.
@@ -336,34 +349,32 @@ void BM_SaveTenfoldAgainstOnefold(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   ServiceSave tenfold(lines * 10);
   ServiceSave onefold(lines);
-  Pairs pairs;
-  for (auto _ : state) {
-    tenfold.Prepare();
-    onefold.Prepare();
-    const double t0 = CpuSeconds();
-    if (!tenfold.Save()) state.SkipWithError("the long invoice was not saved");
-    const double t1 = CpuSeconds();
-    if (!onefold.Save()) state.SkipWithError("the invoice was not saved");
-    const double t2 = CpuSeconds();
-    pairs.service.push_back(t1 - t0);
-    pairs.raw.push_back(t2 - t1);
-  }
-  pairs.Report(state, "tenfold_ms", "onefold_ms");
+  InTurn(
+      state,
+      [&] {
+        tenfold.Prepare();
+        onefold.Prepare();
+      },
+      [&] {
+        if (!tenfold.Save()) state.SkipWithError("the long invoice was not saved");
+      },
+      [&] {
+        if (!onefold.Save()) state.SkipWithError("the invoice was not saved");
+      })
+      .Report(state, "tenfold_ms", "onefold_ms");
 }
 
 void BM_OpenAgainstRawSelect(benchmark::State& state) {
   StoredInvoice invoice(static_cast<int>(state.range(0)));
-  Pairs pairs;
-  for (auto _ : state) {
-    const double t0 = CpuSeconds();
-    if (!invoice.Open()) state.SkipWithError("the window did not show the invoice's lines");
-    const double t1 = CpuSeconds();
-    if (!invoice.SelectRaw()) state.SkipWithError("the raw select did not find the lines");
-    const double t2 = CpuSeconds();
-    pairs.service.push_back(t1 - t0);
-    pairs.raw.push_back(t2 - t1);
-  }
-  pairs.Report(state, "open_ms");
+  InTurn(
+      state, [] {},
+      [&] {
+        if (!invoice.Open()) state.SkipWithError("the window did not show the invoice's lines");
+      },
+      [&] {
+        if (!invoice.SelectRaw()) state.SkipWithError("the raw select did not find the lines");
+      })
+      .Report(state, "open_ms");
 }
 
 BENCHMARK(BM_SaveInvoice)->Arg(1000)->Arg(10000)->ArgName("lines")->Unit(benchmark::kMillisecond);

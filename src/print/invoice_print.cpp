@@ -3,17 +3,13 @@
 // field, the purchase side adds its expense column.
 #include "print/invoice_print.h"
 
-#include <algorithm>
-#include <map>
 #include <span>
 #include <utility>
 
 #include "platform/com_error.h"
-#include "print/amount_words.h"
 #include "print/print_format.h"
-#include "services/gl_view.h"
 #include "services/lgsar_bill.h"
-#include "services/lgsar_system.h"
+#include "support/product_places.h"
 
 namespace pelmora::print {
 
@@ -66,8 +62,6 @@ constexpr LineColumn kLines[] = {
     {"备注", "FExplanation", 9, Shown::kText, false},
 };
 
-constexpr int32_t kLocalCurrency = 1;
-
 bool Shows(const LineColumn& c, bool arp) { return !c.payable_only || !arp; }
 
 }  // namespace
@@ -103,15 +97,14 @@ PrintDocument InvoicePrintDocument(services::Services& services, const std::stri
   }
   const platform::Recordset& h = *head;
   const int32_t currency = IdOf(h, "FCurrencyID");
-  int32_t decimals = 2;
-  if (auto c = services.GlData().GetCurrency(currency)) decimals = c->ScaleX;
+  support::CurrencyBook currencies(services);
+  const int32_t decimals = CurrencyPlaces(currencies, currency);
 
   PrintDocument doc;
   doc.title = InvoiceTitle(arp, IdOf(h, "FType"));
   doc.file_kind = doc.title;
   doc.number = TextOf(h, "FNumber");
-  doc.company = services.Create<services::SystemProfile>(services::kSystemProfileClass)
-                    ->GetSysProfile(props, "Base", "CompanyName", "");
+  doc.company = CompanyName(services, props);
   for (const HeaderItem& item : kHeader) {
     const char* field = arp ? item.receivable_field : item.payable_field;
     std::string value;
@@ -139,33 +132,21 @@ PrintDocument InvoicePrintDocument(services::Services& services, const std::stri
     lines.columns.push_back(
         {c.caption, c.width, number ? Align::kRight : Align::kLeft, amount, decimals});
   }
-  auto stock = services.Create<services::StockInfo>(services::kStockInfoClass);
-  std::map<int32_t, std::pair<int32_t, int32_t>> product_decimals;
-  auto decimals_of = [&](int32_t product) {
-    auto found = product_decimals.find(product);
-    if (found != product_decimals.end()) return found->second;
-    std::pair<int32_t, int32_t> places{2, 2};
-    platform::RecordsetPtr detail = product > 0 ? stock->GetDetail(props, product) : nullptr;
-    if (detail && detail->RecordCount() > 0) {
-      detail->MoveFirst();
-      places = {IdOf(*detail, "FQtyDecimal"), IdOf(*detail, "FPriceDecimal")};
-    }
-    return product_decimals.emplace(product, places).first->second;
-  };
-  std::vector<platform::Currency> sums;
+  support::ProductPlacesCache products(
+      services.Create<services::StockInfo>(services::kStockInfoClass), props);
   platform::RecordsetPtr detail = info->GetDetail(props, arp, invoice_id, false);
   for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext()) {
     const platform::Recordset& l = *detail;
-    const auto [qty_places, price_places] = decimals_of(IdOf(l, "FProductID"));
+    const support::ProductPlaces places = products.Of(IdOf(l, "FProductID"));
     PrintRow row;
     for (const LineColumn& c : kLines) {
       if (!Shows(c, arp)) continue;
       switch (c.shown) {
         case Shown::kQuantity:
-          row.cells.push_back(NumberText(NumberOf(l, c.field), qty_places));
+          row.cells.push_back(NumberText(NumberOf(l, c.field), places.quantity));
           break;
         case Shown::kPrice:
-          row.cells.push_back(NumberText(NumberOf(l, c.field), price_places));
+          row.cells.push_back(NumberText(NumberOf(l, c.field), places.price));
           break;
         case Shown::kPercent:
           row.cells.push_back(NumberText(NumberOf(l, c.field) * 100, 2));
@@ -181,17 +162,9 @@ PrintDocument InvoicePrintDocument(services::Services& services, const std::stri
           break;
       }
     }
-    if (sums.empty()) sums.resize(row.carried.size());
-    for (size_t i = 0; i < sums.size(); ++i) sums[i] = sums[i] + row.carried[i];
     lines.rows.push_back(std::move(row));
   }
-  sums.resize(static_cast<size_t>(std::count_if(lines.columns.begin(), lines.columns.end(),
-                                                [](const PrintColumn& c) { return c.carried; })));
-  lines.totals.push_back("合计");
-  size_t carried = 0;
-  for (size_t i = 1; i < lines.columns.size(); ++i) {
-    lines.totals.push_back(lines.columns[i].carried ? AmountText(sums[carried++], decimals) : "");
-  }
+  lines.totals = TotalsRow(lines);
   doc.tables.push_back(std::move(lines));
 
   // The plan: when the invoice's amount falls due.
@@ -213,19 +186,10 @@ PrintDocument InvoicePrintDocument(services::Services& services, const std::stri
   if (!plan_table.rows.empty()) doc.tables.push_back(std::move(plan_table));
 
   // The total in words, always of the local amount.
-  const platform::Currency gross_for = MoneyOf(h, "FAmountIncludeTaxFor");
-  if (currency == kLocalCurrency) {
-    doc.summary.push_back({"价税合计(大写)", AmountInWords(gross_for)});
-  } else {
-    const platform::Currency gross = MoneyOf(h, "FAmountIncludeTax");
-    int32_t local_places = 2;
-    if (auto local = services.GlData().GetCurrency(kLocalCurrency)) local_places = local->ScaleX;
-    doc.summary.push_back({"本位币价税合计", AmountText(gross, local_places)});
-    doc.summary.push_back({"本位币价税合计(大写)", AmountInWords(gross)});
-  }
-  std::string checker = TextOf(h, "FCheckerName");
-  if (checker == "NONE") checker.clear();
-  doc.footer = {{"审核", checker}, {"制单", TextOf(h, "FPreparerName")}};
+  const bool local = currency == kLocalCurrency;
+  AddTotalInWords(doc, "价税合计", MoneyOf(h, local ? "FAmountIncludeTaxFor" : "FAmountIncludeTax"),
+                  local, CurrencyPlaces(currencies, kLocalCurrency));
+  doc.footer = CheckerAndPreparer(h);
   return doc;
 }
 

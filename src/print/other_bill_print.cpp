@@ -7,11 +7,8 @@
 
 #include "bills/other/arp_bill.h"
 #include "platform/com_error.h"
-#include "print/amount_words.h"
 #include "print/print_format.h"
-#include "services/gl_view.h"
 #include "services/lgsar_bill.h"
-#include "services/lgsar_system.h"
 
 namespace pelmora::print {
 
@@ -43,8 +40,6 @@ constexpr HeaderItem kHeader[] = {
     {"摘要", "摘要", "FExplanation", Shown::kText},
 };
 
-constexpr int32_t kLocalCurrency = 1;
-
 bool IsExchangeAdjustment(int32_t type) {
   return type == bills::kExchangeAdjustmentAr || type == bills::kExchangeAdjustmentAp;
 }
@@ -63,10 +58,9 @@ PrintDocument OtherBillPrintDocument(services::Services& services, const std::st
   head->MoveFirst();
   const platform::Recordset& h = *head;
   const int32_t currency = IdOf(h, "FCurrencyID");
-  int32_t decimals = 2;
-  if (auto c = services.GlData().GetCurrency(currency)) decimals = c->ScaleX;
-  int32_t local_places = 2;
-  if (auto local = services.GlData().GetCurrency(kLocalCurrency)) local_places = local->ScaleX;
+  support::CurrencyBook currencies(services);
+  const int32_t decimals = CurrencyPlaces(currencies, currency);
+  const int32_t local_places = CurrencyPlaces(currencies, kLocalCurrency);
   // An exchange adjustment keeps its local amount only: it is shown, as the window shows it.
   const bool adjustment = IsExchangeAdjustment(IdOf(h, "FBillType"));
   const bills::ARPBillTexts texts = bills::ARPBillTextsFor(arp);
@@ -75,8 +69,7 @@ PrintDocument OtherBillPrintDocument(services::Services& services, const std::st
   doc.title = texts.title;
   doc.file_kind = doc.title;
   doc.number = TextOf(h, "FNumber");
-  doc.company = services.Create<services::SystemProfile>(services::kSystemProfileClass)
-                    ->GetSysProfile(props, "Base", "CompanyName", "");
+  doc.company = CompanyName(services, props);
   for (const HeaderItem& item : kHeader) {
     std::string caption = arp ? item.receivable_caption : item.payable_caption;
     std::string value;
@@ -117,31 +110,21 @@ PrintDocument OtherBillPrintDocument(services::Services& services, const std::st
                         {texts.plan_amount, 12, Align::kRight, true, decimals}};
   platform::RecordsetPtr plan = bills_info->getrpdetail(props, services::kDetailOfOtherBill,
                                                         bill_id, std::nullopt, std::nullopt);
-  platform::Currency total;
   int32_t entry = 0;
   if (plan->RecordCount() > 0) {
     for (plan->MoveFirst(); !plan->Eof(); plan->MoveNext()) {
       const platform::Currency amount = MoneyOf(*plan, "FAmountFor");
-      total = total + amount;
       plan_table.rows.push_back(
           {{std::to_string(++entry), DateOf(*plan, "FDate"), AmountText(amount, decimals)},
            {amount}});
     }
   }
-  plan_table.totals = {"合计", "", AmountText(total, decimals)};
+  plan_table.totals = TotalsRow(plan_table);
   doc.tables.push_back(std::move(plan_table));
 
   // The amount in words, always of the local amount.
-  const platform::Currency local_amount = MoneyOf(h, "FAmount");
-  if (currency == kLocalCurrency) {
-    doc.summary.push_back({"金额(大写)", AmountInWords(local_amount)});
-  } else {
-    doc.summary.push_back({"本位币金额", AmountText(local_amount, local_places)});
-    doc.summary.push_back({"本位币金额(大写)", AmountInWords(local_amount)});
-  }
-  std::string checker = TextOf(h, "FCheckerName");
-  if (checker == "NONE") checker.clear();
-  doc.footer = {{"审核", checker}, {"制单", TextOf(h, "FPreparerName")}};
+  AddTotalInWords(doc, "金额", MoneyOf(h, "FAmount"), currency == kLocalCurrency, local_places);
+  doc.footer = CheckerAndPreparer(h);
   return doc;
 }
 

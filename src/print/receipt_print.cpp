@@ -11,9 +11,7 @@
 #include "bills/receipt/receive_kind.h"
 #include "bills/receipt/receive_lines.h"
 #include "platform/com_error.h"
-#include "print/amount_words.h"
 #include "print/print_format.h"
-#include "services/gl_view.h"
 #include "services/ledger_public.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
@@ -73,8 +71,6 @@ constexpr HeaderItem kHeader[] = {
     {"摘要", "摘要", "FExplanation", Shown::kText, kEvery, false},
 };
 
-constexpr int32_t kLocalCurrency = 1;
-
 uint8_t KindBit(ReceiveKind kind) {
   switch (kind) {
     case ReceiveKind::kReceipt:
@@ -107,22 +103,6 @@ std::string AmountCaption(ReceiveKind kind, bool arp) {
   }
   return "金额";
 }
-
-class Currencies {
- public:
-  explicit Currencies(services::Services& services) : services_(services) {}
-  std::string Name(int32_t id) {
-    auto c = id > 0 ? services_.GlData().GetCurrency(id) : nullptr;
-    return c ? c->Name : "";
-  }
-  int32_t Places(int32_t id) {
-    auto c = id > 0 ? services_.GlData().GetCurrency(id) : nullptr;
-    return c ? c->ScaleX : 2;
-  }
-
- private:
-  services::Services& services_;
-};
 
 // The stored bill and its sub-kind: the services answer a receipt bill of one sub-kind at a
 // time, so each is asked in turn.
@@ -186,7 +166,8 @@ std::vector<ExchangeStep> ReadExchange(services::NewBillInfo& info, const std::s
   return steps;
 }
 
-PrintTable ExchangeTable(const std::vector<ExchangeStep>& steps, Currencies& currencies) {
+PrintTable ExchangeTable(const std::vector<ExchangeStep>& steps,
+                         support::CurrencyBook& currencies) {
   // Each row is in currencies of its own: its amounts are neither carried nor totalled.
   PrintTable table;
   table.title = "汇兑";
@@ -197,13 +178,14 @@ PrintTable ExchangeTable(const std::vector<ExchangeStep>& steps, Currencies& cur
       {"兑换费用", 10, Align::kRight, false, 2}};
   int32_t order = 0;
   for (const ExchangeStep& s : steps) {
-    const int32_t settle_places = currencies.Places(s.settle_cy);
-    const int32_t exchange_places = currencies.Places(s.exchange_cy);
-    table.rows.push_back({{std::to_string(++order), currencies.Name(s.settle_cy),
-                           AmountText(s.settle_for, settle_places), currencies.Name(s.exchange_cy),
-                           NumberText(s.rate, 6), AmountText(s.exchange_for, exchange_places),
-                           AmountText(s.expense_for, exchange_places)},
-                          {}});
+    const int32_t settle_places = CurrencyPlaces(currencies, s.settle_cy);
+    const int32_t exchange_places = CurrencyPlaces(currencies, s.exchange_cy);
+    table.rows.push_back(
+        {{std::to_string(++order), CurrencyName(currencies, s.settle_cy),
+          AmountText(s.settle_for, settle_places), CurrencyName(currencies, s.exchange_cy),
+          NumberText(s.rate, 6), AmountText(s.exchange_for, exchange_places),
+          AmountText(s.expense_for, exchange_places)},
+         {}});
   }
   return table;
 }
@@ -224,9 +206,6 @@ PrintTable SettlementTable(services::NewBillInfo& info, const std::string& props
   table.columns.push_back({"结算金额", 11, Align::kRight, true, settle_places});
   table.columns.push_back({"折扣金额", 10, Align::kRight, true, settle_places});
 
-  platform::Currency received;
-  platform::Currency settled;
-  platform::Currency discount;
   platform::RecordsetPtr rows = info.GetARBillOfSH(props, bill_id);
   if (rows->RecordCount() > 0) {
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -236,29 +215,20 @@ PrintTable SettlementTable(services::NewBillInfo& info, const std::string& props
                    TextOf(l, "FNumber"), DateOf(l, "FDate")};
       if (multi_currency) {
         const platform::Currency amount = MoneyOf(l, "FReceiveAmountFor");
-        received = received + amount;
         row.cells.push_back(TextOf(l, "FReceiveCyName"));
         row.cells.push_back(AmountText(amount, receive_places));
         row.cells.push_back(TextOf(l, "FSettleCyName"));
         row.carried.push_back(amount);
       }
-      for (const auto& [field, sum] :
-           {std::pair<const char*, platform::Currency*>{"FSettleAmountFor", &settled},
-            {"FDiscountFor", &discount}}) {
+      for (const char* field : {"FSettleAmountFor", "FDiscountFor"}) {
         const platform::Currency amount = MoneyOf(l, field);
-        *sum = *sum + amount;
         row.cells.push_back(AmountText(amount, settle_places));
         row.carried.push_back(amount);
       }
       table.rows.push_back(std::move(row));
     }
   }
-  table.totals = {"合计", "", ""};
-  if (multi_currency) {
-    table.totals.insert(table.totals.end(), {"", AmountText(received, receive_places), ""});
-  }
-  table.totals.push_back(AmountText(settled, settle_places));
-  table.totals.push_back(AmountText(discount, settle_places));
+  table.totals = TotalsRow(table);
   return table;
 }
 
@@ -269,10 +239,10 @@ PrintDocument ReceiptPrintDocument(services::Services& services, const std::stri
   auto info = services.Create<services::NewBillInfo>(services::kNewBillInfoClass);
   const auto [head, kind] = ReadBill(*info, props, arp, bill_id);
   const platform::Recordset& h = *head;
-  Currencies currencies(services);
+  support::CurrencyBook currencies(services);
   const int32_t currency = IdOf(h, "FCurrencyID");
-  const int32_t decimals = currencies.Places(currency);
-  const int32_t local_places = currencies.Places(kLocalCurrency);
+  const int32_t decimals = CurrencyPlaces(currencies, currency);
+  const int32_t local_places = CurrencyPlaces(currencies, kLocalCurrency);
   const bool adjustment = bills::IsAdjustmentType(IdOf(h, "FBillType"));
   const bool multi_currency = IdOf(h, "FMulCy") != 0 && !adjustment;
 
@@ -280,8 +250,7 @@ PrintDocument ReceiptPrintDocument(services::Services& services, const std::stri
   doc.title = bills::ReceiveTitle(kind, arp);
   doc.file_kind = doc.title;
   doc.number = TextOf(h, "FNumber");
-  doc.company = services.Create<services::SystemProfile>(services::kSystemProfileClass)
-                    ->GetSysProfile(props, "Base", "CompanyName", "");
+  doc.company = CompanyName(services, props);
   for (const HeaderItem& item : kHeader) {
     if ((item.kinds & KindBit(kind)) == 0) continue;
     if (item.single_currency_only && multi_currency) continue;
@@ -305,7 +274,7 @@ PrintDocument ReceiptPrintDocument(services::Services& services, const std::stri
         value = NumberText(NumberOf(h, item.field), 4);
         break;
       case Shown::kCurrency:
-        value = currencies.Name(IdOf(h, item.field));
+        value = CurrencyName(currencies, IdOf(h, item.field));
         break;
       case Shown::kSettle:
         value = SettleName(*info, props, IdOf(h, item.field));
@@ -351,8 +320,8 @@ PrintDocument ReceiptPrintDocument(services::Services& services, const std::stri
   int32_t settle_places = decimals;
   int32_t receive_places = decimals;
   if (!steps.empty()) {
-    settle_places = currencies.Places(steps.front().settle_cy);
-    receive_places = currencies.Places(steps.back().exchange_cy);
+    settle_places = CurrencyPlaces(currencies, steps.front().settle_cy);
+    receive_places = CurrencyPlaces(currencies, steps.back().exchange_cy);
   }
   if (bills::RowOf(kind).has_settlement) {
     doc.tables.push_back(
@@ -363,16 +332,9 @@ PrintDocument ReceiptPrintDocument(services::Services& services, const std::stri
   // The amount received in words, always of the local amount.
   const std::string received_caption =
       kind == ReceiveKind::kRefund ? "退款金额" : bills::ReceiveTextsFor(arp).receive_amount_header;
-  const platform::Currency received = MoneyOf(h, "FReceiveAmount");
-  if (currency == kLocalCurrency && !multi_currency) {
-    doc.summary.push_back({received_caption + "(大写)", AmountInWords(received)});
-  } else {
-    doc.summary.push_back({"本位币" + received_caption, AmountText(received, local_places)});
-    doc.summary.push_back({"本位币" + received_caption + "(大写)", AmountInWords(received)});
-  }
-  std::string checker = TextOf(h, "FCheckerName");
-  if (checker == "NONE") checker.clear();
-  doc.footer = {{"审核", checker}, {"制单", TextOf(h, "FPreparerName")}};
+  AddTotalInWords(doc, received_caption, MoneyOf(h, "FReceiveAmount"),
+                  currency == kLocalCurrency && !multi_currency, local_places);
+  doc.footer = CheckerAndPreparer(h);
   return doc;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print/bill_printer.h"
+#include "testing/recording_printer.h"
 #include "tests/bills/arp_bill_world.h"
 #include "tests/bills/receive_bill_world.h"
 
@@ -16,15 +17,7 @@ namespace {
 using platform::MsgAnswer;
 using testing::Robot;
 
-class RecordingPrinter : public print::BillPrinter {
- public:
-  void Print(const print::PrintDocument& doc, bool preview) override {
-    docs.push_back(doc);
-    previews.push_back(preview);
-  }
-  std::vector<print::PrintDocument> docs;
-  std::vector<bool> previews;
-};
+using testing::RecordingPrinter;
 
 std::string PrintTools(windows::FamilyWindow& win) {
   return std::string(win.ToolEnabled("Print") ? "1" : "0") +

@@ -8,6 +8,7 @@
 
 #include "component/bill.h"
 #include "print/bill_printer.h"
+#include "testing/recording_printer.h"
 #include "tests/bills/invoice_world.h"
 
 namespace pelmora::bills {
@@ -18,19 +19,14 @@ using testing::FixtureLedger;
 using testing::InvoiceWorld;
 using testing::Robot;
 
-struct Printed {
-  std::string number;
-  size_t lines;
-  bool preview;
-};
+using testing::RecordingPrinter;
 
-class RecordingPrinter : public print::BillPrinter {
- public:
-  void Print(const print::PrintDocument& doc, bool preview) override {
-    printed.push_back({doc.number, doc.tables.at(0).rows.size(), preview});
-  }
-  std::vector<Printed> printed;
-};
+// The desktop's printer, recording, in the world's registry.
+std::shared_ptr<RecordingPrinter> WithPrinter(InvoiceWorld& w) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  w.fx.registry.RegisterInstance(print::kBillPrinterClass, printer);
+  return printer;
+}
 
 void ShowStored(InvoiceWorld& w, int32_t id) {
   component::ShowOptions options;
@@ -56,28 +52,27 @@ TEST(InvoicePrintTool, OffForANewInvoice) {
 
 TEST(InvoicePrintTool, PrintsTheStoredInvoiceAskingAboutAChangeFirst) {
   InvoiceWorld w;
-  auto printer = std::make_shared<RecordingPrinter>();
-  w.fx.registry.RegisterInstance(print::kBillPrinterClass, printer);
+  auto printer = WithPrinter(w);
   bool ran = false;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     ran = true;
     EXPECT_EQ(PrintTools(win), "11");
     robot.ClickTool("PrintPreview");
     robot.ClickTool("Print");
-    ASSERT_EQ(printer->printed.size(), 2u);
-    EXPECT_EQ(printer->printed[0].number, "XSFP000001");
-    EXPECT_EQ(printer->printed[0].lines, 1u);
-    EXPECT_TRUE(printer->printed[0].preview);
-    EXPECT_FALSE(printer->printed[1].preview);
+    ASSERT_EQ(printer->docs.size(), 2u);
+    EXPECT_EQ(printer->docs[0].number, "XSFP000001");
+    EXPECT_EQ(printer->docs[0].tables.at(0).rows.size(), 1u);
+    EXPECT_TRUE(printer->previews[0]);
+    EXPECT_FALSE(printer->previews[1]);
 
     robot.Type("txtExp", "改过");
     w.ui.Answer(MsgAnswer::kCancel);
     robot.ClickTool("Print");
-    EXPECT_EQ(printer->printed.size(), 2u) << "Cancel prints nothing";
+    EXPECT_EQ(printer->docs.size(), 2u) << "Cancel prints nothing";
     EXPECT_EQ(w.ui.boxes().back().text, "数据已经更改,是否保存?");
     w.ui.Answer(MsgAnswer::kNo);
     robot.ClickTool("Print");
-    EXPECT_EQ(printer->printed.size(), 3u) << "No prints the invoice as stored";
+    EXPECT_EQ(printer->docs.size(), 3u) << "No prints the invoice as stored";
     EXPECT_TRUE(win.changed()) << "and keeps the change on the screen";
   });
   ShowStored(w, FixtureLedger::kOpenInvoice);
@@ -86,16 +81,15 @@ TEST(InvoicePrintTool, PrintsTheStoredInvoiceAskingAboutAChangeFirst) {
 
 TEST(InvoicePrintTool, ACheckedInvoiceShownReadOnlyPrintsToo) {
   InvoiceWorld w;
-  auto printer = std::make_shared<RecordingPrinter>();
-  w.fx.registry.RegisterInstance(print::kBillPrinterClass, printer);
+  auto printer = WithPrinter(w);
   bool ran = false;
   w.OnInvoice([&](InvoiceWindow& win, Robot& robot) {
     ran = true;
     EXPECT_EQ(win.EditMode, 2);
     EXPECT_EQ(PrintTools(win), "11");
     robot.ClickTool("Print");
-    ASSERT_EQ(printer->printed.size(), 1u);
-    EXPECT_EQ(printer->printed[0].number, "XSFP000002");
+    ASSERT_EQ(printer->docs.size(), 1u);
+    EXPECT_EQ(printer->docs[0].number, "XSFP000002");
   });
   ShowStored(w, FixtureLedger::kVoucherInvoice);
   EXPECT_TRUE(ran);

@@ -5,31 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/com_error.h"
-#include "platform/settings.h"
-#include "testing/fixture_ledger.h"
-#include "testing/scripted_ui.h"
+#include "tests/print/print_fixture.h"
 
 namespace pelmora::print {
 namespace {
 
-class InvoicePrintTest : public ::testing::Test {
- protected:
-  std::string Header(const PrintDocument& doc, const std::string& caption) {
-    for (const PrintField& f : doc.header) {
-      if (f.caption == caption) return f.value;
-    }
-    ADD_FAILURE() << "no header item " << caption;
-    return "";
-  }
-
-  testing::ScriptedUi ui;
-  testing::FixtureLedger fx;
-  platform::MemorySettingsStore settings;
-  platform::FixedClock clock{platform::Date::FromYmd(2024, 3, 15)};
-  services::Services services{{fx.registry, ui, settings, clock}};
-};
+class InvoicePrintTest : public PrintFixture {};
 
 TEST_F(InvoicePrintTest, SalesInvoiceInLocalCurrency) {
   const PrintDocument doc = InvoicePrintDocument(services, fx.props, true, 1);

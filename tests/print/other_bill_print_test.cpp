@@ -5,34 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/com_error.h"
-#include "platform/settings.h"
 #include "services/lgsar_bill.h"
-#include "testing/fixture_ledger.h"
-#include "testing/scripted_ui.h"
+#include "tests/print/print_fixture.h"
 
 namespace pelmora::print {
 namespace {
 
 using platform::Currency;
 
-class OtherBillPrintTest : public ::testing::Test {
- protected:
-  std::string Header(const PrintDocument& doc, const std::string& caption) {
-    for (const PrintField& f : doc.header) {
-      if (f.caption == caption) return f.value;
-    }
-    ADD_FAILURE() << "no header item " << caption;
-    return "";
-  }
-
-  testing::ScriptedUi ui;
-  testing::FixtureLedger fx;
-  platform::MemorySettingsStore settings;
-  platform::FixedClock clock{platform::Date::FromYmd(2024, 3, 15)};
-  services::Services services{{fx.registry, ui, settings, clock}};
-};
+class OtherBillPrintTest : public PrintFixture {};
 
 TEST_F(OtherBillPrintTest, ReceivableBillWithItsPlan) {
   const PrintDocument doc = OtherBillPrintDocument(services, fx.props, true, 1);

@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/com_error.h"
-#include "platform/settings.h"
-#include "testing/fixture_ledger.h"
-#include "testing/scripted_ui.h"
+#include "tests/print/print_fixture.h"
 
 namespace pelmora::print {
 namespace {
@@ -18,28 +15,7 @@ namespace {
 using platform::Currency;
 using Cells = std::vector<std::string>;
 
-class ReceiptPrintTest : public ::testing::Test {
- protected:
-  std::string Header(const PrintDocument& doc, const std::string& caption) {
-    for (const PrintField& f : doc.header) {
-      if (f.caption == caption) return f.value;
-    }
-    ADD_FAILURE() << "no header item " << caption;
-    return "";
-  }
-  bool HasHeader(const PrintDocument& doc, const std::string& caption) {
-    for (const PrintField& f : doc.header) {
-      if (f.caption == caption) return true;
-    }
-    return false;
-  }
-
-  testing::ScriptedUi ui;
-  testing::FixtureLedger fx;
-  platform::MemorySettingsStore settings;
-  platform::FixedClock clock{platform::Date::FromYmd(2024, 3, 15)};
-  services::Services services{{fx.registry, ui, settings, clock}};
-};
+class ReceiptPrintTest : public PrintFixture {};
 
 TEST_F(ReceiptPrintTest, ReceiptWithItsSettlementLines) {
   // The fixture keeps no settlement methods; a ledger is set up with its list.

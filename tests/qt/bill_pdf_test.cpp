@@ -29,6 +29,7 @@
 #include "print/print_format.h"
 #include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
+#include "testing/recording_printer.h"
 #include "testing/scripted_ui.h"
 #include "tests/qt/ledger_app_fixture.h"
 
@@ -289,15 +290,7 @@ TEST(BillPdfTest, ALongInvoiceRunsOverPagesWithItsAmountsCarried) {
 namespace pelmora::app {
 namespace {
 
-class RecordingPrinter : public print::BillPrinter {
- public:
-  void Print(const print::PrintDocument& doc, bool preview) override {
-    docs.push_back(doc);
-    previews.push_back(preview);
-  }
-  std::vector<print::PrintDocument> docs;
-  std::vector<bool> previews;
-};
+using testing::RecordingPrinter;
 
 class ListPrintTest : public LedgerAppFixture {};
 

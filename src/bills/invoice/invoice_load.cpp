@@ -5,7 +5,6 @@
 // plan from the bill reading service. The window fills itself under the loading guard, so
 // that nothing it writes counts as an edit; the totals row is worked out once at the end.
 // Money is read as Currency and written with its sign (red under NegativeRed).
-#include <map>
 #include <string>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "services/project.h"
 #include "session/session_context.h"
 #include "support/busy.h"
+#include "support/product_places.h"
 
 namespace pelmora::bills {
 
@@ -242,20 +242,7 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
   const size_t count = rs.StoredRowCount();
   if (count == 0) warnings += kLinesLost;
   // The quantity and price decimals of each product, read once per load.
-  std::map<int32_t, std::pair<int32_t, int32_t>> product_decimals;
-  const std::string props = Props();
-  auto decimals_of = [&](int32_t product) {
-    auto found = product_decimals.find(product);
-    if (found != product_decimals.end()) return found->second;
-    std::pair<int32_t, int32_t> decimals{2, 2};
-    platform::RecordsetPtr detail = product > 0 ? stock_->GetDetail(props, product) : nullptr;
-    if (detail && detail->RecordCount() > 0) {
-      detail->MoveFirst();
-      decimals = {IdOf(*detail, "FQtyDecimal"), IdOf(*detail, "FPriceDecimal")};
-    }
-    product_decimals.emplace(product, decimals);
-    return decimals;
-  };
+  support::ProductPlacesCache products(stock_, Props());
   LineReader line(rs);
   const int product_number = line.Column("FProductNumber");
   const int product_name = line.Column("FProductName");
@@ -290,8 +277,8 @@ void InvoiceWindow::FillLines(Recordset& rs, std::string& warnings) {
     detail_->SetText(c.item_name, row, name);
     const int32_t product = line.Id(product_id);
     detail_->SetText(c.item_id, row, std::to_string(product));
-    const auto [qty_decimals, price_decimals] = decimals_of(product);
-    SetLineDecimals(row, qty_decimals, price_decimals);
+    const support::ProductPlaces places = products.Of(product);
+    SetLineDecimals(row, places.quantity, places.price);
     detail_->SetText(c.model, row, line.Text(model));
     const std::string unit = line.Text(unit_name);
     detail_->SetText(c.unit, row, unit);

@@ -223,7 +223,8 @@ void FixtureLedger::Seed(store::Ledger& ledger) {
   unit.Commit();
 }
 
-FixtureLedger::FixtureLedger(const std::string& path) : ledger(store::Ledger::Open(path)) {
+FixtureLedger::FixtureLedger(const std::string& path)
+    : ledger(store::Ledger::Open(path == ":memory:" ? place.location() : path)) {
   Seed(*ledger);
   store::RegisterLedgerServices(registry, ledger, board, nullptr);
   props = store::Login(ledger, *board, {.user = "manager"});

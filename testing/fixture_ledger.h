@@ -65,6 +65,7 @@
 #include "platform/dictionary.h"
 #include "platform/vector.h"
 #include "store/sqlite/ledger.h"
+#include "testing/test_ledger.h"
 #include "store/sqlite/ledger_services.h"
 
 namespace pelmora::testing {
@@ -124,7 +125,8 @@ class FixtureLedger {
   static constexpr int32_t kCustomer2Bill = 4;
   static constexpr int32_t kUsdPayableInvoice = 31;
 
-  // `path` ":memory:" (the default) or a file (tests that need two processes).
+  // `path` ":memory:" (the default: the test's own ledger, in memory or on the test server,
+  // see testing/test_ledger.h) or a file (tests that need two processes).
   explicit FixtureLedger(const std::string& path = ":memory:");
 
   // Seeds the known data into an open, migrated ledger.
@@ -143,6 +145,7 @@ class FixtureLedger {
   platform::DictionaryPtr NewOtherBill(const std::string& number);
   platform::VectorPtr PlanOf(std::initializer_list<std::pair<const char*, int>> rows);
 
+  TestLedger place;  // before the ledger: its database outlives the ledger's connection
   store::LedgerPtr ledger;
   std::shared_ptr<store::PropertyBoard> board = std::make_shared<store::PropertyBoard>();
   platform::ClassRegistry registry;

@@ -82,7 +82,7 @@ BillListQuery BuildBillListQuery(const BillListRequest& request) {
     q.params.emplace_back(static_cast<int32_t>(request.receipt_kind));
   }
   if (!request.number_contains.empty()) {
-    own += " AND instr(r.FNumber, ?) > 0";
+    own += " AND strpos(r.FNumber, ?) > 0";
     q.params.emplace_back(request.number_contains);
   }
   q.sql += "WHERE ((" + own + ")";

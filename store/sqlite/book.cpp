@@ -265,12 +265,15 @@ int32_t VoucherBook::Make(bool arp, int16_t source_kind, int32_t bill_id, int32_
                                "? AND FPeriod = ?",
                                {proposal.year, proposal.period}, 1)
                            .ToInt32();
-    ledger_->Run(
-        "INSERT INTO t_voucher (FYear, FPeriod, FNumber, FDate, FRP, FSourceKind, FSourceID, "
-        "FExplanation, FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {proposal.year, proposal.period, number, proposal.day.ToIso(), arp ? 1 : 0, source_kind,
-         bill_id, proposal.explanation, user_id});
-    const int32_t voucher_id = static_cast<int32_t>(ledger_->db().LastInsertId());
+    const int32_t voucher_id =
+        ledger_
+            ->Scalar(
+                "INSERT INTO t_voucher (FYear, FPeriod, FNumber, FDate, FRP, FSourceKind, "
+                "FSourceID, FExplanation, FPreparer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "RETURNING FVoucherID",
+                {proposal.year, proposal.period, number, proposal.day.ToIso(), arp ? 1 : 0,
+                 source_kind, bill_id, proposal.explanation, user_id})
+            .ToInt32();
     int32_t entry = 0;
     for (const Line& line : proposal.lines) {
       ledger_->Run(
@@ -326,11 +329,14 @@ int32_t AttachmentStore::Add(int32_t screen_id, int32_t bill_id, const std::stri
   return WithSource(kAttachSource, [&] {
     Statement insert(ledger_->db(),
                      "INSERT INTO t_attachment (FScreenID, FBillID, FFileName, FSize, FData, "
-                     "FAddedBy, FAddedOn) VALUES (?, ?, ?, ?, ?, ?, ?)");
+                     "FAddedBy, FAddedOn) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING FAttachID");
     insert.Bind(1, screen_id).Bind(2, bill_id).BindText(3, file_name);
     insert.BindInt64(4, static_cast<int64_t>(bytes.size())).BindBlob(5, bytes);
-    insert.Bind(6, user_id).BindText(7, platform::SystemClock().Today().ToIso()).Run();
-    return static_cast<int32_t>(ledger_->db().LastInsertId());
+    insert.Bind(6, user_id).BindText(7, platform::SystemClock().Today().ToIso());
+    insert.Step();
+    const int32_t id = insert.Int32(0);
+    insert.Run();
+    return id;
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "store/postgres/pg_connection.h"
 
 namespace pelmora::store {
 
@@ -32,6 +33,10 @@ bool IsUniqueFailure(int extended) {
 // Database
 
 Database::Database(const std::string& path, bool create) : path_(path) {
+  if (pg::IsLocation(path)) {
+    pg_ = std::make_unique<pg::Connection>(path, create);
+    return;
+  }
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
@@ -58,6 +63,8 @@ Database::~Database() {
   if (db_) sqlite3_close_v2(db_);
 }
 
+std::string Database::ShownPath() const { return pg::ShownLocation(path_); }
+
 CachedStatement Database::Cached(std::string_view sql) {
   std::string key(sql);
   auto found = cache_.find(key);
@@ -70,7 +77,8 @@ CachedStatement Database::Cached(std::string_view sql) {
     found->second.on_loan = true;
     return CachedStatement(found->second.statement.get(), &found->second.on_loan, nullptr);
   }
-  auto statement = std::make_unique<Statement>(*this, sql);
+  auto statement =
+      std::unique_ptr<Statement>(new Statement(*this, sql, /*keep=*/cache_.size() < kMaxCached));
   if (cache_.size() >= kMaxCached) {
     Statement* raw = statement.get();
     return CachedStatement(raw, nullptr, std::move(statement));
@@ -93,6 +101,10 @@ CachedStatement::~CachedStatement() {
 }
 
 void Database::Exec(std::string_view sql) {
+  if (pg_) {
+    pg_->Exec(sql);
+    return;
+  }
   std::string text(sql);
   char* message = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
@@ -103,9 +115,17 @@ void Database::Exec(std::string_view sql) {
   }
 }
 
-int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-int Database::Changes() const { return sqlite3_changes(db_); }
-bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+int64_t Database::LastInsertId() const {
+  if (pg_) {
+    throw platform::ComError(kErrDatabase, kStoreSource,
+                             "A server ledger answers new row ids through RETURNING");
+  }
+  return sqlite3_last_insert_rowid(db_);
+}
+int Database::Changes() const { return pg_ ? pg_->changes() : sqlite3_changes(db_); }
+bool Database::InTransaction() const {
+  return pg_ ? pg_->InTransaction() : sqlite3_get_autocommit(db_) == 0;
+}
 
 void Database::CountWrite() {
   ++writes_seen_;
@@ -133,8 +153,14 @@ void Database::RaiseLastError(int code, std::string_view what) const {
 // ---------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
+Statement::Statement(Database& db, std::string_view sql) : Statement(db, sql, false) {}
+
+Statement::Statement(Database& db, std::string_view sql, bool keep) : db_(&db) {
   ++db.prepared_;
+  if (db.pg_) {
+    pg_ = std::make_unique<pg::Query>(*db.pg_, sql, keep);
+    return;
+  }
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
   if (rc != SQLITE_OK) db.RaiseLastError(rc, "A ledger query could not be prepared");
@@ -159,9 +185,14 @@ Statement::~Statement() {
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       stmt_(std::exchange(other.stmt_, nullptr)),
+      pg_(std::move(other.pg_)),
       money_or_date_(std::move(other.money_or_date_)) {}
 
 Statement& Statement::Bind(int index, const platform::Variant& value) {
+  if (pg_) {
+    pg_->Bind(index, value);
+    return *this;
+  }
   using platform::VarType;
   int rc = SQLITE_OK;
   switch (value.type()) {
@@ -202,12 +233,20 @@ Statement& Statement::Bind(int index, const platform::Variant& value) {
 }
 
 Statement& Statement::BindInt64(int index, int64_t value) {
+  if (pg_) {
+    pg_->BindText(index, std::to_string(value), 20);
+    return *this;
+  }
   int rc = sqlite3_bind_int64(stmt_, index, value);
   if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
   return *this;
 }
 
 Statement& Statement::BindText(int index, std::string_view value) {
+  if (pg_) {
+    pg_->BindText(index, value, 0);
+    return *this;
+  }
   int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
                              SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
@@ -215,6 +254,17 @@ Statement& Statement::BindText(int index, std::string_view value) {
 }
 
 Statement& Statement::BindBlob(int index, const std::vector<uint8_t>& value) {
+  if (pg_) {
+    // bytea in its hex text form.
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text = "\\x";
+    for (uint8_t byte : value) {
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    }
+    pg_->BindText(index, text, 17);
+    return *this;
+  }
   int rc = sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
                              SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
@@ -222,6 +272,10 @@ Statement& Statement::BindBlob(int index, const std::vector<uint8_t>& value) {
 }
 
 Statement& Statement::BindNull(int index) {
+  if (pg_) {
+    pg_->BindNull(index);
+    return *this;
+  }
   int rc = sqlite3_bind_null(stmt_, index);
   if (rc != SQLITE_OK) db_->RaiseLastError(rc, "A value could not be bound");
   return *this;
@@ -237,12 +291,17 @@ Statement& Statement::BindAll(const std::vector<platform::Variant>& values) {
   return *this;
 }
 
-int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int Statement::ParameterCount() const {
+  return pg_ ? pg_->ParameterCount() : sqlite3_bind_parameter_count(stmt_);
+}
 
-bool Statement::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+bool Statement::ReadOnly() const {
+  return pg_ ? pg_->ReadOnly() : sqlite3_stmt_readonly(stmt_) != 0;
+}
 
 bool Statement::Step() {
   if (!ReadOnly()) db_->CountWrite();
+  if (pg_) return pg_->Step();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -256,36 +315,48 @@ void Statement::Run() {
 }
 
 void Statement::Reset() {
+  if (pg_) {
+    pg_->Reset();
+    return;
+  }
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::ColumnCount() const {
+  return pg_ ? pg_->ColumnCount() : sqlite3_column_count(stmt_);
+}
 
 std::string Statement::ColumnName(int column) const {
+  if (pg_) return pg_->ColumnName(column);
   const char* name = sqlite3_column_name(stmt_, column);
   return name ? name : "";
 }
 
 bool Statement::IsNull(int column) const {
+  if (pg_) return pg_->IsNull(column);
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-int64_t Statement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-int32_t Statement::Int32(int column) const {
-  return static_cast<int32_t>(sqlite3_column_int64(stmt_, column));
+int64_t Statement::Int64(int column) const {
+  return pg_ ? pg_->Int64(column) : sqlite3_column_int64(stmt_, column);
 }
 
-double Statement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+int32_t Statement::Int32(int column) const { return static_cast<int32_t>(Int64(column)); }
+
+double Statement::Double(int column) const {
+  return pg_ ? pg_->Double(column) : sqlite3_column_double(stmt_, column);
+}
 
 std::string Statement::Text(int column) const {
+  if (pg_) return pg_->Text(column);
   const unsigned char* text = sqlite3_column_text(stmt_, column);
   int size = sqlite3_column_bytes(stmt_, column);
   return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
 }
 
 std::vector<uint8_t> Statement::Blob(int column) const {
+  if (pg_) return pg_->Blob(column);
   const void* data = sqlite3_column_blob(stmt_, column);
   int size = sqlite3_column_bytes(stmt_, column);
   if (!data || size <= 0) return {};
@@ -294,6 +365,7 @@ std::vector<uint8_t> Statement::Blob(int column) const {
 }
 
 void Statement::ResolveKinds() {
+  if (pg_) return;
   if (!money_or_date_.empty() || ColumnCount() == 0) return;
   money_or_date_.resize(ColumnCount(), kPlain);
   for (int i = 0; i < ColumnCount(); ++i) {
@@ -316,6 +388,7 @@ std::string ValueText(sqlite3_value* value) {
 }  // namespace
 
 platform::Variant Statement::Value(int column) const {
+  if (pg_) return pg_->Value(column);
   const_cast<Statement*>(this)->ResolveKinds();
   // The column's value looked up once and read from there: a long bill reads tens of
   // thousands of them. The connection is opened without its mutex and used by one thread, so
@@ -342,7 +415,16 @@ platform::Variant Statement::Value(int column) const {
   }
 }
 
+bool Statement::Computed(int column) const {
+  if (pg_) return pg_->Computed(column);
+  return sqlite3_column_decltype(stmt_, column) == nullptr;
+}
+
 void Statement::TreatAsMoney(int column) {
+  if (pg_) {
+    pg_->TreatAsMoney(column);
+    return;
+  }
   ResolveKinds();
   if (column >= 0 && column < static_cast<int>(money_or_date_.size())) {
     money_or_date_[column] = kMoney;
@@ -371,6 +453,14 @@ platform::RecordsetPtr Statement::ToRecordset() {
 Transaction::Transaction(Database& db, Durability durability)
     : db_(db), relaxed_(durability == Durability::kRelaxed && db.wal()) {
   assert(!db.InTransaction() && "units of work do not nest");
+  if (db.server()) {
+    // On a server every workstation writes at once; rows are locked as they are written,
+    // and a relaxed unit does not wait for the server's disk.
+    relaxed_ = false;
+    db_.Cached("BEGIN")->Run();
+    if (durability == Durability::kRelaxed) db_.Cached("SET LOCAL synchronous_commit = off")->Run();
+    return;
+  }
   // The level can only change outside a transaction; it holds for this connection until the
   // destructor sets it back.
   if (relaxed_) db_.Exec("PRAGMA synchronous = NORMAL");
@@ -385,6 +475,16 @@ Transaction::Transaction(Database& db, Durability durability)
 }
 
 Transaction::~Transaction() {
+  if (db_.server()) {
+    if (!done_ && db_.InTransaction()) {
+      try {
+        db_.Exec("ROLLBACK");
+      } catch (const platform::ComError&) {
+        // A lost connection has rolled the unit back on the server already.
+      }
+    }
+    return;
+  }
   if (!done_ && db_.InTransaction()) {
     sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   }

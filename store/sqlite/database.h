@@ -1,7 +1,10 @@
-// A thin RAII layer over the SQLite C API, the only place of the product that includes
-// sqlite3.h. Database owns one connection; Statement owns one prepared statement and takes
-// values only as bound parameters (no text is ever pasted into SQL); Transaction is a unit of
-// work that rolls back unless committed. None of them is copyable.
+// A thin RAII layer over the ledger's database, the only door of the product to it. A ledger
+// location that is a file path (or ":memory:") opens an embedded SQLite ledger; a
+// "postgresql://…" location opens a ledger on a PostgreSQL server (store/postgres). The rest
+// of the store writes one SQL for both and never asks which one it talks to, except through
+// the few dialect questions below. Database owns one connection; Statement owns one prepared
+// statement and takes values only as bound parameters (no text is ever pasted into SQL);
+// Transaction is a unit of work that rolls back unless committed. None of them is copyable.
 //
 // Only this layer, the ledger's SQL functions and the direct-query guard include sqlite3.h.
 //
@@ -40,6 +43,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pelmora::store {
+
+namespace pg {
+class Connection;
+class Query;
+}  // namespace pg
 
 // Source of errors raised by the layer itself.
 inline constexpr char kStoreSource[] = "Pelmora.Ledger";
@@ -91,6 +99,8 @@ class Statement {
   std::vector<uint8_t> Blob(int column) const;
   // The column as a Variant, converted by the column's declared type (see the file comment).
   platform::Variant Value(int column) const;
+  // The column is computed (no table column of origin, no declared type).
+  bool Computed(int column) const;
   // Reads an integer result column as money although it has no declared type (a sum of a
   // money column in a direct query).
   void TreatAsMoney(int column);
@@ -98,11 +108,17 @@ class Statement {
   // All remaining rows as a Recordset (column names as the statement names them).
   platform::RecordsetPtr ToRecordset();
 
+  // The SQLite statement (null on a server ledger).
   sqlite3_stmt* handle() { return stmt_; }
 
  private:
+  friend class Database;
+  // `keep`: the connection's cache keeps it (a server prepares it under a name once).
+  Statement(Database& db, std::string_view sql, bool keep);
+
   Database* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  std::unique_ptr<pg::Query> pg_;
   std::vector<int> money_or_date_;  // per column: 0 plain, 1 money, 2 date (lazy)
   void ResolveKinds();
 };
@@ -134,13 +150,20 @@ class Database {
   // Opens (creating when absent) the file at `path`; ":memory:" is a private in-memory
   // ledger. Foreign keys are on, WAL for files, synchronous=FULL, a busy timeout of a few
   // seconds so two workstations wait for each other briefly instead of failing at once.
+  // A "postgresql://…" `path` connects to that server's database (created when absent).
   explicit Database(const std::string& path, bool create = true);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   const std::string& path() const { return path_; }
+  // The location as it may be shown or logged (a server password hidden).
+  std::string ShownPath() const;
+  // The SQLite connection (null on a server ledger).
   sqlite3* handle() { return db_; }
+  // The ledger is on a PostgreSQL server.
+  bool server() const { return pg_ != nullptr; }
+  pg::Connection* server_connection() { return pg_.get(); }
 
   // Runs SQL text without parameters (schema scripts, pragmas). Never for values.
   void Exec(std::string_view sql);
@@ -153,6 +176,8 @@ class Database {
   // Number of statements prepared on this connection since it opened (tests, benchmarks: a
   // window's second round on the same bill should prepare nothing new).
   int64_t PreparedCount() const { return prepared_; }
+  // The row id of the last insert (the file ledger only; statements that need the new id
+  // of a row say RETURNING, which both engines answer).
   int64_t LastInsertId() const;
   int Changes() const;
   bool InTransaction() const;
@@ -186,6 +211,7 @@ class Database {
   static constexpr size_t kMaxCached = 256;
 
   sqlite3* db_ = nullptr;
+  std::unique_ptr<pg::Connection> pg_;
   std::string path_;
   bool wal_ = false;
   std::unordered_map<std::string, CacheEntry> cache_;

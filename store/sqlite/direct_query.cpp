@@ -108,10 +108,10 @@ std::string LiftLiterals(std::string_view source, std::string_view sql,
       while (j < sql.size() && IsIdentChar(sql[j])) ++j;
       std::string_view word = sql.substr(i, j - i);
       size_t next = sql.find_first_not_of(" \t\r\n", j);
-      // SQL Server's isnull(x, y) is ifnull here (ISNULL is an operator in SQLite).
+      // SQL Server's isnull(x, y) is coalesce here (ISNULL is an operator in both engines).
       if (platform::FoldKey(word) == "isnull" && next != std::string_view::npos &&
           sql[next] == '(') {
-        out += "ifnull";
+        out += "coalesce";
       } else {
         out.append(word);
       }
@@ -152,12 +152,83 @@ std::string LiftLiterals(std::string_view source, std::string_view sql,
 // Money columns of the readable tables ("FAmount", "FTotalAmount", ...), by folded name.
 bool IsMoneyColumn(Ledger& ledger, const std::string& name) {
   for (const char* table : kReadableTables) {
-    Statement info(ledger.db(), "SELECT type FROM pragma_table_info(?) WHERE name = ?");
+    Statement info(ledger.db(),
+                   ledger.db().server()
+                       ? "SELECT domain_name FROM information_schema.columns WHERE table_schema = "
+                         "current_schema() AND table_name = lower(?) AND column_name = lower(?)"
+                       : "SELECT type FROM pragma_table_info(?) WHERE name = ?");
     info.BindText(1, table).BindText(2, name);
-    if (info.Step() && platform::FoldKey(info.Text(0)) == "money") return true;
+    if (!info.Step() || info.IsNull(0)) continue;
+    const std::string type = platform::FoldKey(info.Text(0));
+    if (type == "money" || type == "ledger_money") return true;
   }
   return false;
 }
+
+// On a server there is no authorizer: a direct query runs in a read-only unit of work under
+// the reader role, which may read the listed tables and nothing else of the ledger, with a
+// time limit; before that the text is checked to call only the listed functions and to name
+// nothing quoted or from the server's own catalogue.
+constexpr const char* kClauseWords[] = {
+    "in",       "exists",  "from",  "join",   "on",       "and",  "or",   "not",
+    "where",    "select",  "as",    "when",   "then",     "else", "by",   "having",
+    "union",    "all",     "any",   "some",   "like",     "is",   "case", "values",
+    "distinct", "between", "using", "except", "intersect"};
+
+void CheckServerText(std::string_view source, std::string_view original, std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '"' || c == '\\' || (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':')) {
+      Refuse(source, original, "quoted names and casts are not allowed");
+    }
+    if (c == '\'') {
+      // A quoted text of the program's own query (values arrive bound): skipped whole.
+      size_t j = i + 1;
+      while (j < sql.size() && !(sql[j] == '\'' && (j + 1 >= sql.size() || sql[j + 1] != '\''))) {
+        j += sql[j] == '\'' ? 2 : 1;
+      }
+      i = j + 1;
+      continue;
+    }
+    if (!IsIdentStart(c)) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < sql.size() && IsIdentChar(sql[j])) ++j;
+    const std::string word = platform::FoldKey(sql.substr(i, j - i));
+    if (word.rfind("pg_", 0) == 0 || word == "information_schema") {
+      Refuse(source, original, "the server's catalogue may not be read");
+    }
+    const size_t next = sql.find_first_not_of(" \t\r\n", j);
+    if (next != std::string_view::npos && sql[next] == '(' && !InList(kMoneyFunctions, word) &&
+        !InList(kOtherFunctions, word) && !InList(kClauseWords, word)) {
+      Refuse(source, original, "the function " + word + " may not be called");
+    }
+    i = j;
+  }
+}
+
+// The server's read-only unit of work for one direct query; rolled back at the end.
+class ServerReadScope {
+ public:
+  explicit ServerReadScope(Database& db) : db_(db) {
+    db_.Exec("BEGIN READ ONLY; SET LOCAL ROLE pelmora_reader; SET LOCAL statement_timeout = 10000");
+  }
+  ~ServerReadScope() {
+    try {
+      db_.Exec("ROLLBACK");
+    } catch (const platform::ComError&) {
+      // A lost connection has ended the unit already.
+    }
+  }
+  ServerReadScope(const ServerReadScope&) = delete;
+  ServerReadScope& operator=(const ServerReadScope&) = delete;
+
+ private:
+  Database& db_;
+};
 
 // A result column computed only from money columns by sums, minimums, maximums and null
 // defaults ("isnull(sum(FAmount),0)") is money too.
@@ -189,9 +260,20 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
     Refuse(source, original, "comments are not allowed");
   }
   std::unique_ptr<Statement> statement;
+  std::unique_ptr<ServerReadScope> server_scope;
+  if (ledger.db().server()) {
+    CheckServerText(source, original, sql);
+    if (ledger.db().InTransaction()) Refuse(source, original, "a save is in progress");
+    server_scope = std::make_unique<ServerReadScope>(ledger.db());
+  }
   try {
-    AuthorizerScope guard(ledger.db());
-    statement = std::make_unique<Statement>(ledger.db(), sql);
+    if (ledger.db().server()) {
+      statement = std::make_unique<Statement>(ledger.db(), sql);
+      statement->ColumnCount();  // the server reads the tables' rights as it prepares
+    } else {
+      AuthorizerScope guard(ledger.db());
+      statement = std::make_unique<Statement>(ledger.db(), sql);
+    }
   } catch (const platform::ComError& error) {
     Refuse(source, original, error.description());
   }
@@ -199,8 +281,7 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
   return WithSource(source, [&] {
     statement->BindAll(params);
     for (int i = 0; i < statement->ColumnCount(); ++i) {
-      if (sqlite3_column_decltype(statement->handle(), i) == nullptr &&
-          IsMoneyExpression(ledger, statement->ColumnName(i))) {
+      if (statement->Computed(i) && IsMoneyExpression(ledger, statement->ColumnName(i))) {
         statement->TreatAsMoney(i);
       }
     }
@@ -209,6 +290,17 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
 }
 
 }  // namespace
+
+void GrantDirectQueryReader(Database& db) {
+  std::string grants =
+      "DO $$ BEGIN CREATE ROLE pelmora_reader NOLOGIN; EXCEPTION WHEN duplicate_object THEN "
+      "NULL; END $$; REVOKE ALL ON ALL TABLES IN SCHEMA public FROM pelmora_reader; "
+      "GRANT USAGE ON SCHEMA public TO pelmora_reader; GRANT pelmora_reader TO CURRENT_USER";
+  for (const char* table : kReadableTables) {
+    grants += std::string("; GRANT SELECT ON ") + table + " TO pelmora_reader";
+  }
+  db.Exec(grants);
+}
 
 platform::RecordsetPtr RunDirectQuery(Ledger& ledger, std::string_view source, std::string_view sql,
                                       const std::vector<platform::Variant>& params) {

@@ -20,6 +20,10 @@
 
 namespace pelmora::store {
 
+// On a server ledger: the role direct queries run under, allowed to read the listed tables
+// only (made or renewed when the ledger is migrated).
+void GrantDirectQueryReader(Database& db);
+
 platform::RecordsetPtr RunDirectQuery(Ledger& ledger, std::string_view source, std::string_view sql,
                                       const std::vector<platform::Variant>& params);
 

@@ -45,7 +45,34 @@ void IsNullFunction(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_value(context, sqlite3_value_type(args[0]) == SQLITE_NULL ? args[1] : args[0]);
 }
 
+// The file ledger's own functions, so both engines read the same SQL: isnull as the windows
+// write it, strpos as the server names the position of a text in another.
+void StrposFunction(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                              static_cast<size_t>(sqlite3_value_bytes(args[0])));
+  const std::string_view part(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
+                              static_cast<size_t>(sqlite3_value_bytes(args[1])));
+  const size_t at = text.find(part);
+  if (at == std::string_view::npos) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  // Positions count characters (UTF-8 lead bytes), from 1.
+  int64_t position = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++position;
+  }
+  sqlite3_result_int64(context, position);
+}
+
 void RegisterFunctions(Database& db) {
+  if (db.server()) return;
+  sqlite3_create_function(db.handle(), "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          StrposFunction, nullptr, nullptr);
   sqlite3_create_function(db.handle(), "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           IsNullFunction, nullptr, nullptr);
 }
@@ -135,14 +162,13 @@ int Ledger::LocalScale() {
 
 std::vector<std::string> Ledger::Check() {
   std::vector<std::string> problems;
-  {
+  // The server keeps its own pages and every foreign key as it writes; the file is checked.
+  if (!db_->server()) {
     Statement integrity(*db_, "PRAGMA integrity_check");
     while (integrity.Step()) {
       std::string line = integrity.Text(0);
       if (line != "ok") problems.push_back("integrity: " + line);
     }
-  }
-  {
     Statement keys(*db_, "PRAGMA foreign_key_check");
     while (keys.Step()) {
       problems.push_back("foreign key: a row of " + keys.Text(0) + " (row " + keys.Text(1) +

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/sqlite/database.h"
@@ -25,6 +26,10 @@ struct Migration {
 
 // Every migration the product knows, in order.
 const std::vector<Migration>& Migrations();
+
+// A migration's SQL as the server ledger spells it: the same tables, columns, keys and
+// checks; identity row ids, bigint integers, the money domain, citext for case-blind keys.
+std::string ServerSchema(std::string_view sql);
 
 // Version of the newest migration.
 int LatestSchemaVersion();

@@ -327,7 +327,7 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
       CachedStatement conflict = db.Cached(
           "SELECT t.FTaskCode, t.FComputer, u.FName FROM t_task t LEFT JOIN t_user u ON "
           "u.FUserID = t.FUserID WHERE t.FSystem = ? AND t.FBillID = ? AND "
-          "instr(?, substr(t.FTaskCode, 3, 4)) > 0 AND NOT (t.FHost = ? AND t.FPid = ?) "
+          "strpos(?, substr(t.FTaskCode, 3, 4)) > 0 AND NOT (t.FHost = ? AND t.FPid = ?) "
           "ORDER BY t.FTaskID LIMIT 1");
       conflict->Bind(1, system_number).Bind(2, *bill_id).BindText(3, RefusingCodes(*kind));
       conflict->BindText(4, host_).BindInt64(5, pid_);
@@ -339,7 +339,8 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
     }
     CachedStatement insert = db.Cached(
         "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
-        "FYear, FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "FYear, FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING FTaskID");
     insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
     insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
     insert->Bind(8, year).Bind(9, period);
@@ -349,8 +350,9 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
       insert->BindNull(10);
     }
     insert->Bind(11, ledger_->user().id);
+    insert->Step();
+    const int32_t handle = insert->Int32(0);
     insert->Run();
-    int32_t handle = static_cast<int32_t>(db.LastInsertId());
     unit.Commit();
     return handle;
   });

@@ -139,8 +139,8 @@ class SystemProfileImpl : public services::SystemProfile {
   platform::Variant ComCMNeed(const std::string&) override {
     WithSource(services::kSystemProfileClass, [&] {
       ledger_->Run(
-          "INSERT OR IGNORE INTO t_profile (FCategory, FKey, FValue) VALUES ('COM', "
-          "'CMNeeded', '0')",
+          "INSERT INTO t_profile (FCategory, FKey, FValue) VALUES ('COM', 'CMNeeded', '0') "
+          "ON CONFLICT DO NOTHING",
           {});
     });
     return platform::Variant();

@@ -1,0 +1,142 @@
+// The ledger on a PostgreSQL server: one libpq connection and its statements, used only by
+// the store's database layer (store/sqlite/database.h), which gives the rest of the product
+// one face for both engines. Nothing else includes libpq-fe.h.
+//
+// Statements are written once for both engines with "?" and "?N" placeholders; a Query
+// numbers them "$N" for the server. Values go as text parameters, typed only where the
+// server cannot tell from the statement (numbers, dates), so every value stays bound.
+// Statements the connection keeps are prepared on the server under their own names, once
+// per connection, so a reconnect starts with none.
+//
+// Reading back, a column's kind comes from where it comes from: a column of a table whose
+// type is the ledger's money domain reads as Currency (the server reports a domain as its
+// base type, so the column of origin is looked up), a date as Date, integers, numbers and
+// texts as their own kinds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/variant.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace pelmora::store::pg {
+
+// A ledger location naming a server ("postgresql://…" or "postgres://…").
+bool IsLocation(std::string_view location);
+
+// The location as it may be shown or logged: a password in it is replaced by "***".
+std::string ShownLocation(std::string_view location);
+
+// "?" and "?N" placeholders as "$N" (quoted texts, quoted names and comments left alone);
+// `count` receives the number of parameters.
+std::string NumberedPlaceholders(std::string_view sql, int* count);
+
+// Whether a statement changes data, by its leading verb.
+bool ChangesData(std::string_view sql);
+
+class Connection {
+ public:
+  // Connects to `location`. With `create`, a database that does not exist yet is created
+  // first (through the server's maintenance database "postgres").
+  Connection(const std::string& location, bool create);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  pg_conn* handle() { return conn_; }
+
+  // Runs SQL text without parameters (schema scripts: several statements at once).
+  void Exec(std::string_view sql);
+  // A fresh name for a statement kept on the server.
+  std::string NextStatementName() { return "s" + std::to_string(++statements_); }
+  bool InTransaction() const;
+  bool Lost() const;
+
+  int changes() const { return changes_; }
+  void set_changes(int changes) { changes_ = changes; }
+
+  // Whether column `column` (1-based) of table `table` is a money column. The set is read
+  // at connect and again after a script changed the layout (a migration).
+  bool IsMoney(unsigned table, int column) const {
+    return money_columns_.count({table, column}) != 0;
+  }
+  void ReadMoneyColumns();
+  // Moves every identity past the highest id its table holds.
+  void SyncIdentities();
+
+  // Raises ComError for a failed result (which it clears): a unique-key failure as the
+  // duplicate-key error, a conflict with another workstation (serialization, deadlock,
+  // lock not available) and a lost connection with their own texts.
+  [[noreturn]] void Raise(pg_result* result, std::string_view what);
+
+ private:
+  pg_conn* conn_ = nullptr;
+  int64_t statements_ = 0;
+  int changes_ = 0;
+  std::set<std::pair<unsigned, int>> money_columns_;
+};
+
+// One statement on a connection. Execution happens at the first Step with the values bound
+// until then; the whole result is then read row by row.
+class Query {
+ public:
+  // `keep`: prepared under a name for the life of the connection (the connection's
+  // statement cache); otherwise sent with its values in one round.
+  Query(Connection& connection, std::string_view sql, bool keep);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  int ParameterCount() const { return parameters_; }
+  void Bind(int index, const platform::Variant& value);
+  void BindText(int index, std::string_view value, unsigned type);
+  void BindNull(int index);
+  bool ReadOnly() const { return read_only_; }
+
+  bool Step();
+  void Reset();
+
+  int ColumnCount();
+  std::string ColumnName(int column);
+  bool IsNull(int column) const;
+  std::string Text(int column) const;
+  int64_t Int64(int column) const;
+  double Double(int column) const;
+  std::vector<uint8_t> Blob(int column) const;
+  platform::Variant Value(int column);
+  void TreatAsMoney(int column);
+  bool Computed(int column);
+
+ private:
+  void Execute();
+  void Describe();
+  void ResolveKinds(pg_result* result);
+  const char* Cell(int column) const;
+
+  Connection* connection_;
+  std::string sql_;
+  std::string name_;  // empty: not kept on the server
+  bool prepared_ = false;
+  bool read_only_ = true;
+  int parameters_ = 0;
+  std::vector<std::string> values_;
+  std::vector<char> null_;
+  std::vector<unsigned> types_;
+  pg_result* result_ = nullptr;
+  pg_result* description_ = nullptr;
+  int row_ = -1;
+  int rows_ = 0;
+  std::vector<int> kinds_;  // per column, see the .cpp
+  bool resolved_ = false;
+  std::set<int> marked_money_;
+};
+
+}  // namespace pelmora::store::pg

@@ -26,9 +26,12 @@ INSERT INTO t_profile VALUES ('AR', 'CurrentYear', '2024'), ('AR', 'CurrentPerio
   ('AP', 'BankAccount', '1002'), ('AP', 'DiscountAccount', '6603');
 INSERT INTO t_option VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARVoucherNeedAudit', '1'), ('FAPVoucherNeedAudit', '1');
-WITH RECURSIVE m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12)
-INSERT INTO t_period SELECT 2024, n, date(printf('2024-%02d-01', n)),
-  date(printf('2024-%02d-01', n), '+1 month', '-1 day') FROM m;
+INSERT INTO t_period VALUES (2024, 1, '2024-01-01', '2024-01-31'), (2024, 2, '2024-02-01', '2024-02-29'),
+  (2024, 3, '2024-03-01', '2024-03-31'), (2024, 4, '2024-04-01', '2024-04-30'),
+  (2024, 5, '2024-05-01', '2024-05-31'), (2024, 6, '2024-06-01', '2024-06-30'),
+  (2024, 7, '2024-07-01', '2024-07-31'), (2024, 8, '2024-08-01', '2024-08-31'),
+  (2024, 9, '2024-09-01', '2024-09-30'), (2024, 10, '2024-10-01', '2024-10-31'),
+  (2024, 11, '2024-11-01', '2024-11-30'), (2024, 12, '2024-12-01', '2024-12-31');
 INSERT INTO t_currency VALUES (1, 'RMB', '人民币', 1, '*', 2, 1), (2, 'USD', '美元', 6.8, '*', 2, 2),
   (3, 'JPY', '日元', 20, '/', 0, 3);
 INSERT INTO t_unitgroup VALUES (1, '重量', 1), (2, '数量', 3), (3, '服务', 5);
@@ -233,13 +236,16 @@ FixtureLedger::FixtureLedger(const std::string& path)
 std::string FixtureLedger::Dump() {
   std::ostringstream out;
   store::Statement tables(ledger->db(),
-                          "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                          "'sqlite_%' ORDER BY name");
+                          ledger->db().server()
+                              ? "SELECT tablename FROM pg_tables WHERE schemaname = "
+                                "current_schema() ORDER BY tablename"
+                              : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                "LIKE 'sqlite_%' ORDER BY name");
   std::vector<std::string> names;
   while (tables.Step()) names.push_back(tables.Text(0));
   for (const std::string& name : names) {
     out << "[" << name << "]\n";
-    // Table names come from sqlite_master itself, never from outside.
+    // Table names come from the ledger's own catalogue, never from outside.
     store::Statement rows(ledger->db(), "SELECT * FROM \"" + name + "\" ORDER BY 1, 2");
     while (rows.Step()) {
       for (int i = 0; i < rows.ColumnCount(); ++i) {

@@ -378,9 +378,8 @@ void Connection::Raise(pg_result* result, std::string_view what) {
 // Query
 
 Query::Query(Connection& connection, std::string_view sql, bool keep)
-    : connection_(&connection),
-      sql_(NumberedPlaceholders(sql, &parameters_)),
-      read_only_(!ChangesData(sql)) {
+    : connection_(&connection), read_only_(!ChangesData(sql)) {
+  sql_ = NumberedPlaceholders(sql, &parameters_);
   if (keep) name_ = connection.NextStatementName();
   values_.resize(static_cast<size_t>(parameters_));
   null_.assign(static_cast<size_t>(parameters_), 1);
@@ -399,11 +398,13 @@ void Query::Bind(int index, const platform::Variant& value) {
     case VarType::kNull:
       BindNull(index);
       return;
+    // Small numbers as integer, so they serve where the server wants one (a text's
+    // position, a length); wide ones (money, ids given as such) as bigint.
     case VarType::kBool:
-      BindText(index, value.ToBool() ? "1" : "0", kInt8Oid);
+      BindText(index, value.ToBool() ? "1" : "0", kInt4Oid);
       return;
     case VarType::kInt32:
-      BindText(index, std::to_string(value.ToInt32()), kInt8Oid);
+      BindText(index, std::to_string(value.ToInt32()), kInt4Oid);
       return;
     case VarType::kDouble: {
       const double number = value.ToDouble();
@@ -430,7 +431,7 @@ void Query::Bind(int index, const platform::Variant& value) {
 void Query::BindText(int index, std::string_view value, unsigned type) {
   if (index < 1 || index > parameters_) {
     Throw(platform::err::kDatabaseFailed,
-          "A value could not be bound: no parameter " + std::to_string(index));
+          "A value could not be bound: no parameter " + std::to_string(index) + " in " + sql_);
   }
   values_[static_cast<size_t>(index - 1)].assign(value);
   null_[static_cast<size_t>(index - 1)] = 0;
@@ -440,7 +441,7 @@ void Query::BindText(int index, std::string_view value, unsigned type) {
 void Query::BindNull(int index) {
   if (index < 1 || index > parameters_) {
     Throw(platform::err::kDatabaseFailed,
-          "A value could not be bound: no parameter " + std::to_string(index));
+          "A value could not be bound: no parameter " + std::to_string(index) + " in " + sql_);
   }
   null_[static_cast<size_t>(index - 1)] = 1;
 }

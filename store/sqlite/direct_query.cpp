@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dictionary.h"
+#include "platform/text.h"
 
 namespace pelmora::store {
 
@@ -254,6 +255,46 @@ bool IsMoneyExpression(Ledger& ledger, const std::string& expression) {
   return money;
 }
 
+// The select list's expressions as written, in order (a server names a computed column by
+// its function, not by its text, so the text is read here).
+std::vector<std::string> SelectList(std::string_view sql) {
+  std::vector<std::string> items;
+  size_t i = 0;
+  int depth = 0;
+  std::string current;
+  bool started = false;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (IsIdentStart(c)) {
+      size_t j = i;
+      while (j < sql.size() && IsIdentChar(sql[j])) ++j;
+      const std::string word = platform::FoldKey(sql.substr(i, j - i));
+      if (!started && word == "select") {
+        started = true;
+      } else if (started && depth == 0 && word == "from") {
+        break;
+      } else if (started && !(depth == 0 && current.empty() && word == "distinct")) {
+        current.append(sql.substr(i, j - i));
+      }
+      i = j;
+      continue;
+    }
+    if (started) {
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (c == ',' && depth == 0) {
+        items.push_back(platform::Trim(current));
+        current.clear();
+      } else {
+        current += c;
+      }
+    }
+    ++i;
+  }
+  if (started) items.push_back(platform::Trim(current));
+  return items;
+}
+
 platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_view original,
                            std::string_view sql, const std::vector<platform::Variant>& params) {
   if (sql.find("--") != std::string_view::npos || sql.find("/*") != std::string_view::npos) {
@@ -278,14 +319,27 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
     Refuse(source, original, error.description());
   }
   if (!statement->ReadOnly()) Refuse(source, original, "only queries that read may be run");
+  const bool server = ledger.db().server();
+  const std::vector<std::string> select_list =
+      server ? SelectList(sql) : std::vector<std::string>();
   return WithSource(source, [&] {
     statement->BindAll(params);
     for (int i = 0; i < statement->ColumnCount(); ++i) {
-      if (statement->Computed(i) && IsMoneyExpression(ledger, statement->ColumnName(i))) {
+      const std::string expression =
+          server ? (static_cast<size_t>(i) < select_list.size() ? select_list[i] : std::string())
+                 : statement->ColumnName(i);
+      if (statement->Computed(i) && IsMoneyExpression(ledger, expression)) {
         statement->TreatAsMoney(i);
       }
     }
-    return statement->ToRecordset();
+    if (!server) return statement->ToRecordset();
+    // The server checks the reader's rights as the query runs: a table it may not read is
+    // a refusal like the authorizer's.
+    try {
+      return statement->ToRecordset();
+    } catch (const platform::ComError& error) {
+      Refuse(source, original, error.description());
+    }
   });
 }
 

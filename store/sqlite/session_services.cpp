@@ -414,7 +414,8 @@ std::string Login(const LedgerPtr& ledger, PropertyBoard& board, const LoginOpti
   std::string props = std::string("SubID=") +
                       (options.side == LedgerSide::kReceivable ? "ar" : "ap") +
                       ";UserID=" + std::to_string(user.id) + ";UserName=" + user.name +
-                      ";DBMS Name=SQLite;ConnectString={Data Source=" + ledger->path() + "};";
+                      ";DBMS Name=" + (ledger->db().server() ? "PostgreSQL" : "SQLite") +
+                      ";ConnectString={Data Source=" + ledger->db().ShownPath() + "};";
   board.SetProperty(pid, "PropsString", props);
   board.SetProperty(pid, "AcctType", ledger->Profile("Base", "AcctType", "GY"));
   board.SetProperty(pid, "QXLogin", std::make_shared<LedgerLogin>(ledger, pid));

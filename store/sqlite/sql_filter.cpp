@@ -155,7 +155,7 @@ SqlCondition FilterToSql(std::string_view source, std::string_view filter,
                          const std::vector<AllowedField>& fields,
                          const std::vector<std::string>& qualifiers, bool allow_empty) {
   if (platform::Trim(filter).empty()) {
-    if (allow_empty) return SqlCondition{"1", {}};
+    if (allow_empty) return SqlCondition{"1 = 1", {}};
     Refuse(source, "An empty filter was given where a bill must be named");
   }
   FilterExpr expr;

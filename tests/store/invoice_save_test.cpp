@@ -161,7 +161,8 @@ TEST_P(InvoiceKinds, NewInvoiceConsumesItsKindsNumber) {
   const std::string number =
       fx.ledger
           ->Scalar(
-              "SELECT FPrefix || substr('000000' || FNext, -6) FROM t_coderule WHERE "
+              "SELECT FPrefix || substr('000000' || FNext, length('000000' || FNext) - 5) FROM "
+              "t_coderule WHERE "
               "FRuleID = ?",
               {c.rule})
           .ToString();

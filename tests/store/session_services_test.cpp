@@ -26,7 +26,8 @@ TEST(Login, FillsThePropertyStoreOfTheProcess) {
   EXPECT_EQ(share->GetProperty(4242, "PropsString").ToString(), props);
   EXPECT_NE(props.find("SubID=ap;"), std::string::npos);
   EXPECT_NE(props.find("UserID=2;"), std::string::npos);
-  EXPECT_NE(props.find("ConnectString={Data Source=:memory:}"), std::string::npos);
+  EXPECT_NE(props.find("ConnectString={Data Source=" + fx.ledger->db().ShownPath() + "}"),
+            std::string::npos);
   EXPECT_EQ(share->GetProperty(4242, "AcctType").ToString(), "GY");
   EXPECT_NE(share->GetProperty(4242, "QXLogin").As<services::LoginObject>(), nullptr);
   EXPECT_EQ(fx.ledger->user().name, "clerk");

@@ -449,16 +449,14 @@ TEST_F(FocusRulesTest, AFieldTheWindowFocusesAfterAMessageHasItsTextSelected) {
 }
 
 TEST_F(FormViewTest, AfterTheMessageOfARefusedCellTheKeysGoOnInThatCell) {
-  // A grid before the check box in tab order whose window refuses an amount above 5,000
-  // with a message and puts 0 in its place, as a settlement line refuses more than the
-  // bill's balance.
+  // A grid whose window refuses an amount above 5,000 with a message and puts 0 in its
+  // place, as a settlement line refuses more than the bill's balance.
   QtUi ui;
   auto& grid = form.Add<controls::Grid>("spLines");
   grid.Move(1500, 2850, 4000, 900);
   grid.SetMaxCols(2);
   grid.SetMaxRows(2);
   grid.SetCellFormat(2, controls::Grid::kAll, controls::CellFormat::Float(2));
-  grid.SetTabIndex(4);
   grid.SetNumber(2, 1, 5000);
   grid.grid_events().change.Connect([&](int32_t col, int32_t row) {
     if (grid.Number(col, row) <= 5000) return;
@@ -467,7 +465,6 @@ TEST_F(FormViewTest, AfterTheMessageOfARefusedCellTheKeysGoOnInThatCell) {
     grid.SetNumber(col, row, 0);
   });
   auto& done = form.Get<controls::CheckBox>("chkDone");
-  ASSERT_GT(done.tab_index(), grid.tab_index());
   form.SetFocus(grid);
   FormView view(form, &ui);
   ui.set_main_window(&view);

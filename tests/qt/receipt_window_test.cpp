@@ -98,7 +98,8 @@ TEST_P(ReceiptListTest, EveryStoredBillShowsTheListsAmountInItsAmountField) {
   window->show();
   auto column_of = [&](const char* header) {
     for (int col = 0; col < pane->model()->columnCount(); ++col) {
-      if (frontend::S(pane->model()->headerData(col, Qt::Horizontal).toString()) == header) {
+      if (frontend::S(pane->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString()) ==
+          header) {
         return col;
       }
     }

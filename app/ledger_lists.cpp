@@ -37,14 +37,37 @@ constexpr ListDef kLists[] = {
 };
 
 constexpr ListColumn kBillColumns[] = {
-    {"FNumber", "单据号"},      {"FDate", "单据日期"},       {"FCustomerName", "核算项目"},
-    {"FAmountFor", "金额"},     {"FAmount", "金额(本位币)"}, {"FStatusText", "状态"},
+    {"FNumber", "单据号"},
+    {"FDate", "单据日期"},
+    {"FCustomerName", "核算项目"},
+    {"FAmountFor", "金额", ColumnKind::kMoney},
+    {"FAmount", "金额(本位币)", ColumnKind::kLocalMoney},
+    {"FStatusText", "状态"},
+    {"FCheckerName", "审核人"},
+};
+// A receipt's 金额 is what its window shows under that name: the money received or paid,
+// positive for a refund too. The discount granted stands beside it; the bill's own amount
+// (FAmountFor, the two together) is what its account is credited with and is not shown as
+// a second 金额.
+constexpr ListColumn kReceiptColumns[] = {
+    {"FNumber", "单据号"},
+    {"FDate", "单据日期"},
+    {"FCustomerName", "核算项目"},
+    {"FSettleAmountFor", "金额", ColumnKind::kMoney},
+    {"FSettleDiscountFor", "折扣金额", ColumnKind::kMoney},
+    {"FSettleAmount", "金额(本位币)", ColumnKind::kLocalMoney},
+    {"FStatusText", "状态"},
     {"FCheckerName", "审核人"},
 };
 constexpr ListColumn kInvoiceColumns[] = {
-    {"FNumber", "发票号"},      {"FDate", "开票日期"},       {"FCustomerName", "核算项目"},
-    {"FAmountFor", "金额"},     {"FAmount", "金额(本位币)"}, {"FStatusText", "状态"},
-    {"FCheckerName", "审核人"}, {"FImport", "业务系统"},
+    {"FNumber", "发票号"},
+    {"FDate", "开票日期"},
+    {"FCustomerName", "核算项目"},
+    {"FAmountFor", "金额", ColumnKind::kMoney},
+    {"FAmount", "金额(本位币)", ColumnKind::kLocalMoney},
+    {"FStatusText", "状态"},
+    {"FCheckerName", "审核人"},
+    {"FImport", "业务系统"},
 };
 
 // Removes every blank so that the refresh clauses compare whatever their spacing.
@@ -150,7 +173,14 @@ ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter) {
 }
 
 std::span<const ListColumn> VisibleColumns(const ListDef& list) {
-  if (list.table == ListTable::kInvoices) return kInvoiceColumns;
+  switch (list.table) {
+    case ListTable::kInvoices:
+      return kInvoiceColumns;
+    case ListTable::kReceipts:
+      return kReceiptColumns;
+    case ListTable::kOtherBills:
+      return kBillColumns;
+  }
   return kBillColumns;
 }
 

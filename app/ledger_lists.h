@@ -59,14 +59,20 @@ struct ListQuery {
 // The query of a list, as the ledger builds it (store/sqlite/bill_lists.h): columns FInterID
 // (the bill id the list actions read), the same id under the window's own name (FBillID, or
 // FInvoiceID for invoices: the bill windows find the bill they open in the list's rows by
-// it), FNumber, FDate, FCustomerName, FAmountFor, FAmount, FStatus, FVoucherID, FCheckerName
-// and, for invoices, FImport and FType; in date order, as the list shows them.
+// it), FNumber, FDate, FCustomerName, FAmountFor, FAmount, FStatus, FVoucherID, FCheckerName,
+// for invoices FImport and FType, and for receipts FSettleAmountFor, FSettleDiscountFor and
+// FSettleAmount; in date order, as the list shows them.
 ListQuery BuildListQuery(const ListDef& list, const ListFilter& filter);
+
+// What a column holds: text, an amount in the bills' own currencies, or a local amount (the
+// only amounts a printed list adds up, the others being in several currencies).
+enum class ColumnKind { kText, kMoney, kLocalMoney };
 
 // The columns a person sees, with their headers, in order (FInterID stays hidden).
 struct ListColumn {
   std::string_view field;
   std::string_view header;
+  ColumnKind kind = ColumnKind::kText;
 };
 std::span<const ListColumn> VisibleColumns(const ListDef& list);
 

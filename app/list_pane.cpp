@@ -54,7 +54,7 @@ class TableListGrid : public component::ListGrid {
   QPointer<QTableView> table_;
 };
 
-bool IsMoney(std::string_view field) { return field == "FAmountFor" || field == "FAmount"; }
+bool IsMoney(const ListColumn& column) { return column.kind != ColumnKind::kText; }
 
 bool NeedsRow(ListCommand command) { return CommandDef(command).needs_row; }
 
@@ -131,10 +131,11 @@ int32_t RecordsetModel::StatusAt(int row) const {
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !rs_) return {};
-  const std::string_view field = VisibleColumns(list_)[index.column()].field;
+  const ListColumn& column = VisibleColumns(list_)[index.column()];
+  const std::string_view field = column.field;
   if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(IsMoney(field) ? Qt::AlignRight | Qt::AlignVCenter
-                                              : Qt::AlignLeft | Qt::AlignVCenter);
+    return QVariant::fromValue(IsMoney(column) ? Qt::AlignRight | Qt::AlignVCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role == Qt::ForegroundRole && field == "FStatusText") {
     if ((StatusAt(index.row()) & component::bill_status::kChecked) != 0) return QColor(0, 0, 160);
@@ -146,7 +147,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (value.IsNull() || value.IsEmpty()) return {};
   if (field == "FImport") return value.ToInt32() != 0 ? QString("是") : QString();
   if (field == "FCheckerName") return Q(support::ShownCheckerName(value.ToString()));
-  if (IsMoney(field)) return Q(platform::Format(value, "#,##0.00"));
+  if (IsMoney(column)) return Q(platform::Format(value, "#,##0.00"));
   return Q(value.ToString());
 }
 
@@ -367,12 +368,12 @@ void ListPane::PrintList() {
   print::PrintTable table;
   const std::span<const ListColumn> columns = VisibleColumns(list_);
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const std::string_view field = columns[static_cast<size_t>(c)].field;
+    const ListColumn& column = columns[static_cast<size_t>(c)];
     // Each column as wide as the list shows it; only the local amounts add up (the bills'
     // own amounts are in their several currencies).
-    table.columns.push_back(
-        {std::string(columns[static_cast<size_t>(c)].header), std::max(1, table_->columnWidth(c)),
-         IsMoney(field) ? print::Align::kRight : print::Align::kLeft, field == "FAmount", 2});
+    table.columns.push_back({std::string(column.header), std::max(1, table_->columnWidth(c)),
+                             IsMoney(column) ? print::Align::kRight : print::Align::kLeft,
+                             column.kind == ColumnKind::kLocalMoney, 2});
   }
   for (int row = 0; row < model_->rowCount(); ++row) {
     print::PrintRow line;

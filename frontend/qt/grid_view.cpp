@@ -305,6 +305,18 @@ void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int en
   --following_;
 }
 
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Qt gives the focus back to the view only when the editor has it at this moment; with a
+  // message box up it does not, and the editor leaving would leave the window without a
+  // focus of its own to return to.
+  QWidget* top = window();
+  const bool window_focus =
+      editor != nullptr && top != nullptr && !editor->hasFocus() &&
+      (top->focusWidget() == editor || editor->isAncestorOf(top->focusWidget()));
+  QTableView::closeEditor(editor, hint);
+  if (window_focus && focusPolicy() != Qt::NoFocus) setFocus(Qt::OtherFocusReason);
+}
+
 void GridView::Detach() {
   detached_ = true;
   model_->Detach();

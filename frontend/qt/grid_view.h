@@ -109,6 +109,11 @@ class GridView : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void scrollContentsBy(int dx, int dy) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  // Closes the cell editor. An editor closed while a message box has the keys (the message
+  // of a refused entry) was still the window's place for them: the grid takes that place,
+  // so that when the box closes the user goes on in the cell being edited and not in
+  // whichever control the window would otherwise fall back to.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void ShowActiveCell();

@@ -41,8 +41,9 @@ constexpr char kInvoiceListSelect[] =
 constexpr char kReceiptListSelect[] =
     "SELECT r.FBillID AS FInterID, r.FBillID AS FBillID, r.FNumber AS FNumber, "
     "r.FDate AS FDate, i.FName AS FCustomerName, r.FAmountFor AS FAmountFor, "
-    "r.FAmount AS FAmount, r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, "
-    "u.FName AS FCheckerName "
+    "r.FAmount AS FAmount, r.FSettleAmountFor AS FSettleAmountFor, "
+    "r.FSettleDiscountFor AS FSettleDiscountFor, r.FSettleAmount AS FSettleAmount, "
+    "r.FStatus AS FStatus, r.FVoucherID AS FVoucherID, u.FName AS FCheckerName "
     "FROM t_rp_receive r "
     "LEFT JOIN t_item i ON i.FItemID = r.FCustomer "
     "LEFT JOIN t_user u ON u.FUserID = r.FChecker ";

@@ -287,7 +287,9 @@ INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, FCustomer, 
 // Receipt and payment bills with their settlement lines. Columns of v: id, side, sub-kind
 // (0 receipt / payment, 1 prepayment, -1 refund), bill type, number, base month, day offset,
 // item, department, employee, currency, rate, settlement method, settlement number, bank,
-// amount in the bill's currency (negative for a refund), what of it is still unsettled,
+// amount in the bill's currency (negative for a refund; the money paid back, kept as the
+// settled and received amounts, is positive as the window saves it), what of it is still
+// unsettled,
 // checker, status. Settlement lines of s: bill, entry, kind of the settled bill (1 other
 // receivable bill, 2 other payable bill, 3 sales invoice, 4 purchase invoice), its id.
 constexpr char kReceipts[] = R"SQL(
@@ -318,8 +320,8 @@ UPDATE t_rp_receive SET
       ELSE CAST(round(t_rp_receive.FAmountFor / t_rp_receive.FExchangeRate / 100) AS INTEGER) * 100 END
     FROM t_currency c WHERE c.FCurrencyID = t_rp_receive.FCurrencyID);
 UPDATE t_rp_receive SET FRemainAmount = CASE WHEN FRemainAmountFor = 0 THEN 0 ELSE FAmount END,
-  FSettleAmountFor = FAmountFor, FSettleAmount = FAmount, FReceiveAmountFor = FAmountFor,
-  FReceiveAmount = FAmount;
+  FSettleAmountFor = abs(FAmountFor), FSettleAmount = abs(FAmount),
+  FReceiveAmountFor = abs(FAmountFor), FReceiveAmount = abs(FAmount);
 WITH s(bill, entry, kind, id) AS (VALUES (1, 1, 3, 2), (3, 1, 1, 5), (6, 1, 2, 9))
 INSERT INTO t_rp_receive_settle (FBillID, FEntryID, FType, FID, FNumber, FCheckAmountFor,
   FCheckAmount, FCurrencyID, FExchangeRate, FDate, FContractNo, FSettleCyID, FSettleAmountFor,

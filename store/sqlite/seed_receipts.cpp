@@ -235,18 +235,32 @@ void InsertReceipt(Ledger& ledger, const DemoReceipt& bill, platform::Date first
   const bool adjustment = bill.bill_type == 985 || bill.bill_type == 986;
   const std::vector<ChainRow> chain = WorkOutChain(ledger, bill);
 
-  Currency amount_for = adjustment ? Currency() : Currency::Parse(bill.amount);
-  Currency amount =
-      adjustment ? Currency::Parse(bill.amount)
-                 : platform::money::LocalAmount(amount_for, bill.rate, bill_cy.op, local_scale);
+  // What the window's amount field shows: the money received (paid), positive even for a
+  // refund; an adjustment keeps it in local currency only.
+  const bool refund = bill.pre == -1;
+  const Currency entered = Currency::Parse(bill.amount);
+  const Currency settled_for = adjustment ? Currency() : (refund ? -entered : entered);
+  const Currency settled =
+      adjustment ? (refund ? -entered : entered)
+                 : platform::money::LocalAmount(settled_for, bill.rate, bill_cy.op, local_scale);
   Currency discount_for;
   for (const SettleStep& line : bill.lines) discount_for += Currency::Parse(line.discount_for);
   Currency discount =
       platform::money::LocalAmount(discount_for, bill.rate, bill_cy.op, local_scale);
+  // The bill's own amount is what it takes off the item's account: the money received and
+  // the discount granted together, negative for a refund - as a save from the window stores.
+  Currency amount_for = adjustment ? Currency() : settled_for + discount_for;
+  Currency amount =
+      adjustment ? settled + discount
+                 : platform::money::LocalAmount(amount_for, bill.rate, bill_cy.op, local_scale);
+  if (refund) {
+    amount_for = -amount_for;
+    amount = -amount;
+  }
   int32_t receive_cy = chain.empty() ? bill.currency : chain.back().exchange_cy;
   Currency receive_for =
-      chain.empty() ? amount_for : chain.back().exchange_for + chain.back().expense_for;
-  Currency receive = chain.empty() ? amount : LocalAt(ledger, receive_for, receive_cy);
+      chain.empty() ? settled_for : chain.back().exchange_for + chain.back().expense_for;
+  Currency receive = chain.empty() ? settled : LocalAt(ledger, receive_for, receive_cy);
   // A bill with settlement lines waits for its write-off (FCheckType 3); until then all of
   // it is unsettled, as is a prepayment or a refund, while its lines have already taken
   // their part from the bills they settle.
@@ -292,8 +306,8 @@ void InsertReceipt(Ledger& ledger, const DemoReceipt& bill, platform::Date first
        bill.checked ? Variant(day.AddDays(1).ToIso()) : Variant(platform::kNull),
        bill.checked ? 1 : 0,
        bill.currency,
-       amount_for,
-       amount,
+       settled_for,
+       settled,
        discount_for,
        discount,
        receive_cy,

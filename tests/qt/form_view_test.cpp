@@ -448,6 +448,60 @@ TEST_F(FocusRulesTest, AFieldTheWindowFocusesAfterAMessageHasItsTextSelected) {
   EXPECT_DOUBLE_EQ(amount.value(), 500) << S(Line(view, "fltAmount")->text());
 }
 
+TEST_F(FormViewTest, AfterTheMessageOfARefusedCellTheKeysGoOnInThatCell) {
+  // A grid whose window refuses an amount above 5,000 with a message and puts 0 in its
+  // place, as a settlement line refuses more than the bill's balance.
+  QtUi ui;
+  auto& grid = form.Add<controls::Grid>("spLines");
+  grid.Move(1500, 2850, 4000, 900);
+  grid.SetMaxCols(2);
+  grid.SetMaxRows(2);
+  grid.SetCellFormat(2, controls::Grid::kAll, controls::CellFormat::Float(2));
+  grid.SetNumber(2, 1, 5000);
+  grid.grid_events().change.Connect([&](int32_t col, int32_t row) {
+    if (grid.Number(col, row) <= 5000) return;
+    ui.MessageBox("该应收单据结算金额应小于等于该单据余额!", "系统提示",
+                  platform::MsgIcon::kExclamation, platform::MsgButtons::kOk);
+    grid.SetNumber(col, row, 0);
+  });
+  auto& done = form.Get<controls::CheckBox>("chkDone");
+  form.SetFocus(grid);
+  FormView view(form, &ui);
+  ui.set_main_window(&view);
+  Show(view);
+  auto* table = qobject_cast<QAbstractItemView*>(view.WidgetFor("spLines"));
+  ASSERT_NE(table, nullptr);
+  table->setCurrentIndex(table->model()->index(0, 1));
+  QTest::keyClick(table->viewport(), '6');
+  QTest::keyClicks(QApplication::focusWidget(), "000");
+  // The view hands the cell over after Enter, from its event loop: the box is answered OK
+  // once it is up.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    answer.stop();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  answer.start(5);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages().empty() && !answer.isActive(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(grid.Number(2, 1), 0);
+  EXPECT_EQ(form.ActiveControl(), &grid);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == table || table->isAncestorOf(focused))
+      << "the keys went to " << focused->metaObject()->className();
+  // Space typed now is the cell's, not a click of the check box.
+  QTest::keyClick(focused, Qt::Key_Space);
+  EXPECT_EQ(done.value(), 0);
+}
+
 TEST_F(FocusRulesTest, EnterIntoANumberSelectsItsValue) {
   form.Get<controls::NumberBox>("fltAmount").SetValue(12);
   FormView view(form);

@@ -11,6 +11,7 @@
 #include "app/list_commands.h"
 #include "app/list_pane.h"
 #include "bills/receipt/new_receive_bill.h"
+#include "platform/format.h"
 #include "tests/qt/ledger_app_fixture.h"
 
 namespace pelmora::app {
@@ -85,6 +86,48 @@ TEST_P(ReceiptListTest, EveryStoredBillOfTheListOpensWithItsNumber) {
     pane->table()->setCurrentIndex(pane->model()->index(row, 0));
     pane->Run(ListCommand::kOpen);
     EXPECT_EQ(shown_number, number) << c.key << " row " << row;
+  }
+}
+
+// The list's 金额 is the amount the bill's window shows under that name, discount or refund
+// alike; an exchange adjustment, which carries local money only, shows it as the local one.
+TEST_P(ReceiptListTest, EveryStoredBillShowsTheListsAmountInItsAmountField) {
+  const ReceiptList& c = GetParam();
+  ListPane* pane = window->ShowList(c.key);
+  ASSERT_NE(pane, nullptr);
+  window->show();
+  auto column_of = [&](const char* header) {
+    for (int col = 0; col < pane->model()->columnCount(); ++col) {
+      if (frontend::S(pane->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString()) ==
+          header) {
+        return col;
+      }
+    }
+    ADD_FAILURE() << c.key << " has no column " << header;
+    return 0;
+  };
+  const int amount_col = column_of("金额");
+  const int local_col = column_of("金额(本位币)");
+  const int rows = pane->model()->rowCount();
+  ASSERT_GT(rows, 0);
+  for (int row = 0; row < rows; ++row) {
+    double shown = 0;
+    bool adjustment = false;
+    host->ui().on_window_shown = [&](frontend::FormView& view) {
+      if (auto* bill = dynamic_cast<bills::NewReceiveBill*>(&view.form())) {
+        shown = bill->Get<controls::NumberBox>("FAmountFor").value();
+        adjustment = bill->adjustment();
+      }
+      answer_yes_no = platform::MsgAnswer::kNo;
+      if (view.form().IsOpen()) view.form().Close(controls::UnloadMode::kControlMenu);
+      if (view.form().IsOpen()) view.done(0);
+    };
+    pane->table()->setCurrentIndex(pane->model()->index(row, 0));
+    pane->Run(ListCommand::kOpen);
+    const QString listed =
+        pane->model()->index(row, adjustment ? local_col : amount_col).data().toString();
+    EXPECT_EQ(frontend::S(listed), platform::Format(platform::Variant(shown), "#,##0.00"))
+        << c.key << " row " << row;
   }
 }
 

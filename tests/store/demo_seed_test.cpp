@@ -354,6 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
               "a, sum(FDiscountFor) AS d, sum(FReceiveAmountFor) AS g FROM t_rp_receive_settle "
               "GROUP BY FBillID) s ON s.FBillID = r.FBillID WHERE r.FSettleAmountFor <> s.a OR "
               "r.FSettleDiscountFor <> s.d OR r.FReceiveAmountFor <> s.g"},
+        // The bill's own amount is the money received and the discount granted together
+        // (negative for a refund), the money received positive, as the window saves them.
+        Fault{"AmountIsNotTheMoneyReceivedAndTheDiscount",
+              "SELECT count(*) FROM t_rp_receive WHERE FBillType NOT IN (985, 986) AND "
+              "(FSettleAmountFor <= 0 OR FAmountFor <> CASE FPre WHEN -1 THEN -1 ELSE 1 END * "
+              "(FSettleAmountFor + coalesce(FSettleDiscountFor, 0)))"},
         Fault{"ReceiptWithoutItsContactRow",
               "SELECT count(*) FROM t_rp_receive r WHERE NOT EXISTS (SELECT 1 FROM t_rp_contact "
               "c WHERE c.FBillID = r.FBillID AND c.FType = CASE r.FPre WHEN 1 THEN 16 WHEN -1 "

@@ -65,8 +65,8 @@
 #include "platform/dictionary.h"
 #include "platform/vector.h"
 #include "store/sqlite/ledger.h"
-#include "testing/test_ledger.h"
 #include "store/sqlite/ledger_services.h"
+#include "testing/test_ledger.h"
 
 namespace pelmora::testing {
 
@@ -142,8 +142,8 @@ class FixtureLedger {
 
   // A new other receivable bill record for customer 101, 1000 RMB, and its plan (two rows
   // 600 / 400 on 2024-03-20 and 2024-04-20), as the bill window builds them.
-  platform::DictionaryPtr NewOtherBill(const std::string& number);
-  platform::VectorPtr PlanOf(std::initializer_list<std::pair<const char*, int>> rows);
+  static platform::DictionaryPtr NewOtherBill(const std::string& number);
+  static platform::VectorPtr PlanOf(std::initializer_list<std::pair<const char*, int>> rows);
 
   TestLedger place;  // before the ledger: its database outlives the ledger's connection
   store::LedgerPtr ledger;

@@ -14,6 +14,7 @@
 #include "platform/com_error.h"
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "store/sqlite/database.h"
 
 namespace pelmora::store::pg {
 
@@ -363,7 +364,10 @@ void Connection::Raise(pg_result* result, std::string_view what) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   PQclear(result);
   if (state == "23505") Throw(platform::err::kDuplicateKey, text);
-  if (state == "40001" || state == "40P01" || state == "55P03") {
+  if (state == "40001" || state == "40P01") {
+    Throw(kErrWriteConflict, "另一工作站正在保存,请稍后再试!(" + text + ")");
+  }
+  if (state == "55P03") {
     Throw(platform::err::kDatabaseFailed, "另一工作站正在保存,请稍后再试!(" + text + ")");
   }
   if (Lost() || state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" ||

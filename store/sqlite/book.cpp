@@ -241,6 +241,8 @@ Proposal ProposalOf(Ledger& ledger, bool arp, int16_t source_kind, int32_t bill_
 platform::RecordsetPtr VoucherBook::Propose(bool arp, int16_t source_kind, int32_t bill_id) {
   return WithSource(kVoucherSource, [&] {
     const Proposal proposal = ProposalOf(*ledger_, arp, source_kind, bill_id);
+    ledger_->LockForNumbering("SELECT 1 FROM t_period WHERE FYear = ? AND FPeriod = ?",
+                              {proposal.year, proposal.period});
     auto rows = platform::Recordset::Create({"FDate", "FYear", "FPeriod", "FEntryID", "FAccountID",
                                              "FAccountNumber", "FAccountName", "FExplanation",
                                              "FDebit", "FCredit"});

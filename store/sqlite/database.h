@@ -56,6 +56,9 @@ inline constexpr char kStoreSource[] = "Pelmora.Ledger";
 // the numbers themselves are named in platform/com_error.h.
 inline constexpr int32_t kErrDatabase = platform::err::kDatabaseFailed;
 inline constexpr int32_t kErrInjected = platform::err::kInjectedFailure;
+// A ledger server rolled a unit of work back because it crossed another workstation's
+// (a deadlock, or a conflict the server could not serialise): the unit may be run again.
+inline constexpr int32_t kErrWriteConflict = -2147467258;
 
 class Database;
 

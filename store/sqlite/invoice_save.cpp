@@ -306,8 +306,9 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
   const bool arp = rp == 1;
   const int32_t invoice_id = in.Int("FInvoiceID");
 
-  return WithSource(kSource, [&]() -> int32_t {
+  return RunSave(kSource, [&]() -> int32_t {
     BillPosting posting(ledger, kSource);
+    RequireBillFreeForSave(ledger, arp, TaskFamily::kInvoice, invoice_id, kSource);
     StoredInvoice stored;
     if (invoice_id > 0) {
       stored = ReadStored(ledger, invoice_id, rp);

@@ -119,6 +119,14 @@ int Ledger::Run(std::string_view sql, const std::vector<platform::Variant>& para
   return db_->Changes();
 }
 
+void Ledger::LockForNumbering(std::string_view select_sql,
+                              const std::vector<platform::Variant>& params) {
+  if (!db_->server()) return;
+  CachedStatement lock = db_->Cached(std::string(select_sql) + " FOR UPDATE");
+  lock->BindAll(params);
+  lock->Run();
+}
+
 std::string Ledger::Profile(std::string_view category, std::string_view key,
                             std::string_view fallback) {
   platform::Variant value = Scalar("SELECT FValue FROM t_profile WHERE FCategory = ? AND FKey = ?",

@@ -77,6 +77,12 @@ class Ledger {
   // Runs a data-changing statement; answers the number of rows changed.
   int Run(std::string_view sql, const std::vector<platform::Variant>& params);
 
+  // Serialises the workstations about to hand out the next number of a sequence (a code
+  // rule's, a period's vouchers): on a server the row `select_sql` selects stays locked until
+  // the unit of work ends, so the second one waits and then sees the first one's number; a
+  // file ledger's unit of work holds the whole file already.
+  void LockForNumbering(std::string_view select_sql, const std::vector<platform::Variant>& params);
+
   // System profile values (section, key); `fallback` when not set.
   std::string Profile(std::string_view category, std::string_view key, std::string_view fallback);
   void SetProfile(std::string_view category, std::string_view key, std::string_view value);

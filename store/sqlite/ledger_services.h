@@ -83,6 +83,17 @@ class LedgerLogin : public services::LoginObject {
   std::string last_refusal_;
 };
 
+// The bill families whose tasks refuse each other on the same bill.
+enum class TaskFamily { kInvoice = 1, kOtherBill = 2, kReceipt = 3 };
+
+// A save of a stored bill on a ledger server runs only while no other workstation holds a
+// task on it: a workstation whose connection was lost has lost its tasks with it, and
+// another may have opened the bill since. Raises ComError from `source` naming the holder;
+// the check holds until the save's unit of work ends. Nothing on a ledger file, where the
+// windows' tasks keep the bill.
+void RequireBillFreeForSave(Ledger& ledger, bool arp, TaskFamily family, int32_t bill_id,
+                            std::string_view source);
+
 // A network task as the ledger holds it, for the administrator's listing.
 struct HeldTask {
   int64_t id = 0;

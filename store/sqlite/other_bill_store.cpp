@@ -141,8 +141,9 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
   RecordReader in(kSource, *bill, "单据");
   const OtherBillRecord r = ReadRecord(in);
 
-  return WithSource(kSource, [&] {
+  return RunSave(kSource, [&] {
     BillPosting posting(ledger, kSource);
+    RequireBillFreeForSave(ledger, r.arp, TaskFamily::kOtherBill, r.bill_id, kSource);
     const CurrencyAndItem facts = ReadCurrencyAndItem(posting, r.currency_id, r.customer);
     if (r.currency_id == 1 && r.rate != 1) Fail(kSource, "本位币汇率应该等于1!");
     // An exchange adjustment carries only the local amount.

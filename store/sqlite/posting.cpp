@@ -125,6 +125,7 @@ void SplitPlanLocal(std::vector<PlanRow>& rows, platform::Currency amount, bool 
 NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const std::string& typed,
                            platform::DictionaryPtr& result) {
   Ledger& ledger = posting.ledger();
+  ledger.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule.rule_id});
   const bool rule_form = HasRuleForm(ledger, rule.rule_id, typed);
   // The number the rule issues now: a bill stored under it uses it up.
   const std::string current =

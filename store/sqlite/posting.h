@@ -50,6 +50,24 @@ void RefuseByStatus(std::string_view source, int status, std::string_view noun,
 
 // A save's unit of work. Opening it forgets which number the previous save committed (see
 // NumberForNewBill); Commit makes the bill, its rows and its number durable at once.
+// How many times a save that crossed another workstation's on a ledger server is run.
+inline constexpr int kSaveAttempts = 4;
+
+// Runs a save (a BillPosting made inside `action`) with its errors named by `source`. On a
+// ledger server a save that lost a deadlock or a serialisation conflict to another
+// workstation was rolled back whole by the server; it is run again, up to kSaveAttempts
+// times, before the conflict is said.
+template <class Action>
+auto RunSave(std::string_view source, Action&& action) -> decltype(action()) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return WithSource(source, action);
+    } catch (const platform::ComError& error) {
+      if (error.number() != kErrWriteConflict || attempt >= kSaveAttempts) throw;
+    }
+  }
+}
+
 class BillPosting {
  public:
   BillPosting(Ledger& ledger, std::string_view source);

@@ -300,8 +300,9 @@ int32_t SaveReceiptBill(Ledger& ledger, const std::string& props, platform::Dict
     Fail(kSource, pre == -1 ? "退款单的金额应为负数!" : "请输入金额且金额要为正数!");
   }
 
-  return WithSource(kSource, [&] {
+  return RunSave(kSource, [&] {
     BillPosting posting(ledger, kSource);
+    RequireBillFreeForSave(ledger, arp, TaskFamily::kReceipt, bill_id, kSource);
     const CurrencyAndItem facts = ReadCurrencyAndItem(posting, currency_id, customer);
     if (!facts.item_usable) Fail(kSource, "不存在指定的核算项目,请重新输入!");
     const int scale = facts.local_scale;

@@ -609,6 +609,14 @@ CREATE TABLE t_cash_discount (
 );
 )SQL";
 
+// On a ledger server a task is a lock of the workstation's session on the server; its row
+// names the session holding it, so a refusal can say who holds the bill and the rows of
+// sessions that ended are swept.
+constexpr char kServerTasksV10[] = R"SQL(
+ALTER TABLE t_task ADD COLUMN FBackendPid INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_task ADD COLUMN FBackendStart TEXT NOT NULL DEFAULT '';
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -644,6 +652,8 @@ const std::vector<Migration>& Migrations() {
        "Opening balances as marked other bills; settlement lines found by the bill they "
        "settle; open bills of an item by currency; cash discount terms",
        kOpeningBalancesV9},
+      {10, "Network tasks on a ledger server name the server session that holds them",
+       kServerTasksV10},
   };
   return kMigrations;
 }

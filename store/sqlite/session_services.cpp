@@ -193,6 +193,40 @@ std::string RefusingCodes(const TaskKind& asked) {
   return out;
 }
 
+// On a ledger server each bill task is a session-level advisory lock of the workstation's
+// connection, keyed by side and family (the first key) and bill id (the second): the server
+// frees it when the session ends however it ends, so a workstation that died or was cut off
+// keeps nothing. Locks of one session stack, so one workstation's tasks never refuse each
+// other.
+int32_t LockClass(int32_t system_number, Family family) {
+  return system_number * 10 + static_cast<int32_t>(family) + 1;
+}
+
+// The holder of a bill on a server, from the task rows of live sessions.
+std::string ServerHolderRefusal(Ledger& ledger, const TaskKind& asked, int32_t system_number,
+                                int32_t bill_id) {
+  CachedStatement holder = ledger.db().Cached(
+      "SELECT t.FTaskCode, t.FComputer, u.FName FROM t_task t LEFT JOIN t_user u ON "
+      "u.FUserID = t.FUserID JOIN pg_stat_activity a ON a.pid = t.FBackendPid AND "
+      "a.backend_start::text = t.FBackendStart WHERE t.FSystem = ? AND t.FBillID = ? AND "
+      "strpos(?, substr(t.FTaskCode, 3, 4)) > 0 AND t.FBackendPid <> pg_backend_pid() "
+      "ORDER BY t.FTaskID LIMIT 1");
+  holder->Bind(1, system_number).Bind(2, bill_id).BindText(3, RefusingCodes(asked));
+  if (holder->Step()) {
+    return RefusalText(asked, holder->Text(0), holder->Text(1),
+                       holder->IsNull(2) ? "" : holder->Text(2));
+  }
+  return std::string(asked.family == Family::kInvoice ? "该发票" : "该单据") +
+         "正在其他工作站上使用,请稍后再试!";
+}
+
+const TaskKind& EditKind(Family family) {
+  for (const TaskKind& kind : kTaskKinds) {
+    if (kind.family == family && kind.work == Work::kEdit) return kind;
+  }
+  return kTaskKinds[0];
+}
+
 class LedgerSessionImpl : public services::LedgerSession {
  public:
   explicit LedgerSessionImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
@@ -282,6 +316,13 @@ LedgerLogin::LedgerLogin(LedgerPtr ledger, uint32_t process_id)
 
 int LedgerLogin::ReleaseDeadTasks() {
   Database& db = ledger_->db();
+  if (db.server()) {
+    // The rows of sessions that ended: their locks went with them.
+    return ledger_->Run(
+        "DELETE FROM t_task WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = "
+        "t_task.FBackendPid AND a.backend_start::text = t_task.FBackendStart)",
+        {});
+  }
   std::vector<int64_t> gone;
   {
     CachedStatement stale =
@@ -316,6 +357,42 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
     Fail(kTaskSource, "The task \"" + task_code + "\" must name the bill it works on");
   }
   Database& db = ledger_->db();
+  if (db.server()) {
+    return WithSource(kTaskSource, [&]() -> int32_t {
+      ReleaseDeadTasks();
+      if (!new_bill) {
+        // The lock is the task, taken for the session outside any unit of work.
+        bool granted = false;
+        {
+          CachedStatement lock = db.Cached("SELECT pg_try_advisory_lock(?, ?)");
+          lock->Bind(1, LockClass(system_number, kind->family)).Bind(2, *bill_id);
+          granted = lock->Step() && lock->Int32(0) != 0;
+        }
+        if (!granted) {
+          last_refusal_ = ServerHolderRefusal(*ledger_, *kind, system_number, *bill_id);
+          return 0;
+        }
+      }
+      CachedStatement insert = db.Cached(
+          "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
+          "FYear, FPeriod, FBillID, FUserID, FBackendPid, FBackendStart) VALUES (?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, pg_backend_pid(), (SELECT backend_start::text FROM "
+          "pg_stat_activity WHERE pid = pg_backend_pid())) RETURNING FTaskID");
+      insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
+      insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
+      insert->Bind(8, year).Bind(9, period);
+      if (bill_id) {
+        insert->Bind(10, *bill_id);
+      } else {
+        insert->BindNull(10);
+      }
+      insert->Bind(11, ledger_->user().id);
+      insert->Step();
+      const int32_t handle = insert->Int32(0);
+      insert->Run();
+      return handle;
+    });
+  }
   return WithSource(kTaskSource, [&]() -> int32_t {
     // The conflict test and the new row are one write transaction, so two workstations
     // asking at once queue and the second sees the first's task. Task rows describe live
@@ -359,6 +436,24 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
 }
 
 bool LedgerLogin::CommitTask(int32_t handle) {
+  if (ledger_->db().server()) {
+    return WithSource(kTaskSource, [&] {
+      // The row goes and, for a bill's task, one hold of its lock.
+      auto row = ledger_->Query(
+          "DELETE FROM t_task WHERE FTaskID = ? AND FBackendPid = pg_backend_pid() RETURNING "
+          "FSystem, FTaskCode, FBillID",
+          {handle});
+      if (row->RecordCount() == 0) return false;
+      row->MoveFirst();
+      const TaskKind* kind = FindKind(row->Field("FTaskCode").ToString());
+      if (kind && kind->work != Work::kNewBill && !row->Field("FBillID").IsNull()) {
+        ledger_->Scalar("SELECT pg_advisory_unlock(?, ?)",
+                        {LockClass(row->Field("FSystem").ToInt32(), kind->family),
+                         row->Field("FBillID").ToInt32()});
+      }
+      return true;
+    });
+  }
   return WithSource(kTaskSource, [&] {
     Transaction unit(ledger_->db(), Durability::kRelaxed);
     const bool released =
@@ -390,6 +485,20 @@ std::vector<HeldTask> ListHeldTasks(Ledger& ledger) {
     tasks.push_back(std::move(task));
   }
   return tasks;
+}
+
+void RequireBillFreeForSave(Ledger& ledger, bool arp, TaskFamily family, int32_t bill_id,
+                            std::string_view source) {
+  if (!ledger.db().server() || bill_id <= 0) return;
+  const Family own = family == TaskFamily::kInvoice     ? Family::kInvoice
+                     : family == TaskFamily::kOtherBill ? Family::kOtherBill
+                                                        : Family::kReceipt;
+  const int32_t system_number = arp ? 5 : 6;
+  const bool free = ledger
+                        .Scalar("SELECT pg_try_advisory_xact_lock(?, ?)",
+                                {LockClass(system_number, own), bill_id}, 0)
+                        .ToInt32() != 0;
+  if (!free) Fail(source, ServerHolderRefusal(ledger, EditKind(own), system_number, bill_id));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "services/code_rule.h"
 #include "services/lgsar_bill.h"
 #include "services/lgsar_system.h"
+#include "store/sqlite/bill_kinds.h"
+#include "store/sqlite/code_rules.h"
 #include "testing/fixture_ledger.h"
+#include "testing/workstations.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::store {
@@ -131,6 +135,35 @@ TEST_F(BillNumbers, BillAndNumberAreStoredTogetherOrNotAtAll) {
   }
   SaveNew("000001");
   EXPECT_EQ(RuleNext(), 2);
+}
+
+// Two workstations enter new bills at the same moment, each typed with the number the rule
+// offers then (as the window does): every save goes through, and no number is used twice.
+TEST(TwoWorkstations, NeverStoreTwoBillsUnderOneNumber) {
+  constexpr int kBills = 12;
+  pelmora::testing::SharedLedger shared;
+  const std::string location = shared.location();
+  const std::vector<int> codes = pelmora::testing::RunWorkstations(2, [&](int) {
+    auto ledger = Ledger::Open(location);
+    for (int i = 0; i < kBills; ++i) {
+      auto bill = FixtureLedger::NewOtherBill(PeekRuleNumber(*ledger, kRule, "test"));
+      auto plan = FixtureLedger::PlanOf({{"2024-03-20", 1000}});
+      auto result = platform::Dictionary::Create();
+      if (SaveOtherBill(*ledger, "", bill, plan, result) <= 0) return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "0 saved every bill, 125 a save was refused";
+  FixtureLedger& fx = shared.fixture();
+  EXPECT_EQ(
+      fx.ledger->Scalar("SELECT count(*) FROM t_rp_bill WHERE FNumber LIKE '0%'", {}).ToInt32(),
+      2 * kBills);
+  EXPECT_EQ(
+      fx.ledger->Scalar("SELECT count(DISTINCT FNumber) FROM t_rp_bill WHERE FNumber LIKE '0%'", {})
+          .ToInt32(),
+      2 * kBills);
+  auto problems = fx.ledger->Check();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 }  // namespace

@@ -269,6 +269,9 @@ class LeftTasks : public ::testing::TestWithParam<LeftTask> {};
 
 TEST_P(LeftTasks, AreReleasedOnlyWhenTheirProcessIsGone) {
   const LeftTask& left = GetParam();
+  if (!pelmora::testing::TestServer().empty()) {
+    GTEST_SKIP() << "on a ledger server a task goes with its session (WorkstationTasks)";
+  }
   const std::string boot = ThisBootId();
   if (left.other_boot && boot.empty()) GTEST_SKIP() << "this system does not tell its boot";
   pid_t pid = left.holder == Holder::kLiving  ? getppid()

@@ -3,11 +3,8 @@
 // or interrupted save leaves the ledger as it was, and two workstations settling the same
 // invoice cannot take more than it has open.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "store/sqlite/bill_kinds.h"
 #include "testing/fixture_ledger.h"
 #include "testing/settlement_bills.h"
+#include "testing/workstations.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::store {
@@ -628,52 +626,28 @@ TEST_P(InterruptedReceiptSave, LeavesTheLedgerAndTheBalancesExactlyAsBefore) {
 INSTANTIATE_TEST_SUITE_P(Receipt, InterruptedReceiptSave, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Update" : "New"; });
 
-// Two workstations (two processes on one ledger file) settle the whole open balance of the
-// same invoice at the same moment: one save goes through, the other is refused naming the
-// invoice, and the balance ends at zero with one receipt stored.
+// Two workstations (two processes on one ledger) settle the whole open balance of the same
+// invoice at the same moment: one save goes through, the other is refused naming the invoice,
+// and the balance ends at zero with one receipt stored.
 TEST(TwoWorkstations, CannotSettleTheSameInvoiceTwice) {
-  const std::string path =
-      ::testing::TempDir() + "receipt_two_workstations_" + std::to_string(getpid()) + ".ledger";
-  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
-  FixtureLedger fx(path);
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (const char* number : {"SK-A", "SK-B"}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(go[1]);
-      char byte = 0;
-      int code = 3;
-      if (read(go[0], &byte, 1) == 1) {
-        try {
-          auto ledger = Ledger::Open(path);
-          auto header = Receipt(number, "752.5", "0");
-          auto lines = Lines({{3, FixtureLedger::kCustomer2Invoice, "752.5", "0"}});
-          auto exchange = platform::Vector::Create();
-          auto result = platform::Dictionary::Create();
-          code = SaveReceiptBill(*ledger, "", header, exchange, lines, result) > 0 ? 0 : 3;
-        } catch (const platform::ComError& error) {
-          code = error.description().find("XS-0003") != std::string::npos ? 1 : 2;
-        }
-      }
-      _exit(code);
+  pelmora::testing::SharedLedger shared;
+  const std::string location = shared.location();
+  const char* numbers[] = {"SK-A", "SK-B"};
+  std::vector<int> codes = pelmora::testing::RunWorkstations(2, [&](int i) {
+    try {
+      auto ledger = Ledger::Open(location);
+      auto header = Receipt(numbers[i], "752.5", "0");
+      auto lines = Lines({{3, FixtureLedger::kCustomer2Invoice, "752.5", "0"}});
+      auto exchange = platform::Vector::Create();
+      auto result = platform::Dictionary::Create();
+      return SaveReceiptBill(*ledger, "", header, exchange, lines, result) > 0 ? 0 : 3;
+    } catch (const platform::ComError& error) {
+      return error.description().find("XS-0003") != std::string::npos ? 1 : 2;
     }
-    children.push_back(pid);
-  }
-  close(go[0]);
-  ASSERT_EQ(write(go[1], "go", 2), 2);
-  close(go[1]);
-  std::vector<int> codes;
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    codes.push_back(WEXITSTATUS(status));
-  }
+  });
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (std::vector<int>{0, 1})) << "one saved, one refused naming the invoice";
+  FixtureLedger& fx = shared.fixture();
   EXPECT_EQ(Open(fx, 1, FixtureLedger::kCustomer2Invoice), Currency());
   EXPECT_EQ(
       fx.ledger->Scalar("SELECT count(*) FROM t_rp_receive WHERE FNumber IN ('SK-A', 'SK-B')", {})
@@ -681,7 +655,6 @@ TEST(TwoWorkstations, CannotSettleTheSameInvoiceTwice) {
       1);
   auto problems = fx.ledger->Check();
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
 }  // namespace

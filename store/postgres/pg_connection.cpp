@@ -293,9 +293,21 @@ Connection::Connection(const std::string& location, bool create) {
     RefuseConnection(failed, location);
   }
   PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+  SetUpSession();
+}
+
+void Connection::SetUpSession() {
   // Dates in and out as yyyy-mm-dd, texts as UTF-8, floating numbers with every digit.
   Exec("SET datestyle = 'ISO, YMD'; SET client_encoding = 'UTF8'; SET extra_float_digits = 3");
   ReadMoneyColumns();
+}
+
+void Connection::EnsureOpen() {
+  if (!Lost() || unit_open_) return;
+  PQreset(conn_);
+  if (Lost()) Raise(nullptr, "The ledger server");
+  ++generation_;
+  SetUpSession();
 }
 
 Connection::~Connection() {
@@ -303,6 +315,7 @@ Connection::~Connection() {
 }
 
 void Connection::Exec(std::string_view sql) {
+  EnsureOpen();
   const std::string text(sql);
   PGresult* result = PQexec(conn_, text.c_str());
   const ExecStatusType status = PQresultStatus(result);
@@ -372,8 +385,8 @@ void Connection::Raise(pg_result* result, std::string_view what) {
   }
   if (Lost() || state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" ||
       state == "57P03") {
-    Throw(platform::err::kDatabaseFailed,
-          "与账套服务器的连接已断开,没有保存的修改没有保存,请重新打开单据!(" + text + ")");
+    Throw(kErrConnectionLost,
+          "与账套服务器的连接已断开,本次操作没有完成,请重新打开单据!(" + text + ")");
   }
   Throw(platform::err::kDatabaseFailed, std::string(what) + ": " + text);
 }
@@ -452,6 +465,8 @@ void Query::BindNull(int index) {
 
 void Query::Describe() {
   if (description_ || result_) return;
+  connection_->EnsureOpen();
+  if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
   if (name_.empty()) name_ = connection_->NextStatementName();
   if (!prepared_) {
     PGresult* made =
@@ -461,6 +476,7 @@ void Query::Describe() {
     }
     PQclear(made);
     prepared_ = true;
+    generation_ = connection_->generation();
   }
   description_ = PQdescribePrepared(connection_->handle(), name_.c_str());
   if (PQresultStatus(description_) != PGRES_COMMAND_OK) {
@@ -475,6 +491,11 @@ void Query::Execute() {
   for (size_t i = 0; i < values.size(); ++i) {
     values[i] = null_[i] ? nullptr : values_[i].c_str();
   }
+  connection_->EnsureOpen();
+  if (prepared_ && generation_ != connection_->generation()) {
+    // Prepared on a connection that was lost: the description read then still holds.
+    prepared_ = false;
+  }
   PGconn* conn = connection_->handle();
   PGresult* result = nullptr;
   if (!name_.empty()) {
@@ -485,6 +506,7 @@ void Query::Execute() {
       }
       PQclear(made);
       prepared_ = true;
+      generation_ = connection_->generation();
     }
     result = PQexecPrepared(conn, name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
   } else {

@@ -60,6 +60,15 @@ class Connection {
   bool InTransaction() const;
   bool Lost() const;
 
+  // A lost connection is opened again before the next statement, outside a unit of work
+  // only: a unit that lost its connection was rolled back by the server, and its remaining
+  // statements must fail rather than run on their own. The session's locks (the
+  // workstation's tasks) and prepared statements are gone with the old connection; the
+  // statements are prepared again under a new generation.
+  void EnsureOpen();
+  int generation() const { return generation_; }
+  void set_unit_open(bool open) { unit_open_ = open; }
+
   int changes() const { return changes_; }
   void set_changes(int changes) { changes_ = changes; }
 
@@ -78,8 +87,12 @@ class Connection {
   [[noreturn]] void Raise(pg_result* result, std::string_view what);
 
  private:
+  void SetUpSession();
+
   pg_conn* conn_ = nullptr;
   int64_t statements_ = 0;
+  int generation_ = 0;
+  bool unit_open_ = false;
   int changes_ = 0;
   std::set<std::pair<unsigned, int>> money_columns_;
 };
@@ -125,6 +138,7 @@ class Query {
   std::string sql_;
   std::string name_;  // empty: not kept on the server
   bool prepared_ = false;
+  int generation_ = 0;  // the connection's generation it was prepared in
   bool read_only_ = true;
   int parameters_ = 0;
   std::vector<std::string> values_;

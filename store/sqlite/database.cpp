@@ -458,6 +458,7 @@ Transaction::Transaction(Database& db, Durability durability)
     // and a relaxed unit does not wait for the server's disk.
     relaxed_ = false;
     db_.Cached("BEGIN")->Run();
+    db_.server_connection()->set_unit_open(true);
     if (durability == Durability::kRelaxed) db_.Cached("SET LOCAL synchronous_commit = off")->Run();
     return;
   }
@@ -483,6 +484,7 @@ Transaction::~Transaction() {
         // A lost connection has rolled the unit back on the server already.
       }
     }
+    db_.server_connection()->set_unit_open(false);
     return;
   }
   if (!done_ && db_.InTransaction()) {
@@ -494,6 +496,7 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
   db_.Cached("COMMIT")->Run();
   done_ = true;
+  if (db_.server()) db_.server_connection()->set_unit_open(false);
 }
 
 }  // namespace pelmora::store

@@ -59,6 +59,10 @@ inline constexpr int32_t kErrInjected = platform::err::kInjectedFailure;
 // A ledger server rolled a unit of work back because it crossed another workstation's
 // (a deadlock, or a conflict the server could not serialise): the unit may be run again.
 inline constexpr int32_t kErrWriteConflict = -2147467258;
+// The connection to a ledger server was lost: what was under way was rolled back by the
+// server, and the workstation's tasks went with the session. The next statement opens a new
+// connection.
+inline constexpr int32_t kErrConnectionLost = -2147467257;
 
 class Database;
 

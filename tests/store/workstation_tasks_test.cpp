@@ -128,5 +128,34 @@ TEST(WorkstationTasks, OnAServerASaveOfABillHeldElsewhereIsRefused) {
   EXPECT_EQ(saved, kBill);
 }
 
+// The server ends this workstation's session in the middle of a unit of work (a cut cable,
+// a restarted server): the rest of the unit fails instead of running on a new connection,
+// nothing of it is stored, the workstation's tasks are free for others, and the next unit
+// runs on a new connection.
+TEST(ServerConnection, ALostConnectionTakesTheUnitAndTheTasksAndIsOpenedAgain) {
+  pelmora::testing::SharedLedger shared;
+  FixtureLedger& fx = shared.fixture();
+  if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file has no connection to lose";
+  LedgerLogin here(fx.ledger, static_cast<uint32_t>(getpid()));
+  ASSERT_GT(here.taskexec(5, "AR0208", "WS-HERE", 3, 2024, 3, kBill), 0);
+  const std::string before = fx.Dump();
+  const platform::Variant session = fx.ledger->Scalar("SELECT pg_backend_pid()", {});
+  {
+    Transaction unit(fx.ledger->db());
+    fx.ledger->Run("UPDATE t_currency SET FName = 'a' WHERE FCurrencyID = 3", {});
+    Database admin(shared.location(), false);
+    Statement end(admin, "SELECT pg_terminate_backend(?)");
+    end.Bind(1, session).Run();
+    EXPECT_COM_ERROR(fx.ledger->Run("UPDATE t_currency SET FName = 'b' WHERE FCurrencyID = 3", {}),
+                     kErrConnectionLost);
+    EXPECT_COM_ERROR(fx.ledger->Run("UPDATE t_currency SET FName = 'c' WHERE FCurrencyID = 3", {}),
+                     kErrConnectionLost);
+  }
+  EXPECT_EQ(fx.Dump(), before) << "nothing of the unit was stored";
+  EXPECT_NE(fx.ledger->Scalar("SELECT pg_backend_pid()", {}).ToInt32(), session.ToInt32());
+  HoldingWorkstation clerk(shared.location());
+  EXPECT_GT(clerk.handle(), 0) << "the lost session's task went with it";
+}
+
 }  // namespace
 }  // namespace pelmora::store

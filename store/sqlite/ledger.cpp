@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
+#include "platform/date.h"
 #include "platform/money.h"
 #include "store/sqlite/schema.h"
 
@@ -69,8 +71,31 @@ void StrposFunction(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int64(context, position);
 }
 
+// add_days(day, n): the calendar day `n` days after `day` ("yyyy-mm-dd"), as the server
+// adds a number of days to a date (its add_days is made by the schema's server prelude).
+// Null in, null out; a text that is no day, or a day beyond the calendar, is an error.
+void AddDaysFunction(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                              static_cast<size_t>(sqlite3_value_bytes(args[0])));
+  const std::optional<platform::Date> day = platform::Date::TryParseIso(text);
+  const int64_t days = sqlite3_value_int64(args[1]);
+  const int64_t serial = day ? day->serial() + days : 0;
+  if (!day || serial < platform::Date::kMinSerial || serial > platform::Date::kMaxSerial) {
+    sqlite3_result_error(context, "add_days: not a day of the calendar", -1);
+    return;
+  }
+  const std::string iso = platform::Date::FromSerial(static_cast<int32_t>(serial)).ToIso();
+  sqlite3_result_text(context, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
 void RegisterFunctions(Database& db) {
   if (db.server()) return;
+  sqlite3_create_function(db.handle(), "add_days", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          AddDaysFunction, nullptr, nullptr);
   sqlite3_create_function(db.handle(), "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           StrposFunction, nullptr, nullptr);
   sqlite3_create_function(db.handle(), "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

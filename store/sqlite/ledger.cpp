@@ -11,6 +11,7 @@
 
 #include "platform/date.h"
 #include "platform/money.h"
+#include "store/postgres/pg_connection.h"
 #include "store/sqlite/schema.h"
 
 namespace pelmora::store {
@@ -18,6 +19,10 @@ namespace pelmora::store {
 void Fail(std::string_view source, std::string description, int32_t number) {
   throw platform::ComError(number, std::string(source), std::move(description));
 }
+
+bool IsServerLocation(std::string_view location) { return pg::IsLocation(location); }
+
+std::string ShownLocation(std::string_view location) { return pg::ShownLocation(location); }
 
 platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
                                int scale) {
@@ -111,9 +116,10 @@ std::shared_ptr<Ledger> Ledger::Open(const std::string& path) {
 }
 
 std::shared_ptr<Ledger> Ledger::OpenExisting(const std::string& path, bool migrate) {
+  // A server database that is not there is refused by the server (it is not created).
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    Fail(kStoreSource, "账套文件“" + path + "”不存在!", kErrDatabase);
+  if (!IsServerLocation(path) && !std::filesystem::exists(path, ec)) {
+    Fail(kStoreSource, "账套文件“" + ShownLocation(path) + "”不存在!", kErrDatabase);
   }
   auto ledger = std::make_shared<Ledger>(std::make_unique<Database>(path, false));
   if (migrate) Migrate(ledger->db());

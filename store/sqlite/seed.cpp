@@ -1,8 +1,9 @@
 // The demo company's seed: a fixed script that either engine runs. The day of creation goes
 // in as bound values: the calendar (current year and period, three years of periods) is
 // worked out here, and the statements that date bills take ?1 = the first day of its month
-// and ?2 = the first day of the month before, every date of the script an offset from one
-// of them through add_days (a function of both engines); the secrets are hashed and bound.
+// and ?2 = the first day of the month before (the contracts' only ?1 is the latter), every
+// date of the script an offset from one of them through add_days (a function of both
+// engines); the secrets are hashed and bound.
 // Amounts in the value lists are written in yuan (or the bill's currency) and turned into
 // ten-thousandths (BIGINT) by the INSERT; local amounts are the foreign amount times or
 // divided by the rate, rounded to two places; totals, plans, remaining amounts and the
@@ -330,8 +331,8 @@ INSERT INTO t_rp_receive (FBillID, FRP, FPre, FBillType, FNumber, FDate, FFincDa
   FROM v
 )SQL";
 
-// The receipt bills' local amounts (rounded as exact decimals on either engine) and their
-// settlement lines and contact rows.
+// The receipt bills' local amounts (rounded half away from zero on either engine: the server
+// rounds a decimal so, not a double), their settlement lines and contact rows.
 constexpr char kReceiptBooks[] = R"SQL(
 UPDATE t_rp_receive SET
   FAmount = (SELECT CASE c.FOperator WHEN '*'

@@ -1,4 +1,4 @@
-// LedgerHost: ledger file, services, login and the component.
+// LedgerHost: ledger file or server database, services, login and the component.
 #include "app/host.h"
 
 #include <cstdlib>
@@ -29,7 +29,18 @@ std::filesystem::path DefaultLedgerPath() {
 LedgerHost::LedgerHost(HostOptions options)
     : path_(options.ledger_path.empty() ? DefaultLedgerPath() : options.ledger_path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) {
+  if (!options.create_demo) {
+    ledger_ = store::Ledger::OpenExisting(path_.string(), true);
+  } else if (store::IsServerLocation(path_.string())) {
+    // A server database is made when it is not there; one that holds no data yet gets the
+    // demo company, as a missing file does. The seed is one unit of work: a failed one
+    // leaves the database empty, and the next run seeds it again.
+    ledger_ = store::Ledger::Open(path_.string());
+    if (store::HoldsNoData(*ledger_)) {
+      store::SeedLedger(*ledger_, options.strength);
+      created_ = true;
+    }
+  } else if (!std::filesystem::exists(path_, ec)) {
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
     try {
       ledger_ = store::Ledger::Open(path_.string());

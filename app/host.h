@@ -1,8 +1,10 @@
-// LedgerHost: the world of the ledger application. It opens the ledger file (creating and
-// seeding the demo ledger on first run), registers the ledger's services (and the suite's
-// windows when they are built), logs the demo user in by filling the shared property store
-// the component reads (PropsString with SubID "ar" or "ap", UserID, UserName, ConnectString;
-// AcctType; the login object for network tasks), and owns the one Bill the lists call.
+// LedgerHost: the world of the ledger application. It opens the ledger, a file or a database
+// on a PostgreSQL server (creating and seeding the demo ledger on first run: a file that is
+// not there, a server database that is not there or holds no data yet), registers the ledger's
+// services (and the suite's windows when they are built), logs the demo user in by filling the
+// shared property store the component reads (PropsString with SubID "ar" or "ap", UserID, UserName,
+// ConnectString; AcctType; the login object for network tasks), and owns the one Bill the lists
+// call.
 #pragma once
 
 #include <filesystem>
@@ -28,10 +30,13 @@ struct ListQuery;
 std::filesystem::path DefaultLedgerPath();
 
 struct HostOptions {
-  std::filesystem::path ledger_path;      // empty: DefaultLedgerPath()
+  // A file, or a server location "postgresql://…"; empty: DefaultLedgerPath().
+  std::filesystem::path ledger_path;
   std::filesystem::path settings_folder;  // empty: the user's configuration folder
   // Hash strength of the demo users' passwords when the demo ledger is created.
   store::HashStrength strength = store::HashStrength::kInteractive;
+  // False: only a ledger that is there is opened (no demo is made in place of a missing one).
+  bool create_demo = true;
 };
 
 class LedgerHost {
@@ -49,6 +54,8 @@ class LedgerHost {
   // Whether this run created the demo ledger.
   bool created() const { return created_; }
   const std::filesystem::path& ledger_path() const { return path_; }
+  // The ledger's location as it may be shown (a server password hidden).
+  std::string shown_location() const { return ledger_->db().ShownPath(); }
   const store::LedgerPtr& ledger() const { return ledger_; }
   frontend::QtUi& ui() { return ui_; }
   component::Bill& bill() { return *bill_; }

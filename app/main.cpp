@@ -1,8 +1,11 @@
 // pelmora-ledger: the ledger application.
-//   pelmora-ledger [--ledger FILE] [--screenshots DIR]
-//   pelmora-ledger --ledger FILE --export-pdf DIR [--from YYYY-MM-DD] [--to YYYY-MM-DD]
-// Without --ledger it opens (on first run: creates and seeds) the demo ledger in the user's
-// data folder. --screenshots DIR renders every window offscreen into PNG files and exits.
+//   pelmora-ledger [--ledger LOCATION] [--screenshots DIR]
+//   pelmora-ledger --ledger LOCATION --export-pdf DIR [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+// LOCATION is a ledger file or a database on a PostgreSQL server
+// (postgresql://user@host/name?...); a file that is not there, or a server database that is
+// not there or holds no data, gets the demo ledger. Without --ledger it opens (on first run:
+// creates and seeds) the demo ledger in the user's data folder. --screenshots DIR renders every
+// window offscreen into PNG files and exits.
 // --export-pdf DIR writes every stored bill dated in the range into DIR as one PDF file each
 // (month-end archiving) and exits; it needs no display.
 // Exit codes: 0 done, 1 the ledger could not be opened or there is no display, 2 wrong usage.
@@ -23,8 +26,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: pelmora-ledger [--ledger FILE] [--screenshots DIR]\n"
-               "       pelmora-ledger --ledger FILE --export-pdf DIR [--from YYYY-MM-DD] "
+  std::cerr << "usage: pelmora-ledger [--ledger LOCATION] [--screenshots DIR]\n"
+               "       pelmora-ledger --ledger LOCATION --export-pdf DIR [--from YYYY-MM-DD] "
                "[--to YYYY-MM-DD]\n";
   return 2;
 }
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!export_dir.empty() && ledger.empty()) return Usage();
-  if (!export_dir.empty() && !std::filesystem::exists(ledger)) {
+  if (!export_dir.empty() && !pelmora::store::IsServerLocation(ledger) &&
+      !std::filesystem::exists(ledger)) {
     // Archiving reads a ledger; it never creates the demo one in its place.
     std::cerr << "pelmora-ledger: there is no ledger at " << ledger << "\n";
     return 1;
@@ -90,9 +94,11 @@ int main(int argc, char** argv) {
   try {
     pelmora::app::HostOptions options;
     options.ledger_path = ledger;
+    // Archiving reads a ledger; it never creates the demo one in its place.
+    options.create_demo = export_dir.empty();
     pelmora::app::LedgerHost host(options);
     if (host.created()) {
-      std::cerr << "pelmora-ledger: created the demo ledger " << host.ledger_path() << "\n";
+      std::cerr << "pelmora-ledger: created the demo ledger " << host.shown_location() << "\n";
     }
     if (!export_dir.empty()) {
       for (const auto& file : pelmora::app::ExportBillPdfs(host, export_dir, range)) {

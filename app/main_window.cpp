@@ -22,7 +22,7 @@ MainWindow::MainWindow(LedgerHost& host, QWidget* parent)
       stack_(new QStackedWidget),
       session_(new QLabel) {
   setObjectName("MainWindow");
-  setWindowTitle("Pelmora 应收应付 - " + Q(host_.ledger_path().string()));
+  setWindowTitle("Pelmora 应收应付 - " + Q(host_.shown_location()));
   for (const ListDef& list : LedgerLists()) {
     nav_->addItem(Q(list.title));
     auto* pane = new ListPane(host_, list, stack_);
@@ -66,8 +66,7 @@ MainWindow::MainWindow(LedgerHost& host, QWidget* parent)
   // The user and the ledger stay in view: a permanent widget is never covered by the status
   // tips that toolbar buttons and menu entries show (or clear) while the mouse passes.
   session_->setObjectName("session");
-  session_->setText("用户: " + Q(LedgerHost::kDemoUser) +
-                    "    账套: " + Q(host_.ledger_path().string()));
+  session_->setText("用户: " + Q(LedgerHost::kDemoUser) + "    账套: " + Q(host_.shown_location()));
   statusBar()->addPermanentWidget(session_);
   resize(960, 600);
   // The list of lists takes only the width it may have; the list shown gets the rest (else

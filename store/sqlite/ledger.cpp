@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
+#include "platform/date.h"
 #include "platform/money.h"
+#include "store/postgres/pg_connection.h"
 #include "store/sqlite/schema.h"
 
 namespace pelmora::store {
@@ -16,6 +19,10 @@ namespace pelmora::store {
 void Fail(std::string_view source, std::string description, int32_t number) {
   throw platform::ComError(number, std::string(source), std::move(description));
 }
+
+bool IsServerLocation(std::string_view location) { return pg::IsLocation(location); }
+
+std::string ShownLocation(std::string_view location) { return pg::ShownLocation(location); }
 
 platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
                                int scale) {
@@ -69,8 +76,31 @@ void StrposFunction(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int64(context, position);
 }
 
+// add_days(day, n): the calendar day `n` days after `day` ("yyyy-mm-dd"), as the server
+// adds a number of days to a date (its add_days is made by the schema's server prelude).
+// Null in, null out; a text that is no day, or a day beyond the calendar, is an error.
+void AddDaysFunction(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                              static_cast<size_t>(sqlite3_value_bytes(args[0])));
+  const std::optional<platform::Date> day = platform::Date::TryParseIso(text);
+  const int64_t days = sqlite3_value_int64(args[1]);
+  const int64_t serial = day ? day->serial() + days : 0;
+  if (!day || serial < platform::Date::kMinSerial || serial > platform::Date::kMaxSerial) {
+    sqlite3_result_error(context, "add_days: not a day of the calendar", -1);
+    return;
+  }
+  const std::string iso = platform::Date::FromSerial(static_cast<int32_t>(serial)).ToIso();
+  sqlite3_result_text(context, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
 void RegisterFunctions(Database& db) {
   if (db.server()) return;
+  sqlite3_create_function(db.handle(), "add_days", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          AddDaysFunction, nullptr, nullptr);
   sqlite3_create_function(db.handle(), "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           StrposFunction, nullptr, nullptr);
   sqlite3_create_function(db.handle(), "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -86,9 +116,10 @@ std::shared_ptr<Ledger> Ledger::Open(const std::string& path) {
 }
 
 std::shared_ptr<Ledger> Ledger::OpenExisting(const std::string& path, bool migrate) {
+  // A server database that is not there is refused by the server (it is not created).
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    Fail(kStoreSource, "账套文件“" + path + "”不存在!", kErrDatabase);
+  if (!IsServerLocation(path) && !std::filesystem::exists(path, ec)) {
+    Fail(kStoreSource, "账套文件“" + ShownLocation(path) + "”不存在!", kErrDatabase);
   }
   auto ledger = std::make_shared<Ledger>(std::make_unique<Database>(path, false));
   if (migrate) Migrate(ledger->db());

@@ -34,6 +34,13 @@ inline constexpr int32_t kErrLedgerRule = platform::err::kLedgerRule;
 platform::Currency LocalAmount(platform::Currency amount_for, double rate, std::string_view op,
                                int scale);
 
+// Whether `location` names a ledger on a PostgreSQL server ("postgresql://…") rather than a
+// ledger file.
+bool IsServerLocation(std::string_view location);
+
+// The location as it may be shown or logged (a server password hidden; a file path as it is).
+std::string ShownLocation(std::string_view location);
+
 // Runs `action`; a ComError raised by the storage layer (source "Pelmora.Ledger") is raised
 // again with `source` naming the component, number and description kept.
 template <class Action>
@@ -58,8 +65,9 @@ class Ledger {
   // Opens or creates the ledger file and applies the missing migrations. ":memory:" gives a
   // private in-memory ledger (tests).
   static std::shared_ptr<Ledger> Open(const std::string& path);
-  // Opens an existing file only; migrations are applied when `migrate` is true (the
-  // command-line tool opens without migrating to check a file as it is).
+  // Opens an existing ledger only (a file that is there, a server database that is there);
+  // migrations are applied when `migrate` is true (the command-line tool opens without
+  // migrating to check a ledger as it is).
   static std::shared_ptr<Ledger> OpenExisting(const std::string& path, bool migrate);
 
   explicit Ledger(std::unique_ptr<Database> db);

@@ -728,13 +728,17 @@ std::string ServerSchema(std::string_view sql) {
 namespace {
 
 // What the server's schema needs before the first migration: the money domain by which the
-// database layer knows money columns, and case-blind texts for keys that are case-blind.
+// database layer knows money columns, case-blind texts for keys that are case-blind, and
+// add_days(day, n), the day n days later, which the file ledger registers as its own
+// function (store/sqlite/ledger.cpp) so that both read the same SQL.
 constexpr char kServerPrelude[] = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
 DO $$ BEGIN
   CREATE DOMAIN ledger_money AS bigint;
 EXCEPTION WHEN duplicate_object THEN NULL;
 END $$;
+CREATE OR REPLACE FUNCTION add_days(day date, days bigint) RETURNS date
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT day + CAST(days AS integer)';
 )SQL";
 
 }  // namespace

@@ -1,16 +1,23 @@
-// The demo company's seed: a fixed script. The day of creation goes in through the temporary
-// table demo_day (d = that day, m0 = the first day of its month, p0 = the first day of the
-// month before) and every date of the script is an offset from m0 or p0; the secrets are
-// hashed and bound. Amounts in the value lists are written in yuan (or the bill's currency)
-// and turned into ten-thousandths by the INSERT; local amounts are the foreign amount times
-// or divided by the rate, rounded to two places; totals, plans, remaining amounts and the
+// The demo company's seed: a fixed script that either engine runs. The day of creation goes
+// in as bound values: the calendar (current year and period, three years of periods) is
+// worked out here, and the statements that date bills take ?1 = the first day of its month
+// and ?2 = the first day of the month before (the contracts' only ?1 is the latter), every
+// date of the script an offset from one of them through add_days (a function of both
+// engines); the secrets are hashed and bound.
+// Amounts in the value lists are written in yuan (or the bill's currency) and turned into
+// ten-thousandths (BIGINT) by the INSERT; local amounts are the foreign amount times or
+// divided by the rate, rounded to two places; totals, plans, remaining amounts and the
 // contact journal are derived from the rows, so the books agree by construction.
 //
 // Open bills lie in the current period (so they can be changed and saved again); checked,
 // vouchered and written-off ones in the period before.
 #include "store/sqlite/seed.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
+#include "store/postgres/pg_connection.h"
 #include "store/sqlite/seed_scripts.h"
 
 namespace pelmora::store {
@@ -20,11 +27,6 @@ namespace {
 constexpr char kMasterData[] = R"SQL(
 INSERT INTO t_itemclass VALUES (1, '001', '客户'), (2, '002', '部门'), (3, '003', '职员'),
   (4, '004', '物料'), (8, '008', '供应商'), (12, '012', '项目');
-INSERT INTO t_profile (FCategory, FKey, FValue)
-  SELECT 'AR', 'CurrentYear', strftime('%Y', d) FROM demo_day UNION ALL
-  SELECT 'AR', 'CurrentPeriod', CAST(CAST(strftime('%m', d) AS INTEGER) AS TEXT) FROM demo_day
-  UNION ALL SELECT 'AP', 'CurrentYear', strftime('%Y', d) FROM demo_day UNION ALL
-  SELECT 'AP', 'CurrentPeriod', CAST(CAST(strftime('%m', d) AS INTEGER) AS TEXT) FROM demo_day;
 INSERT INTO t_profile (FCategory, FKey, FValue) VALUES ('Base', 'AcctType', 'GY'),
   ('Base', 'CompanyName', '上海明远机械有限公司'),
   ('Base', 'FItemClassAR12', '项目'), ('Base', 'FItemClassAP12', '项目'),
@@ -37,11 +39,6 @@ INSERT INTO t_profile (FCategory, FKey, FValue) VALUES ('Base', 'AcctType', 'GY'
 INSERT INTO t_option (FKey, FValue) VALUES ('FARSaveAdd', '0'), ('FAPSaveAdd', '0'),
   ('FARCheckNeedAudit', '0'), ('FAPCheckNeedAudit', '0'), ('FARVoucherNeedAudit', '1'),
   ('FAPVoucherNeedAudit', '1'), ('FAPPayControl', '0');
-WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 35)
-INSERT INTO t_period (FYear, FPeriod, FStartDate, FEndDate)
-  SELECT CAST(strftime('%Y', s) AS INTEGER), CAST(strftime('%m', s) AS INTEGER), s,
-         date(s, '+1 month', '-1 day')
-  FROM (SELECT date(d, 'start of year', '-1 year', '+' || n || ' months') AS s FROM m, demo_day);
 INSERT INTO t_currency (FCurrencyID, FNumber, FName, FExchangeRate, FOperator, FScale, FOrder)
   VALUES (1, 'RMB', '人民币', 1, '*', 2, 1), (2, 'USD', '美元', 7.1, '*', 2, 2),
   (3, 'EUR', '欧元', 7.8, '*', 2, 3), (4, 'JPY', '日元', 20, '/', 0, 4),
@@ -126,13 +123,21 @@ INSERT INTO t_credit (FItemClassID, FItemID, FCreditLimit, FCreditDays, FEnabled
   (3, 401, 3000000000, 60, 1);
 INSERT INTO t_credit_qty (FItemClassID, FItemID, FProductID, FMaxQty) VALUES
   (1, 101, 501, 20000), (1, 103, 503, 5000);
+)SQL";
+
+// Contracts, dated ?1 = the first day of the month before.
+constexpr char kContracts[] = R"SQL(
 WITH v(id, no, rp, cust, dept, emp, cy, rate, total) AS (VALUES
   (1, 'XS-HT-001', 1, 101, 301, 401, 1, 1, 50000), (2, 'XS-HT-002', 1, 105, 302, 402, 2, 7.1, 20000),
   (3, 'CG-HT-001', 0, 201, 303, 403, 1, 1, 80000))
 INSERT INTO t_rPcontract (FContractID, FContractNo, FRP, FCustomer, FDepartment, FEmployee,
   FCurrencyID, FExchangeRate, FDate, FTotalAmountFor, FTotalAmount)
-  SELECT id, no, rp, cust, dept, emp, cy, rate, p0, CAST(round(total * 10000) AS INTEGER),
-         CAST(round(total * rate * 100) AS INTEGER) * 100 FROM v, demo_day;
+  SELECT id, no, rp, cust, dept, emp, cy, rate, ?1,
+         CAST(round(total * 10000.0) AS BIGINT), CAST(round(total * rate * 100) AS BIGINT) * 100
+  FROM v
+)SQL";
+
+constexpr char kContractLines[] = R"SQL(
 INSERT INTO t_rPcontractEntry (FContractID, FEntryID, FProductID, FUnitID, FQuantity, FPriceFor,
   FTaxRate, FAmountFor, FTaxPriceFor, FBusinessDiscountRate, FAmountIncludeTaxFor, FExplanation)
   VALUES
@@ -164,35 +169,41 @@ WITH v(id, rp, type, no, base, off, cls, cust, dept, emp, acct, cy, rate, amtf, 
 INSERT INTO t_rp_bill (FBillID, FRP, FBillType, FNumber, FDate, FfincDate, FItemClassID,
   FCustomer, FDepartment, FEmployee, FAccountID, FCurrencyID, FExchangeRate, FAmountFor, FAmount,
   FInterestRate, FExplanation, FPreparer, FChecker, FCheckDate, FStatus, FSource, FVoucherID)
-  SELECT id, rp, type, no, date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'),
-         date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'), cls, cust, dept,
-         emp, acct, cy, rate, CAST(round(amtf * 10000) AS INTEGER),
-         CASE WHEN amtf = 0 THEN CAST(round(adj * 10000) AS INTEGER)
+  SELECT id, rp, type, no, add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off),
+         add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off), cls, cust, dept,
+         emp, acct, cy, rate, CAST(round(amtf * 10000.0) AS BIGINT),
+         CASE WHEN amtf = 0 THEN CAST(round(adj * 10000.0) AS BIGINT)
               WHEN (SELECT FOperator FROM t_currency c WHERE c.FCurrencyID = cy) = '*'
-              THEN CAST(round(amtf * rate * 100) AS INTEGER) * 100
-              ELSE CAST(round(amtf / rate * 100) AS INTEGER) * 100 END,
+              THEN CAST(round(amtf * rate * 100) AS BIGINT) * 100
+              ELSE CAST(round(amtf / rate * 100) AS BIGINT) * 100 END,
          irate, expl, prep, chk,
-         CASE WHEN chk > 0 THEN date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || (off + 1) || ' days') END,
+         CASE WHEN chk > 0 THEN add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off + 1) END,
          status, src, vch
-  FROM v, demo_day;
+  FROM v
+)SQL";
+
+// The other bills' plans (due so many days after the bill), local plan amounts, remaining
+// amounts and contact rows.
+constexpr char kOtherBillBooks[] = R"SQL(
 WITH v(bill, entry, due, share) AS (VALUES
   (1, 1, 30, 5000), (1, 2, 60, 3000), (2, 1, 30, 1500), (3, 1, 30, 3200), (4, 1, 0, 350),
   (5, 1, 20, 1200), (6, 1, 15, 600), (7, 1, 45, 1000), (7, 2, 75, 1500), (8, 1, 30, 4500),
   (9, 1, 30, 300000), (10, 1, 30, 11000), (11, 1, 30, 2000))
 INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount,
   FRemainAmount)
-  SELECT bill, entry, date(b.FDate, '+' || due || ' days'), CAST(round(share * 10000) AS INTEGER),
-         CAST(round(share * 10000) AS INTEGER), 0, 0 FROM v JOIN t_rp_bill b ON b.FBillID = v.bill;
+  SELECT bill, entry, add_days(b.FDate, due), CAST(round(share * 10000.0) AS BIGINT),
+         CAST(round(share * 10000.0) AS BIGINT), 0, 0 FROM v JOIN t_rp_bill b ON b.FBillID = v.bill;
 -- Local plan amounts in proportion; the last row of a bill takes the rounding difference.
 UPDATE t_rp_plan SET FAmount = (SELECT CASE WHEN b.FAmountFor = 0 THEN t_rp_plan.FAmountFor
-    ELSE CAST(round(t_rp_plan.FAmountFor * 1.0 * b.FAmount / b.FAmountFor / 100) AS INTEGER) * 100
+    ELSE CAST(round(t_rp_plan.FAmountFor * 1.0 * b.FAmount / b.FAmountFor / 100) AS BIGINT) * 100
     END FROM t_rp_bill b WHERE b.FBillID = t_rp_plan.FBillID);
-UPDATE t_rp_plan SET FAmount = FAmount + (SELECT b.FAmount - sum(p.FAmount) FROM t_rp_bill b
-    JOIN t_rp_plan p ON p.FBillID = b.FBillID WHERE b.FBillID = t_rp_plan.FBillID)
+UPDATE t_rp_plan SET FAmount = FAmount
+    + (SELECT b.FAmount FROM t_rp_bill b WHERE b.FBillID = t_rp_plan.FBillID)
+    - (SELECT sum(p.FAmount) FROM t_rp_plan p WHERE p.FBillID = t_rp_plan.FBillID)
   WHERE FEntryID = (SELECT max(FEntryID) FROM t_rp_plan p WHERE p.FBillID = t_rp_plan.FBillID);
 UPDATE t_rp_plan SET FRemainAmount = FAmount;
 UPDATE t_rp_plan SET FRemainAmountFor = 0, FRemainAmount = 0
-  WHERE FBillID IN (SELECT FBillID FROM t_rp_bill WHERE FStatus & 4);
+  WHERE FBillID IN (SELECT FBillID FROM t_rp_bill WHERE (FStatus & 4) <> 0);
 UPDATE t_rp_bill SET FRPDate = (SELECT min(FDate) FROM t_rp_plan p WHERE p.FBillID = t_rp_bill.FBillID);
 INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, FCustomer, FEmployee,
   FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount)
@@ -229,18 +240,22 @@ INSERT INTO t_rp_invoice (FInvoiceID, FRP, FType, FNumber, FDate, FFincdate, FIt
   FCustomer, FDepartment, FEmployee, FInvoicer, FCurrencyID, FExchangeRate, FSaleOrder,
   FOldBillNo, FBank, FTaxID, FExplanation, FRPDate, FPreparer, FChecker, FCheckDate, FStatus,
   FVoucherID)
-  SELECT id, rp, kind, no, date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'),
-         date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'),
+  SELECT id, rp, kind, no, add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off),
+         add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off),
          CASE rp WHEN 1 THEN 1 ELSE 8 END, cust, dept, emp, invoicer, cy, rate,
          CASE rp WHEN 1 THEN contract ELSE '' END, CASE rp WHEN 0 THEN contract ELSE '' END,
          CASE rp WHEN 1 THEN coalesce((SELECT FBank || ' ' || FAccount FROM t_customer c
                                        WHERE c.FItemID = cust), '') ELSE '' END,
          CASE rp WHEN 1 THEN coalesce((SELECT FTaxNum FROM t_customer c WHERE c.FItemID = cust), '')
               ELSE '' END, '',
-         date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || (off + due) || ' days'), 1, chk,
-         CASE WHEN chk > 0 THEN date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || (off + 1) || ' days') END,
+         add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off + due), 1, chk,
+         CASE WHEN chk > 0 THEN add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off + 1) END,
          status, vch
-  FROM v, demo_day;
+  FROM v
+)SQL";
+
+// The invoices' lines.
+constexpr char kInvoiceLines[] = R"SQL(
 WITH w(inv, entry, product, model, unit, qty, price, tax) AS (VALUES
   (1, 1, 501, 'SPCC 1.0mm', 1, 2000, 4.5, 0.13), (1, 2, 503, 'M8×30', 4, 10000, 0.125, 0.13),
   (2, 1, 502, 'SUS304 Φ25', 3, 100, 35, 0.13), (3, 1, 505, '', 6, 3, 800, 0.06),
@@ -253,10 +268,10 @@ WITH w(inv, entry, product, model, unit, qty, price, tax) AS (VALUES
 INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitID, FQuantity,
   FPriceFor, FPrice, FTaxRate, FAmountFor, FTaxFor, FAmountIncludeTaxFor)
   SELECT inv, entry, product, model, unit, qty, price, price * i.FExchangeRate, tax,
-         CAST(round(qty * price * 100) AS INTEGER) * 100,
-         CAST(round(qty * price * tax * 100) AS INTEGER) * 100,
-         CAST(round(qty * price * 100) AS INTEGER) * 100 +
-           CAST(round(qty * price * tax * 100) AS INTEGER) * 100
+         CAST(round(qty * price * 100) AS BIGINT) * 100,
+         CAST(round(qty * price * tax * 100) AS BIGINT) * 100,
+         CAST(round(qty * price * 100) AS BIGINT) * 100 +
+           CAST(round(qty * price * tax * 100) AS BIGINT) * 100
   FROM w JOIN t_rp_invoice i ON i.FInvoiceID = w.inv;
 UPDATE t_rp_invoice SET FImport = 1 WHERE FNumber LIKE 'DR-%';
 )SQL";
@@ -274,14 +289,14 @@ UPDATE t_rp_invoice SET FAmountIncludeTaxFor = FAmountFor + FTaxFor, FAmountIncl
 INSERT INTO t_rp_invoice_plan (FInvoiceID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount,
   FRemainAmount)
   SELECT FInvoiceID, 1, FRPDate, FAmountIncludeTaxFor,
-         CASE WHEN FStatus & 4 THEN 0 ELSE FAmountIncludeTaxFor END, FAmountIncludeTax,
-         CASE WHEN FStatus & 4 THEN 0 ELSE FAmountIncludeTax END FROM t_rp_invoice;
+         CASE WHEN (FStatus & 4) <> 0 THEN 0 ELSE FAmountIncludeTaxFor END, FAmountIncludeTax,
+         CASE WHEN (FStatus & 4) <> 0 THEN 0 ELSE FAmountIncludeTax END FROM t_rp_invoice;
 INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, FCustomer, FEmployee,
   FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount)
   SELECT FRP, 1, FInvoiceID, FNumber, FSaleOrder || FOldBillNo, FCustomer, FEmployee, FCurrencyID,
          FDate, FAmountIncludeTaxFor, FAmountIncludeTax,
-         CASE WHEN FStatus & 4 THEN 0 ELSE FAmountIncludeTaxFor END,
-         CASE WHEN FStatus & 4 THEN 0 ELSE FAmountIncludeTax END FROM t_rp_invoice;
+         CASE WHEN (FStatus & 4) <> 0 THEN 0 ELSE FAmountIncludeTaxFor END,
+         CASE WHEN (FStatus & 4) <> 0 THEN 0 ELSE FAmountIncludeTax END FROM t_rp_invoice;
 )SQL";
 
 // Receipt and payment bills with their settlement lines. Columns of v: id, side, sub-kind
@@ -306,18 +321,25 @@ INSERT INTO t_rp_receive (FBillID, FRP, FPre, FBillType, FNumber, FDate, FFincDa
   FCustomer, FDepartment, FEmployee, FCurrencyID, FExchangeRate, FSettle, FSettleNo, FRPBank,
   FAmountFor, FRemainAmountFor, FExplanation, FPreparer, FChecker, FCheckDate, FStatus,
   FSettleCyID, FReceiveCyID, FCheckType)
-  SELECT id, rp, pre, type, no, date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'),
-         date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || off || ' days'),
+  SELECT id, rp, pre, type, no, add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off),
+         add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off),
          CASE rp WHEN 1 THEN 1 ELSE 8 END, cust, dept, emp, cy, rate, settle, settleno, bank,
-         CAST(round(amtf * 10000) AS INTEGER), CAST(round(open * 10000) AS INTEGER),
+         CAST(round(amtf * 10000.0) AS BIGINT), CAST(round(open * 10000.0) AS BIGINT),
          CASE pre WHEN 1 THEN '预收货款' WHEN -1 THEN '退回多收款' ELSE '货款' END, 1, chk,
-         CASE WHEN chk > 0 THEN date(CASE base WHEN 'm' THEN m0 ELSE p0 END, '+' || (off + 1) || ' days') END,
+         CASE WHEN chk > 0 THEN add_days(CASE base WHEN 'm' THEN ?1 ELSE ?2 END, off + 1) END,
          status, cy, cy, CASE WHEN open = 0 THEN 1 ELSE 0 END
-  FROM v, demo_day;
+  FROM v
+)SQL";
+
+// The receipt bills' local amounts (rounded half away from zero on either engine: the server
+// rounds a decimal so, not a double), their settlement lines and contact rows.
+constexpr char kReceiptBooks[] = R"SQL(
 UPDATE t_rp_receive SET
   FAmount = (SELECT CASE c.FOperator WHEN '*'
-      THEN CAST(round(t_rp_receive.FAmountFor * t_rp_receive.FExchangeRate / 100) AS INTEGER) * 100
-      ELSE CAST(round(t_rp_receive.FAmountFor / t_rp_receive.FExchangeRate / 100) AS INTEGER) * 100 END
+      THEN CAST(round(CAST(t_rp_receive.FAmountFor * t_rp_receive.FExchangeRate AS NUMERIC) / 100.0)
+                AS BIGINT) * 100
+      ELSE CAST(round(CAST(t_rp_receive.FAmountFor / t_rp_receive.FExchangeRate AS NUMERIC) / 100.0)
+                AS BIGINT) * 100 END
     FROM t_currency c WHERE c.FCurrencyID = t_rp_receive.FCurrencyID);
 UPDATE t_rp_receive SET FRemainAmount = CASE WHEN FRemainAmountFor = 0 THEN 0 ELSE FAmount END,
   FSettleAmountFor = abs(FAmountFor), FSettleAmount = abs(FAmount),
@@ -380,34 +402,66 @@ UPDATE t_rp_receive SET
   FPeriod = (SELECT FPeriod FROM t_period p WHERE t_rp_receive.FFincDate BETWEEN p.FStartDate AND p.FEndDate);
 )SQL";
 
+// Runs one of the script's dated statements with `days` bound as ?1, ?2, ...
+void RunDated(Ledger& ledger, const char* sql, std::vector<platform::Variant> days) {
+  Statement statement(ledger.db(), sql);
+  statement.BindAll(days);
+  statement.Run();
+}
+
+// The calendar as of `today`: the current year and period of both sides, and monthly periods
+// from January of last year to December of next year.
+void SeedCalendar(Ledger& ledger, platform::Date today) {
+  for (const char* side : {"AR", "AP"}) {
+    ledger.Run(
+        "INSERT INTO t_profile (FCategory, FKey, FValue) VALUES (?, 'CurrentYear', ?), "
+        "(?, 'CurrentPeriod', ?)",
+        {side, std::to_string(today.year()), side, std::to_string(today.month())});
+  }
+  const platform::Date first = platform::Date::FromYmd(today.year() - 1, 1, 1);
+  for (int n = 0; n < 36; ++n) {
+    const platform::Date start = first.AddMonths(n);
+    ledger.Run("INSERT INTO t_period (FYear, FPeriod, FStartDate, FEndDate) VALUES (?, ?, ?, ?)",
+               {start.year(), start.month(), start, start.AddMonths(1).AddDays(-1)});
+  }
+}
+
 }  // namespace
 
+bool HoldsNoData(Ledger& ledger) {
+  return ledger.Scalar("SELECT 1 FROM t_item LIMIT 1", {}).IsEmpty();
+}
+
 void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today) {
-  if (!ledger.Scalar("SELECT 1 FROM t_item LIMIT 1", {}).IsEmpty()) {
-    Fail(kStoreSource, "The ledger \"" + ledger.path() +
+  if (!HoldsNoData(ledger)) {
+    Fail(kStoreSource, "The ledger \"" + ledger.db().ShownPath() +
                            "\" already holds data; the demo company goes only into a new ledger");
   }
+  const platform::Date this_month = platform::Date::FromYmd(today.year(), today.month(), 1);
+  const platform::Date month_before = this_month.AddMonths(-1);
   Transaction unit(ledger.db());
-  ledger.db().Exec(
-      "CREATE TEMP TABLE demo_day (d TEXT NOT NULL, m0 TEXT NOT NULL, p0 TEXT NOT NULL)");
-  ledger.Run(
-      "INSERT INTO demo_day VALUES (?1, date(?1, 'start of month'), "
-      "date(?1, 'start of month', '-1 month'))",
-      {today.ToIso()});
   ledger.Run(
       "INSERT INTO t_user (FUserID, FName, FPasswordHash) VALUES (1, ?, ?), (2, ?, ?)",
       {"manager", HashPassword("m-pass", strength), "clerk", HashPassword("c-pass", strength)});
-  for (const char* script : {kMasterData, demo::kTradeCatalogue, kOtherBills, kInvoices}) {
-    ledger.db().Exec(script);
-  }
+  SeedCalendar(ledger, today);
+  ledger.db().Exec(kMasterData);
+  RunDated(ledger, kContracts, {month_before});
+  for (const char* script : {kContractLines, demo::kTradeCatalogue}) ledger.db().Exec(script);
+  RunDated(ledger, kOtherBills, {this_month, month_before});
+  ledger.db().Exec(kOtherBillBooks);
+  RunDated(ledger, kInvoices, {this_month, month_before});
+  ledger.db().Exec(kInvoiceLines);
   demo::LocalAmountsOfInvoiceLines(ledger);
   ledger.db().Exec(kInvoiceTotals);
   demo::SettlePartOfAnImportedPlan(ledger);
-  ledger.db().Exec(kReceipts);
+  RunDated(ledger, kReceipts, {this_month, month_before});
+  ledger.db().Exec(kReceiptBooks);
   demo::SeedReceipts(ledger, today);
   for (const char* script : {kVouchers, kPeriodsOfBills}) ledger.db().Exec(script);
   ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)", {HashPassword("credit-pw", strength)});
-  ledger.db().Exec("DROP TABLE temp.demo_day");
+  // The rows went in with their ids named: a server hands out its next ids above them, as
+  // the file ledger does by itself.
+  if (ledger.db().server()) ledger.db().server_connection()->SyncIdentities();
   unit.Commit();
 }
 

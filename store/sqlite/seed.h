@@ -27,6 +27,10 @@
 
 namespace pelmora::store {
 
+// Whether the ledger (open and migrated) holds no data yet: a new ledger, which the demo
+// company may go into.
+bool HoldsNoData(Ledger& ledger);
+
 // Seeds the demo company into an open, migrated, empty ledger in one unit of work, as of
 // `today`. Passwords: manager "m-pass", clerk "c-pass"; credit password "credit-pw" (all
 // hashed at `strength`). A ledger that already holds data is refused (ComError).

@@ -2,6 +2,13 @@
 // its first run, and usable by the services as of the day it was made on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/money.h"
 #include "services/code_rule.h"
 #include "services/gl_view.h"
@@ -12,6 +19,7 @@
 #include "services/security_info.h"
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/seed.h"
+#include "testing/test_ledger.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::store {
@@ -20,15 +28,18 @@ namespace {
 using platform::Currency;
 using platform::Date;
 
-// A demo ledger made on `today`, with the services registered and the manager logged in.
+// A demo ledger made on `today` on the test's engine (in memory, or on the test server when
+// one is named, see testing/test_ledger.h), with the services registered and the manager
+// logged in.
 struct DemoLedger {
-  explicit DemoLedger(Date today) : ledger(Ledger::Open(":memory:")) {
+  explicit DemoLedger(Date today) : ledger(Ledger::Open(place.location())) {
     SeedDemoLedger(*ledger, HashStrength::kFast, today);
     RegisterLedgerServices(registry, ledger, board, nullptr);
     props = Login(ledger, *board, {.user = "manager", .password = "m-pass"});
   }
   int Count(const std::string& sql) { return ledger->Scalar(sql, {}, 0).ToInt32(); }
 
+  pelmora::testing::TestLedger place;  // before the ledger: its database outlives the ledger
   LedgerPtr ledger;
   std::shared_ptr<PropertyBoard> board = std::make_shared<PropertyBoard>();
   platform::ClassRegistry registry;
@@ -176,16 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
         Holding{"CheckedOtherBill", "SELECT count(*) FROM t_rp_bill WHERE FStatus = 1", 1},
         Holding{"OtherBillWithVoucher",
                 "SELECT count(*) FROM t_rp_bill b JOIN t_voucher v ON v.FVoucherID = "
-                "b.FVoucherID WHERE b.FStatus & 2",
+                "b.FVoucherID WHERE (b.FStatus & 2) <> 0",
                 1},
-        Holding{"WrittenOffOtherBill", "SELECT count(*) FROM t_rp_bill WHERE FStatus & 4", 1},
+        Holding{"WrittenOffOtherBill", "SELECT count(*) FROM t_rp_bill WHERE (FStatus & 4) <> 0",
+                1},
         Holding{"ExchangeAdjustmentBill",
                 "SELECT count(*) FROM t_rp_bill WHERE FBillType IN (987, 988) AND FAmountFor = 0 "
                 "AND FAmount <> 0",
                 1},
         Holding{"OtherBillFromElsewhere", "SELECT count(*) FROM t_rp_bill WHERE FSource = 4", 1},
         Holding{"OpenAndCheckedInvoicesOnBothSides",
-                "SELECT count(DISTINCT FRP * 10 + (FStatus > 0)) FROM t_rp_invoice", 4},
+                "SELECT count(DISTINCT FRP * 10 + CASE WHEN FStatus > 0 THEN 1 ELSE 0 END) FROM "
+                "t_rp_invoice",
+                4},
         Holding{"TypedInInvoiceOfEveryKind",
                 "SELECT count(DISTINCT FRP * 10 + (FType + 1) / 2) FROM t_rp_invoice WHERE "
                 "FImport = 0",
@@ -210,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         Holding{"ReceiptBillsOfEverySubKind", "SELECT count(DISTINCT FPre) FROM t_rp_receive", 3},
         Holding{"CheckedReceiptWithSettlement",
                 "SELECT count(*) FROM t_rp_receive r JOIN t_rp_receive_settle s ON s.FBillID = "
-                "r.FBillID WHERE r.FStatus & 1",
+                "r.FBillID WHERE (r.FStatus & 1) <> 0",
                 2},
         Holding{"SettlementMethodsAndBanks",
                 "SELECT (SELECT count(*) FROM t_settletype) + (SELECT count(*) FROM t_submessage "
@@ -375,6 +389,141 @@ INSTANTIATE_TEST_SUITE_P(
               "<> 0 OR FAmount = 0 OR FCurrencyID = 1 OR FMulCy <> 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The books' totals agree with the rows they are made of: each query counts disagreements.
+INSTANTIATE_TEST_SUITE_P(
+    Totals, DemoCatalogue,
+    ::testing::Values(
+        Fault{"InvoiceTotalIsNotItsLines",
+              "SELECT count(*) FROM t_rp_invoice i WHERE FAmountIncludeTax <> (SELECT "
+              "sum(e.FAmount + e.FTax) FROM t_rp_invoice_entry e WHERE e.FInvoiceID = "
+              "i.FInvoiceID) OR FAmountIncludeTaxFor <> (SELECT sum(e.FAmountFor + e.FTaxFor) "
+              "FROM t_rp_invoice_entry e WHERE e.FInvoiceID = i.FInvoiceID)"},
+        Fault{"InvoicePlanIsNotItsLocalTotal",
+              "SELECT count(*) FROM t_rp_invoice i WHERE FAmountIncludeTax <> (SELECT "
+              "sum(p.FAmount) FROM t_rp_invoice_plan p WHERE p.FInvoiceID = i.FInvoiceID)"},
+        Fault{"OtherBillPlanIsNotItsLocalAmount",
+              "SELECT count(*) FROM t_rp_bill b WHERE FAmount <> (SELECT sum(p.FAmount) FROM "
+              "t_rp_plan p WHERE p.FBillID = b.FBillID)"},
+        Fault{"ContactRowIsNotItsBill",
+              "SELECT count(*) FROM t_rp_contact c LEFT JOIN t_rp_invoice i ON c.FType = 1 AND "
+              "i.FInvoiceID = c.FBillID LEFT JOIN t_rp_bill b ON c.FType = 3 AND b.FBillID = "
+              "c.FBillID WHERE (c.FType = 1 AND (i.FInvoiceID IS NULL OR c.FAmount <> "
+              "i.FAmountIncludeTax OR c.FAmountFor <> i.FAmountIncludeTaxFor OR c.FDate <> "
+              "i.FDate)) OR (c.FType = 3 AND (b.FBillID IS NULL OR c.FAmount <> b.FAmount OR "
+              "c.FAmountFor <> b.FAmountFor OR c.FDate <> b.FDate))"},
+        Fault{"VoucherIsNotItsBill",
+              "SELECT count(*) FROM t_voucher v WHERE (SELECT sum(e.FDebit) FROM t_voucher_entry "
+              "e WHERE e.FVoucherID = v.FVoucherID) <> CASE v.FSourceKind WHEN 3 THEN (SELECT "
+              "FAmountIncludeTax FROM t_rp_invoice WHERE FInvoiceID = v.FSourceID) ELSE (SELECT "
+              "FAmount FROM t_rp_bill WHERE FBillID = v.FSourceID) END"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What each side's bills come to in the contact journal, and what of it is open, by kind of
+// bill: the demo's figures (they do not depend on the day it is made on), on either engine.
+TEST(DemoSeed, BooksComeToTheDemosFigures) {
+  DemoLedger demo(Date::FromYmd(2026, 7, 15));
+  EXPECT_TRUE(demo.ledger->Check().empty()) << ::testing::PrintToString(demo.ledger->Check());
+  auto totals = demo.ledger->Query(
+      "SELECT FRP, FType, count(*) AS n, sum(FAmountFor) AS amount_for, sum(FAmount) AS amount, "
+      "sum(FRemainAmount) AS remain FROM t_rp_contact GROUP BY FRP, FType ORDER BY FRP, FType",
+      {});
+  std::string books;
+  for (totals->MoveFirst(); !totals->Eof(); totals->MoveNext()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %d %.0f %.0f %.0f\n", totals->Field("FRP").ToInt32(),
+                  totals->Field("FType").ToInt32(), totals->Field("n").ToInt32(),
+                  totals->Field("amount_for").ToDouble(), totals->Field("amount").ToDouble(),
+                  totals->Field("remain").ToDouble());
+    books += line;
+  }
+  // Side, kind (1 invoice, 3 other bill, 5 refund, 6 receipt, 16 prepayment), rows, and in
+  // ten-thousandths the foreign and local amounts and the local amount still open.
+  EXPECT_EQ(books,
+            "0 1 8 1048173500 778943500 615663500\n"
+            "0 3 3 3155000000 295000000 100000000\n"
+            "0 5 1 -5000000 -5000000 -5000000\n"
+            "0 6 3 3208280000 358280000 208280000\n"
+            "0 16 1 30000000 30000000 30000000\n"
+            "1 1 5 250762000 591276200 239971200\n"
+            "1 3 8 190000000 421000000 223000000\n"
+            "1 5 1 -3000000 -3000000 -3000000\n"
+            "1 6 6 202050000 580505000 287700000\n"
+            "1 16 2 30000000 91000000 91000000\n");
+  EXPECT_EQ(demo.ledger->Scalar("SELECT sum(FDebit) FROM t_voucher_entry", {}).ToDouble(),
+            412805000.0);
+}
+
+// Every row of every ledger table as text, tables by name and rows in order, each value by
+// its kind (money in ten-thousandths, days as yyyy-mm-dd, numbers exactly): equal texts are
+// equal ledgers, whichever engine keeps them. Salted password hashes and the moment a
+// migration ran differ from ledger to ledger and are left out.
+std::string Dump(Ledger& ledger) {
+  Database& db = ledger.db();
+  Statement tables(db, db.server() ? "SELECT tablename FROM pg_tables WHERE schemaname = "
+                                     "current_schema()"
+                                   : "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                     "name NOT LIKE 'sqlite_%'");
+  std::map<std::string, std::string> names;  // by the name in lower case
+  while (tables.Step()) {
+    std::string lower = tables.Text(0);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names[lower] = tables.Text(0);
+  }
+  std::string out;
+  for (const auto& [lower, name] : names) {
+    // Table names come from the ledger's own catalogue.
+    Statement rows(db, "SELECT * FROM " + name);
+    std::vector<std::string> lines;
+    while (rows.Step()) {
+      std::string line;
+      for (int i = 0; i < rows.ColumnCount(); ++i) {
+        std::string column = rows.ColumnName(i);
+        for (char& c : column) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const platform::Variant value = rows.Value(i);
+        if (column == "fpasswordhash" || column == "fappliedon") {
+          line += "*";
+        } else if (value.IsNull() || value.IsEmpty()) {
+          line += "NULL";
+        } else if (value.type() == platform::VarType::kCurrency) {
+          line += "$" + std::to_string(value.ToCurrency().raw());
+        } else if (value.type() == platform::VarType::kDate) {
+          line += "@" + value.ToDate().ToIso();
+        } else if (value.type() == platform::VarType::kDouble) {
+          char number[40];
+          std::snprintf(number, sizeof number, "%.17g", value.ToDouble());
+          line += number;
+        } else if (value.type() == platform::VarType::kString) {
+          line += "'" + value.ToString();
+        } else {
+          line += value.ToString();
+        }
+        line += "|";
+      }
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    out += "[" + lower + "]\n";
+    for (const std::string& line : lines) out += line + "\n";
+  }
+  return out;
+}
+
+// The demo on the test's engine holds the same rows, amounts and days as the one the file
+// ledger makes, the month before lying in the year before or not.
+TEST(DemoSeed, IsTheSameOnEitherEngine) {
+  for (Date day : {Date::FromYmd(2026, 7, 15), Date::FromYmd(2027, 1, 1)}) {
+    pelmora::testing::TestLedger place;
+    auto ledger = Ledger::Open(place.location());
+    SeedDemoLedger(*ledger, HashStrength::kFast, day);
+    auto file = Ledger::Open(":memory:");
+    SeedDemoLedger(*file, HashStrength::kFast, day);
+    const std::string dump = Dump(*file);
+    EXPECT_NE(dump.find("'XSFP000001|"), std::string::npos) << "the dump shows the bills";
+    EXPECT_EQ(Dump(*ledger), dump) << day.ToIso();
+    ledger.reset();  // the connection goes before its database
+  }
+}
+
 TEST(DemoReceipts, HoldEveryKindTheWindowShows) {
   DemoLedger demo(Date::FromYmd(2026, 7, 15));
   // Receipt, prepayment and refund on both sides.
@@ -384,11 +533,19 @@ TEST(DemoReceipts, HoldEveryKindTheWindowShows) {
   EXPECT_EQ(demo.Count("SELECT count(DISTINCT FRP) FROM t_rp_receive WHERE FMulCy = 1"), 2);
   EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_receive WHERE FBillType IN (985, 986)"), 1);
   // One chain runs through USD and HKD into local currency, each step with an expense.
-  EXPECT_EQ(demo.Count("SELECT count(*) FROM t_rp_receive r WHERE (SELECT group_concat("
-                       "x.FExchangeCyID, '>') FROM (SELECT FExchangeCyID FROM "
-                       "t_rp_receive_exchange e WHERE e.FBillID = r.FBillID AND "
-                       "e.FExchangeExpenseFor <> 0 ORDER BY FEntryID) x) = '2>5>1'"),
-            1);
+  auto steps = demo.ledger->Query(
+      "SELECT FBillID, FExchangeCyID FROM t_rp_receive_exchange WHERE FExchangeExpenseFor <> 0 "
+      "ORDER BY FBillID, FEntryID",
+      {});
+  std::map<int32_t, std::string> chains;
+  for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
+    std::string& chain = chains[steps->Field("FBillID").ToInt32()];
+    chain += (chain.empty() ? "" : ">") + steps->Field("FExchangeCyID").ToString();
+  }
+  EXPECT_EQ(std::count_if(chains.begin(), chains.end(),
+                          [](const auto& chain) { return chain.second == "2>5>1"; }),
+            1)
+      << ::testing::PrintToString(chains);
 }
 
 // Every amount a multi-currency bill holds follows from its first settle amount and its

@@ -2,12 +2,15 @@
 // check.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/com_error.h"
 #include "store/sqlite/schema.h"
 #include "testing/fixture_ledger.h"
+#include "testing/test_ledger.h"
 #include "tests/platform/error_matchers.h"
 
 namespace pelmora::store {
@@ -209,6 +212,86 @@ INSTANTIATE_TEST_SUITE_P(
                          "UPDATE t_currency SET FExchangeRate = 2 WHERE FCurrencyID = 1",
                          "local currency"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// add_days, the day so many days later, as the file ledger and the server both answer it:
+// across the end of a month, of February in a leap year and of a year, back and forth.
+TEST(LedgerFunctions, AddDaysCountsCalendarDays) {
+  pelmora::testing::TestLedger place;
+  auto ledger = Ledger::Open(place.location());
+  using platform::Date;
+  const struct {
+    Date day;
+    int days;
+    Date expected;
+  } kCases[] = {
+      {Date::FromYmd(2026, 7, 1), 30, Date::FromYmd(2026, 7, 31)},
+      {Date::FromYmd(2026, 7, 1), 31, Date::FromYmd(2026, 8, 1)},
+      {Date::FromYmd(2028, 2, 28), 1, Date::FromYmd(2028, 2, 29)},
+      {Date::FromYmd(2027, 2, 28), 1, Date::FromYmd(2027, 3, 1)},
+      {Date::FromYmd(2026, 12, 1), 45, Date::FromYmd(2027, 1, 15)},
+      {Date::FromYmd(2027, 1, 1), -1, Date::FromYmd(2026, 12, 31)},
+      {Date::FromYmd(2026, 7, 15), 0, Date::FromYmd(2026, 7, 15)},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ledger->Scalar("SELECT add_days(?, ?)", {c.day, c.days}).ToDate(), c.expected)
+        << c.day.ToIso() << " + " << c.days;
+  }
+  // A day stored in a date column, as the seed adds due days to a bill's date.
+  ledger->Run("INSERT INTO t_period (FYear, FPeriod, FStartDate, FEndDate) VALUES (2024, 1, ?, ?)",
+              {Date::FromYmd(2024, 1, 1), Date::FromYmd(2024, 1, 31)});
+  EXPECT_EQ(ledger->Scalar("SELECT add_days(FStartDate, 40) FROM t_period", {}).ToDate(),
+            Date::FromYmd(2024, 2, 10));
+  EXPECT_TRUE(ledger->Scalar("SELECT add_days(NULL, 3)", {}).IsEmpty()) << "null in, null out";
+}
+
+// OpenExisting opens a ledger that is there, a file or a server database alike, and refuses
+// one that is not, naming it without its password.
+TEST(OpenExisting, OpensALedgerThatIsThereOnEitherEngine) {
+  pelmora::testing::TestLedger place;
+  char pattern[] = "/tmp/pelmora-open-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string location = place.server() ? place.location() : dir + "/ledger.db";
+  FixtureLedger::Seed(*Ledger::Open(location));
+  auto ledger = Ledger::OpenExisting(location, false);
+  EXPECT_EQ(ledger->db().server(), place.server());
+  EXPECT_EQ(SchemaVersion(ledger->db()), LatestSchemaVersion());
+  EXPECT_TRUE(ledger->Check().empty());
+  ledger.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OpenExisting, RefusesALedgerThatIsNotThereWithoutShowingAPassword) {
+  pelmora::testing::TestLedger place;
+  std::string absent = "/tmp/pelmora-absent-" + std::to_string(getpid()) + "/ledger.db";
+  if (place.server()) {
+    absent = pelmora::testing::ServerLocation(pelmora::testing::TestServer(),
+                                              "t_absent_" + std::to_string(getpid()));
+    // The same location with a password in it (the test server trusts its user anyway).
+    const size_t at = absent.find('@');
+    if (at != std::string::npos) absent.insert(at, ":s3cret-word");
+  }
+  try {
+    Ledger::OpenExisting(absent, true);
+    ADD_FAILURE() << "opened " << absent;
+  } catch (const platform::ComError& error) {
+    EXPECT_EQ(error.number(), kErrDatabase);
+    EXPECT_EQ(error.description().find("s3cret-word"), std::string::npos) << error.description();
+    EXPECT_NE(error.description().find(ShownLocation(absent)), std::string::npos)
+        << error.description();
+  }
+  EXPECT_FALSE(std::filesystem::exists(absent)) << "nothing is created in its place";
+}
+
+TEST(Locations, ServerLocationsAreToldFromFilesAndShownWithoutTheirPassword) {
+  EXPECT_TRUE(IsServerLocation("postgresql://ledger@/books?host=/tmp/x"));
+  EXPECT_TRUE(IsServerLocation("postgres://ledger@db.example/books"));
+  EXPECT_FALSE(IsServerLocation("/home/me/ledger.db"));
+  EXPECT_FALSE(IsServerLocation(":memory:"));
+  EXPECT_EQ(ShownLocation("/home/me/ledger.db"), "/home/me/ledger.db");
+  const std::string shown = ShownLocation("postgresql://ledger:pw-42@db.example/books");
+  EXPECT_EQ(shown.find("pw-42"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("db.example/books"), std::string::npos) << shown;
+}
 
 }  // namespace
 }  // namespace pelmora::store

@@ -8,6 +8,7 @@
 
 #include "platform/dictionary.h"
 #include "platform/text.h"
+#include "store/sqlite/server_scope.h"
 
 namespace pelmora::store {
 
@@ -211,26 +212,6 @@ void CheckServerText(std::string_view source, std::string_view original, std::st
   }
 }
 
-// The server's read-only unit of work for one direct query; rolled back at the end.
-class ServerReadScope {
- public:
-  explicit ServerReadScope(Database& db) : db_(db) {
-    db_.Exec("BEGIN READ ONLY; SET LOCAL ROLE pelmora_reader; SET LOCAL statement_timeout = 10000");
-  }
-  ~ServerReadScope() {
-    try {
-      db_.Exec("ROLLBACK");
-    } catch (const platform::ComError&) {
-      // A lost connection has ended the unit already.
-    }
-  }
-  ServerReadScope(const ServerReadScope&) = delete;
-  ServerReadScope& operator=(const ServerReadScope&) = delete;
-
- private:
-  Database& db_;
-};
-
 // A result column computed only from money columns by sums, minimums, maximums and null
 // defaults ("isnull(sum(FAmount),0)") is money too.
 bool IsMoneyExpression(Ledger& ledger, const std::string& expression) {
@@ -301,11 +282,15 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
     Refuse(source, original, "comments are not allowed");
   }
   std::unique_ptr<Statement> statement;
-  std::unique_ptr<ServerReadScope> server_scope;
+  std::unique_ptr<ServerScope> server_scope;
   if (ledger.db().server()) {
     CheckServerText(source, original, sql);
     if (ledger.db().InTransaction()) Refuse(source, original, "a save is in progress");
-    server_scope = std::make_unique<ServerReadScope>(ledger.db());
+    // A read-only unit of work under the reader role, with a time limit; rolled back.
+    server_scope = std::make_unique<ServerScope>(
+        ledger.db(),
+        "BEGIN READ ONLY; SET LOCAL ROLE pelmora_reader; SET LOCAL statement_timeout = 10000",
+        "ROLLBACK");
   }
   try {
     if (ledger.db().server()) {

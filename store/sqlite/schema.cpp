@@ -4,6 +4,7 @@
 #include "store/sqlite/schema.h"
 
 #include "store/sqlite/direct_query.h"
+#include "store/sqlite/server_scope.h"
 
 #include <cctype>
 #include <string>
@@ -756,7 +757,24 @@ int SchemaVersion(Database& db) {
   return version.Int32(0);
 }
 
+namespace {
+
+int MigrateLocked(Database& db);
+
+}  // namespace
+
 int Migrate(Database& db) {
+  if (!db.server()) return MigrateLocked(db);
+  if (SchemaVersion(db) == LatestSchemaVersion()) return 0;
+  // Workstations opening a ledger at the same moment migrate it one after the other (the
+  // second finds nothing left to do); a ledger that is up to date takes no lock.
+  ServerScope one_at_a_time(db, "SELECT pg_advisory_lock(0, 0)", "SELECT pg_advisory_unlock(0, 0)");
+  return MigrateLocked(db);
+}
+
+namespace {
+
+int MigrateLocked(Database& db) {
   if (db.server()) db.Exec(kServerPrelude);
   const char* migrations_table =
       "CREATE TABLE IF NOT EXISTS t_migration (FVersion INTEGER PRIMARY KEY, "
@@ -790,5 +808,7 @@ int Migrate(Database& db) {
   }
   return applied;
 }
+
+}  // namespace
 
 }  // namespace pelmora::store

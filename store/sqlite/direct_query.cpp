@@ -290,7 +290,7 @@ platform::RecordsetPtr Run(Ledger& ledger, std::string_view source, std::string_
     server_scope = std::make_unique<ServerScope>(
         ledger.db(),
         "BEGIN READ ONLY; SET LOCAL ROLE pelmora_reader; SET LOCAL statement_timeout = 10000",
-        "ROLLBACK");
+        "ROLLBACK", ServerScope::kUnitOfWork);
   }
   try {
     if (ledger.db().server()) {

@@ -768,7 +768,8 @@ int Migrate(Database& db) {
   if (SchemaVersion(db) == LatestSchemaVersion()) return 0;
   // Workstations opening a ledger at the same moment migrate it one after the other (the
   // second finds nothing left to do); a ledger that is up to date takes no lock.
-  ServerScope one_at_a_time(db, "SELECT pg_advisory_lock(0, 0)", "SELECT pg_advisory_unlock(0, 0)");
+  ServerScope one_at_a_time(db, "SELECT pg_advisory_lock(0, 0)", "SELECT pg_advisory_unlock(0, 0)",
+                            ServerScope::kLock);
   return MigrateLocked(db);
 }
 

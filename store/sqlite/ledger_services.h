@@ -103,7 +103,9 @@ struct HeldTask {
   std::string host;
   int64_t pid = 0;
   std::string started;
-  bool process_gone = false;  // a task of this host whose process is gone (see LedgerLogin)
+  // A task of this host whose process is gone (see LedgerLogin), or on a ledger server a
+  // task whose server session has ended.
+  bool process_gone = false;
 };
 
 // Every task held, oldest first, each judged as the next registration would judge it. Only

@@ -468,9 +468,15 @@ std::vector<HeldTask> ListHeldTasks(Ledger& ledger) {
   const std::string host = ThisHost();
   const std::string boot = ThisBoot();
   std::vector<HeldTask> tasks;
+  const bool server = ledger.db().server();
+  // On a server a task lives as long as the session that holds it.
   CachedStatement list = ledger.db().Cached(
-      "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted, FPidStart, "
-      "FBootID FROM t_task ORDER BY FTaskID");
+      server ? "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted, FPidStart, "
+               "FBootID, NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = "
+               "t.FBackendPid AND a.backend_start::text = t.FBackendStart) FROM t_task t ORDER "
+               "BY FTaskID"
+             : "SELECT FTaskID, FTaskCode, FBillID, FComputer, FHost, FPid, FStarted, FPidStart, "
+               "FBootID FROM t_task ORDER BY FTaskID");
   while (list->Step()) {
     HeldTask task;
     task.id = list->Int64(0);
@@ -480,8 +486,9 @@ std::vector<HeldTask> ListHeldTasks(Ledger& ledger) {
     task.host = list->Text(4);
     task.pid = list->Int64(5);
     task.started = list->Text(6);
-    task.process_gone =
-        task.host == host && TaskProcessGone(list->Text(8), task.pid, list->Int64(7), boot);
+    task.process_gone = server ? list->Int32(9) != 0
+                               : task.host == host &&
+                                     TaskProcessGone(list->Text(8), task.pid, list->Int64(7), boot);
     tasks.push_back(std::move(task));
   }
   return tasks;

@@ -77,6 +77,15 @@ TEST(WorkstationTasks, HeldBillIsRefusedNamingTheHolderUntilTheHolderDies) {
   EXPECT_GT(here.taskexec(5, "AR0202", "WS-HERE", 3, 2024, 3, kBill), 0);
 
   clerk.Kill();
+  // The administrator's listing sees the holder gone before anything sweeps its task.
+  bool listed_gone = false;
+  for (int i = 0; i < 50 && !listed_gone; ++i) {
+    for (const HeldTask& task : ListHeldTasks(*fx.ledger)) {
+      if (task.computer == "WS-CLERK") listed_gone = task.process_gone;
+    }
+    if (!listed_gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(listed_gone);
   // The holder's tasks go with it: on a server when its session ends, on a file when the
   // next registration finds its process gone.
   int32_t granted = 0;

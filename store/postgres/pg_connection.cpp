@@ -397,6 +397,7 @@ void Connection::Raise(pg_result* result, std::string_view what) {
 Query::Query(Connection& connection, std::string_view sql, bool keep)
     : connection_(&connection), read_only_(!ChangesData(sql)) {
   sql_ = NumberedPlaceholders(sql, &parameters_);
+  kept_ = keep;
   if (keep) name_ = connection.NextStatementName();
   values_.resize(static_cast<size_t>(parameters_));
   null_.assign(static_cast<size_t>(parameters_), 1);
@@ -406,6 +407,11 @@ Query::Query(Connection& connection, std::string_view sql, bool keep)
 Query::~Query() {
   PQclear(result_);
   PQclear(description_);
+  // A statement named only to be described is not the connection's to keep.
+  if (!kept_ && prepared_ && generation_ == connection_->generation() && !connection_->Lost()) {
+    const std::string sql = "DEALLOCATE " + name_;
+    PQclear(PQexec(connection_->handle(), sql.c_str()));
+  }
 }
 
 void Query::Bind(int index, const platform::Variant& value) {

@@ -136,7 +136,8 @@ class Query {
 
   Connection* connection_;
   std::string sql_;
-  std::string name_;  // empty: not kept on the server
+  std::string name_;   // empty: sent with its values, nothing kept on the server
+  bool kept_ = false;  // kept by the connection's cache for the connection's life
   bool prepared_ = false;
   int generation_ = 0;  // the connection's generation it was prepared in
   bool read_only_ = true;

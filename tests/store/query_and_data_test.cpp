@@ -69,6 +69,24 @@ INSTANTIATE_TEST_SUITE_P(Refused, HostileFilter,
                                            "r.FBillID=", "FStatus = 1 union select 1",
                                            "r.FBillID = 0x10", "sqlite_master.name = 'x'"));
 
+// A window runs direct queries all day: on a server none of them may leave a prepared
+// statement behind in the workstation's session.
+TEST(DirectQuery, OnAServerLeavesNothingPreparedBehind) {
+  FixtureLedger fx;
+  if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file keeps no statements of its own";
+  auto info = fx.Create<services::NewBillInfo>(services::kNewBillInfoClass);
+  const std::string count = "SELECT count(*) FROM pg_prepared_statements";
+  info->ExeSQL(fx.props, "select FName from t_item where FItemID=101");
+  const int32_t before = fx.ledger->Scalar(count, {}).ToInt32();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(info->ExeSQL(fx.props,
+                           "select FName from t_item where FItemID=" + std::to_string(101 + i % 2))
+                  ->RecordCount(),
+              1);
+  }
+  EXPECT_EQ(fx.ledger->Scalar(count, {}).ToInt32(), before);
+}
+
 TEST(DirectQuery, ItemQueryAsTheWindowsBuildItRunsBound) {
   FixtureLedger fx;
   auto info = fx.Create<services::NewBillInfo>(services::kNewBillInfoClass);

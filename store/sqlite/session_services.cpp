@@ -373,24 +373,37 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
           return 0;
         }
       }
-      CachedStatement insert = db.Cached(
-          "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
-          "FYear, FPeriod, FBillID, FUserID, FBackendPid, FBackendStart) VALUES (?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, pg_backend_pid(), (SELECT backend_start::text FROM "
-          "pg_stat_activity WHERE pid = pg_backend_pid())) RETURNING FTaskID");
-      insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
-      insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
-      insert->Bind(8, year).Bind(9, period);
-      if (bill_id) {
-        insert->Bind(10, *bill_id);
-      } else {
-        insert->BindNull(10);
+      try {
+        CachedStatement insert = db.Cached(
+            "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, "
+            "FBootID, FYear, FPeriod, FBillID, FUserID, FBackendPid, FBackendStart) VALUES (?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, pg_backend_pid(), (SELECT backend_start::text FROM "
+            "pg_stat_activity WHERE pid = pg_backend_pid())) RETURNING FTaskID");
+        insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
+        insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
+        insert->Bind(8, year).Bind(9, period);
+        if (bill_id) {
+          insert->Bind(10, *bill_id);
+        } else {
+          insert->BindNull(10);
+        }
+        insert->Bind(11, ledger_->user().id);
+        insert->Step();
+        const int32_t handle = insert->Int32(0);
+        insert->Run();
+        return handle;
+      } catch (const platform::ComError&) {
+        // No row, no task: the lock taken for it is given back, or the bill would stay
+        // held by a task nobody can name or end.
+        if (!new_bill) {
+          try {
+            ledger_->Scalar("SELECT pg_advisory_unlock(?, ?)",
+                            {LockClass(system_number, kind->family), *bill_id});
+          } catch (const platform::ComError&) {
+          }
+        }
+        throw;
       }
-      insert->Bind(11, ledger_->user().id);
-      insert->Step();
-      const int32_t handle = insert->Int32(0);
-      insert->Run();
-      return handle;
     });
   }
   return WithSource(kTaskSource, [&]() -> int32_t {

@@ -307,6 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeldTasks, AreListedAndJudgedWithoutWritingAnything) {
   FixtureLedger fx;
+  if (fx.ledger->db().server()) {
+    GTEST_SKIP() << "on a ledger server a task is judged by its session (WorkstationTasks)";
+  }
   const pid_t dead = DeadPid();
   fx.ledger->Run(
       "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FBootID, FYear, FPeriod, "

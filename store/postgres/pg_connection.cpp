@@ -469,21 +469,24 @@ void Query::BindNull(int index) {
   null_[static_cast<size_t>(index - 1)] = 1;
 }
 
+void Query::Prepare() {
+  if (prepared_) return;
+  PGresult* made =
+      PQprepare(connection_->handle(), name_.c_str(), sql_.c_str(), parameters_, types_.data());
+  if (PQresultStatus(made) != PGRES_COMMAND_OK) {
+    connection_->Raise(made, "A ledger query could not be prepared");
+  }
+  PQclear(made);
+  prepared_ = true;
+  generation_ = connection_->generation();
+}
+
 void Query::Describe() {
   if (description_ || result_) return;
   connection_->EnsureOpen();
   if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
   if (name_.empty()) name_ = connection_->NextStatementName();
-  if (!prepared_) {
-    PGresult* made =
-        PQprepare(connection_->handle(), name_.c_str(), sql_.c_str(), parameters_, types_.data());
-    if (PQresultStatus(made) != PGRES_COMMAND_OK) {
-      connection_->Raise(made, "A ledger query could not be prepared");
-    }
-    PQclear(made);
-    prepared_ = true;
-    generation_ = connection_->generation();
-  }
+  Prepare();
   description_ = PQdescribePrepared(connection_->handle(), name_.c_str());
   if (PQresultStatus(description_) != PGRES_COMMAND_OK) {
     PGresult* failed = std::exchange(description_, nullptr);
@@ -505,15 +508,7 @@ void Query::Execute() {
   PGconn* conn = connection_->handle();
   PGresult* result = nullptr;
   if (!name_.empty()) {
-    if (!prepared_) {
-      PGresult* made = PQprepare(conn, name_.c_str(), sql_.c_str(), parameters_, types_.data());
-      if (PQresultStatus(made) != PGRES_COMMAND_OK) {
-        connection_->Raise(made, "A ledger query could not be prepared");
-      }
-      PQclear(made);
-      prepared_ = true;
-      generation_ = connection_->generation();
-    }
+    Prepare();
     result = PQexecPrepared(conn, name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
   } else {
     result = PQexecParams(conn, sql_.c_str(), parameters_, types_.data(), values.data(), nullptr,

@@ -129,6 +129,8 @@ class Query {
   bool Computed(int column);
 
  private:
+  // Prepares it under its name on the server, once per connection.
+  void Prepare();
   void Execute();
   void Describe();
   void ResolveKinds(pg_result* result);

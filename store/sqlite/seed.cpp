@@ -459,9 +459,6 @@ void SeedDemoLedger(Ledger& ledger, HashStrength strength, platform::Date today)
   demo::SeedReceipts(ledger, today);
   for (const char* script : {kVouchers, kPeriodsOfBills}) ledger.db().Exec(script);
   ledger.Run("INSERT INTO t_credit_password VALUES (1, ?)", {HashPassword("credit-pw", strength)});
-  // The rows went in with their ids named: a server hands out its next ids above them, as
-  // the file ledger does by itself.
-  if (ledger.db().server()) ledger.db().server_connection()->SyncIdentities();
   unit.Commit();
 }
 

@@ -227,6 +227,47 @@ const TaskKind& EditKind(Family family) {
   return kTaskKinds[0];
 }
 
+// A task's row as both engines write it; a server also names the session holding the task.
+struct TaskRow {
+  int32_t system_number;
+  const std::string& code;
+  const std::string& computer;
+  const std::string& host;
+  int64_t pid;
+  int64_t pid_start;
+  const std::string& boot;
+  int16_t year;
+  int16_t period;
+  std::optional<int32_t> bill_id;
+  int32_t user_id;
+};
+
+// Answers the new row's id, the task's handle.
+int32_t InsertTask(Database& db, const TaskRow& row) {
+  CachedStatement insert = db.Cached(
+      db.server()
+          ? "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
+            "FYear, FPeriod, FBillID, FUserID, FBackendPid, FBackendStart) VALUES (?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, pg_backend_pid(), (SELECT backend_start::text FROM "
+            "pg_stat_activity WHERE pid = pg_backend_pid())) RETURNING FTaskID"
+          : "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
+            "FYear, FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "RETURNING FTaskID");
+  insert->Bind(1, row.system_number).BindText(2, row.code).BindText(3, row.computer);
+  insert->BindText(4, row.host).BindInt64(5, row.pid).BindInt64(6, row.pid_start);
+  insert->BindText(7, row.boot).Bind(8, row.year).Bind(9, row.period);
+  if (row.bill_id) {
+    insert->Bind(10, *row.bill_id);
+  } else {
+    insert->BindNull(10);
+  }
+  insert->Bind(11, row.user_id);
+  insert->Step();
+  const int32_t handle = insert->Int32(0);
+  insert->Run();
+  return handle;
+}
+
 class LedgerSessionImpl : public services::LedgerSession {
  public:
   explicit LedgerSessionImpl(LedgerPtr ledger) : ledger_(std::move(ledger)) {}
@@ -357,6 +398,8 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
     Fail(kTaskSource, "The task \"" + task_code + "\" must name the bill it works on");
   }
   Database& db = ledger_->db();
+  const TaskRow row{system_number, task_code, computer_name,     host_, pid_, start_, boot_, year,
+                    period,        bill_id,   ledger_->user().id};
   if (db.server()) {
     return WithSource(kTaskSource, [&]() -> int32_t {
       ReleaseDeadTasks();
@@ -374,24 +417,7 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
         }
       }
       try {
-        CachedStatement insert = db.Cached(
-            "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, "
-            "FBootID, FYear, FPeriod, FBillID, FUserID, FBackendPid, FBackendStart) VALUES (?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, pg_backend_pid(), (SELECT backend_start::text FROM "
-            "pg_stat_activity WHERE pid = pg_backend_pid())) RETURNING FTaskID");
-        insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
-        insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
-        insert->Bind(8, year).Bind(9, period);
-        if (bill_id) {
-          insert->Bind(10, *bill_id);
-        } else {
-          insert->BindNull(10);
-        }
-        insert->Bind(11, ledger_->user().id);
-        insert->Step();
-        const int32_t handle = insert->Int32(0);
-        insert->Run();
-        return handle;
+        return InsertTask(db, row);
       } catch (const platform::ComError&) {
         // No row, no task: the lock taken for it is given back, or the bill would stay
         // held by a task nobody can name or end.
@@ -427,22 +453,7 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
         return 0;
       }
     }
-    CachedStatement insert = db.Cached(
-        "INSERT INTO t_task (FSystem, FTaskCode, FComputer, FHost, FPid, FPidStart, FBootID, "
-        "FYear, FPeriod, FBillID, FUserID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "RETURNING FTaskID");
-    insert->Bind(1, system_number).BindText(2, task_code).BindText(3, computer_name);
-    insert->BindText(4, host_).BindInt64(5, pid_).BindInt64(6, start_).BindText(7, boot_);
-    insert->Bind(8, year).Bind(9, period);
-    if (bill_id) {
-      insert->Bind(10, *bill_id);
-    } else {
-      insert->BindNull(10);
-    }
-    insert->Bind(11, ledger_->user().id);
-    insert->Step();
-    const int32_t handle = insert->Int32(0);
-    insert->Run();
+    const int32_t handle = InsertTask(db, row);
     unit.Commit();
     return handle;
   });

@@ -56,6 +56,9 @@ inline constexpr int32_t kDuplicateKey = -2147217900;     // 0x80040E14, from a 
 inline constexpr int32_t kLedgerRule = -2147220991;       // 0x80040201, a ledger rule refused
 inline constexpr int32_t kDatabaseFailed = -2147467259;   // 0x80004005, a failed statement
 inline constexpr int32_t kInjectedFailure = -2147467260;  // a test's injected write failure
+// The connection to a ledger server was lost: the work under way was not done, and the
+// workstation's tasks went with its session; the window offers to open its bill again.
+inline constexpr int32_t kConnectionLost = -2147467257;
 }  // namespace err
 
 class ComError : public std::runtime_error {

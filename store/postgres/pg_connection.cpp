@@ -21,6 +21,7 @@ namespace pelmora::store::pg {
 namespace {
 
 constexpr char kSource[] = "Pelmora.Ledger";
+constexpr char kBusyText[] = "另一工作站正在保存,请稍后再试!";
 
 // Type numbers of the server's built-in types (pg_type.oid, fixed for every server).
 constexpr Oid kBoolOid = 16;
@@ -377,16 +378,13 @@ void Connection::Raise(pg_result* result, std::string_view what) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   PQclear(result);
   if (state == "23505") Throw(platform::err::kDuplicateKey, text);
-  if (state == "40001" || state == "40P01") {
-    Throw(kErrWriteConflict, "另一工作站正在保存,请稍后再试!(" + text + ")");
-  }
-  if (state == "55P03") {
-    Throw(platform::err::kDatabaseFailed, "另一工作站正在保存,请稍后再试!(" + text + ")");
-  }
+  // What the user reads of the server's own words is only what the window can say in its
+  // own: a busy bill or a lost connection.
+  if (state == "40001" || state == "40P01") Throw(kErrWriteConflict, kBusyText);
+  if (state == "55P03") Throw(platform::err::kDatabaseFailed, kBusyText);
   if (Lost() || state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" ||
       state == "57P03") {
-    Throw(kErrConnectionLost,
-          "与账套服务器的连接已断开,本次操作没有完成,请重新打开单据!(" + text + ")");
+    Throw(kErrConnectionLost, kConnectionLostText);
   }
   Throw(platform::err::kDatabaseFailed, std::string(what) + ": " + text);
 }

@@ -62,7 +62,9 @@ inline constexpr int32_t kErrWriteConflict = -2147467258;
 // The connection to a ledger server was lost: what was under way was rolled back by the
 // server, and the workstation's tasks went with the session. The next statement opens a new
 // connection.
-inline constexpr int32_t kErrConnectionLost = -2147467257;
+inline constexpr int32_t kErrConnectionLost = platform::err::kConnectionLost;
+inline constexpr char kConnectionLostText[] =
+    "与账套服务器的连接已断开,本次操作没有完成,请重新打开单据!";
 
 class Database;
 
@@ -192,9 +194,11 @@ class Database {
   bool wal() const { return wal_; }
 
   // The k-th (1-based) data-changing statement stepped after arming fails with
-  // kErrInjected; 0 disarms. The counter restarts when armed.
-  void FailAtWrite(int k) {
+  // kErrInjected (or with a lost connection, as a ledger server's workstation meets it, when
+  // `connection_lost`); 0 disarms. The counter restarts when armed.
+  void FailAtWrite(int k, bool connection_lost = false) {
     fail_at_ = k;
+    fail_as_lost_ = connection_lost;
     writes_seen_ = 0;
   }
   // Number of data-changing statements stepped since the last FailAtWrite (tests use it to
@@ -223,6 +227,7 @@ class Database {
   bool wal_ = false;
   std::unordered_map<std::string, CacheEntry> cache_;
   int fail_at_ = 0;
+  bool fail_as_lost_ = false;
   int writes_seen_ = 0;
   int64_t prepared_ = 0;
 };

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/com_error.h"
@@ -129,10 +132,24 @@ class Ledger {
   // period). Empty = healthy.
   std::vector<std::string> Check();
 
+  // On a ledger server, the bill locks (lock class, bill id) this workstation's session
+  // holds, counted as they stack, and those it held in a session that has since been lost:
+  // another workstation may have changed such a bill, so this one saves it again only after
+  // opening it again (see LedgerLogin and RequireBillFreeForSave). `session` is the server
+  // connection's generation the holds belong to.
+  struct BillLocks {
+    using Key = std::pair<int32_t, int32_t>;
+    std::map<Key, int> held;
+    std::set<Key> lost;
+    int session = -1;
+  };
+  BillLocks& bill_locks() { return bill_locks_; }
+
  private:
   std::unique_ptr<Database> db_;
   LedgerUser user_;
   int32_t number_committed_by_save_ = 0;
+  BillLocks bill_locks_;
 };
 
 using LedgerPtr = std::shared_ptr<Ledger>;

@@ -16,6 +16,7 @@
 #include "services/client_base.h"
 #include "services/ledger_options.h"
 #include "services/ledger_public.h"
+#include "store/postgres/pg_connection.h"
 #include "store/sqlite/ledger_services.h"
 #include "store/sqlite/passwords.h"
 #include "store/sqlite/service_factories.h"
@@ -200,6 +201,19 @@ std::string RefusingCodes(const TaskKind& asked) {
 // other.
 int32_t LockClass(int32_t system_number, Family family) {
   return system_number * 10 + static_cast<int32_t>(family) + 1;
+}
+
+// The workstation's bill locks, brought up to the server session it has now: the holds of a
+// session that ended (a cut cable, a restarted server) are lost with it.
+Ledger::BillLocks& SessionLocks(Ledger& ledger) {
+  Ledger::BillLocks& locks = ledger.bill_locks();
+  const int session = ledger.db().server_connection()->generation();
+  if (locks.session != session) {
+    for (const auto& [key, count] : locks.held) locks.lost.insert(key);
+    locks.held.clear();
+    locks.session = session;
+  }
+  return locks;
 }
 
 // The holder of a bill on a server, from the task rows of live sessions.
@@ -417,7 +431,15 @@ int32_t LedgerLogin::taskexec(int32_t system_number, const std::string& task_cod
         }
       }
       try {
-        return InsertTask(db, row);
+        const int32_t handle = InsertTask(db, row);
+        if (!new_bill) {
+          // Held again in this session: a bill lost with an ended session is open again.
+          const Ledger::BillLocks::Key key{LockClass(system_number, kind->family), *bill_id};
+          Ledger::BillLocks& locks = SessionLocks(*ledger_);
+          ++locks.held[key];
+          locks.lost.erase(key);
+        }
+        return handle;
       } catch (const platform::ComError&) {
         // No row, no task: the lock taken for it is given back, or the bill would stay
         // held by a task nobody can name or end.
@@ -471,9 +493,13 @@ bool LedgerLogin::CommitTask(int32_t handle) {
       row->MoveFirst();
       const TaskKind* kind = FindKind(row->Field("FTaskCode").ToString());
       if (kind && kind->work != Work::kNewBill && !row->Field("FBillID").IsNull()) {
-        ledger_->Scalar("SELECT pg_advisory_unlock(?, ?)",
-                        {LockClass(row->Field("FSystem").ToInt32(), kind->family),
-                         row->Field("FBillID").ToInt32()});
+        const Ledger::BillLocks::Key key{LockClass(row->Field("FSystem").ToInt32(), kind->family),
+                                         row->Field("FBillID").ToInt32()};
+        ledger_->Scalar("SELECT pg_advisory_unlock(?, ?)", {key.first, key.second});
+        Ledger::BillLocks& locks = SessionLocks(*ledger_);
+        if (auto held = locks.held.find(key); held != locks.held.end() && --held->second <= 0) {
+          locks.held.erase(held);
+        }
       }
       return true;
     });
@@ -525,6 +551,10 @@ void RequireBillFreeForSave(Ledger& ledger, bool arp, TaskFamily family, int32_t
                      : family == TaskFamily::kOtherBill ? Family::kOtherBill
                                                         : Family::kReceipt;
   const int32_t system_number = arp ? 5 : 6;
+  // The statement before this one opened the save's unit, so a lost session is known here.
+  if (SessionLocks(ledger).lost.count({LockClass(system_number, own), bill_id}) > 0) {
+    Fail(source, kConnectionLostText, kErrConnectionLost);
+  }
   const bool free = ledger
                         .Scalar("SELECT pg_try_advisory_xact_lock(?, ?)",
                                 {LockClass(system_number, own), bill_id}, 0)

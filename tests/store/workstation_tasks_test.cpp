@@ -166,5 +166,57 @@ TEST(ServerConnection, ALostConnectionTakesTheUnitAndTheTasksAndIsOpenedAgain) {
   EXPECT_GT(clerk.handle(), 0) << "the lost session's task went with it";
 }
 
+// A workstation whose session was lost while it had a bill open has lost its hold on the
+// bill: another may have opened and changed it since. Its saves of that bill are refused as
+// a lost connection until it opens the bill again (takes its task in the new session), so
+// nothing it showed from before is stored over another's work.
+TEST(ServerConnection, ABillOpenWhenTheSessionWasLostSavesOnlyOnceOpenedAgain) {
+  pelmora::testing::SharedLedger shared;
+  FixtureLedger& fx = shared.fixture();
+  if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file has no session to lose";
+  auto bill = FixtureLedger::NewOtherBill("QT-0001");
+  bill->SetValue("FBillID", kBill);
+  auto plan = FixtureLedger::PlanOf({{"2024-03-31", 1000}});
+  auto result = platform::Dictionary::Create();
+  LedgerLogin here(fx.ledger, static_cast<uint32_t>(getpid()));
+  Database admin(shared.location(), false);
+  auto end_session = [&] {
+    Statement end(admin, "SELECT pg_terminate_backend(?)");
+    end.Bind(1, fx.ledger->Scalar("SELECT pg_backend_pid()", {})).Run();
+  };
+  auto explanation = [&] {
+    return fx.ledger->Scalar("SELECT FExplanation FROM t_rp_bill WHERE FBillID = ?", {kBill})
+        .ToString();
+  };
+  const std::string before = explanation();  // the save would store "测试"
+
+  // The loss found by giving the task back (as a window does before its save) ...
+  int32_t task = here.taskexec(5, "AR0208", "WS-HERE", 3, 2024, 3, kBill);
+  ASSERT_GT(task, 0);
+  end_session();
+  EXPECT_COM_ERROR(here.CommitTask(task), kErrConnectionLost);
+  EXPECT_COM_ERROR(SaveOtherBill(*fx.ledger, "", bill, plan, result), kErrConnectionLost);
+  EXPECT_EQ(explanation(), before);
+  // ... or by the save itself, which fails and leaves the next save refused as well.
+  task = here.taskexec(5, "AR0208", "WS-HERE", 3, 2024, 3, kBill);
+  ASSERT_GT(task, 0);
+  end_session();
+  EXPECT_COM_ERROR(SaveOtherBill(*fx.ledger, "", bill, plan, result), kErrConnectionLost);
+  EXPECT_COM_ERROR(SaveOtherBill(*fx.ledger, "", bill, plan, result), kErrConnectionLost);
+  EXPECT_EQ(explanation(), before);
+  // Other bills are not touched by the loss.
+  auto other = FixtureLedger::NewOtherBill("QT-0009");
+  EXPECT_GT(SaveOtherBill(*fx.ledger, "", other, plan, result), 0);
+
+  // Opened again: the bill saves, and its task is given back in the new session.
+  task = here.taskexec(5, "AR0208", "WS-HERE", 3, 2024, 3, kBill);
+  ASSERT_GT(task, 0);
+  EXPECT_EQ(SaveOtherBill(*fx.ledger, "", bill, plan, result), kBill);
+  EXPECT_EQ(explanation(), "测试");
+  EXPECT_TRUE(here.CommitTask(task));
+  EXPECT_EQ(SaveOtherBill(*fx.ledger, "", bill, plan, result), kBill)
+      << "a bill given back normally saves without a task, as direct callers do";
+}
+
 }  // namespace
 }  // namespace pelmora::store

@@ -22,6 +22,8 @@ class TestLedger {
   // ":memory:" or the location of this test's own database on the server.
   const std::string& location() const { return location_; }
   bool server() const { return !name_.empty(); }
+  // The database's name on the server (empty for a private ledger).
+  const std::string& name() const { return name_; }
 
  private:
   std::string location_ = ":memory:";

@@ -22,6 +22,8 @@ class SharedLedger {
 
   // Where each workstation opens the ledger.
   const std::string& location() const { return location_; }
+  // The database's name on the test server (empty for a ledger file).
+  const std::string& database() const { return place_.name(); }
   // The test's own view of it (its services, its login).
   FixtureLedger& fixture() { return *fixture_; }
 

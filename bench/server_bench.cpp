@@ -40,7 +40,10 @@
 // server's own work, which the client's CPU time does not see: the ratios here are of wall
 // time. The machine's speed drifts between runs of separate benchmarks by more than the
 // margins, so the two sides run in turn, one of each per iteration, and "ratio" is the
-// median of the iterations' own ratios: that is the figure the goals are read from.
+// median of the iterations' own ratios: that is the figure the goals are read from. Every
+// round trip waits for the server's process to be given a processor, so other work on the
+// machine swings the ratios far more than it would swing CPU times: read them from a run
+// on an otherwise idle machine, with --benchmark_min_time=3 or more.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sys/mman.h>

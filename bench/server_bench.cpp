@@ -117,7 +117,11 @@ std::string Money(Currency value) { return std::to_string(value.raw()); }
 class RawConnection {
  public:
   explicit RawConnection(const std::string& location) : conn_(PQconnectdb(location.c_str())) {
-    if (PQstatus(conn_) != CONNECTION_OK) Fail("the ledger server refused the connection");
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      const std::string text = PQerrorMessage(conn_);
+      PQfinish(conn_);
+      throw std::runtime_error("the ledger server refused the connection: " + text);
+    }
   }
   ~RawConnection() { PQfinish(conn_); }
   RawConnection(const RawConnection&) = delete;
@@ -146,10 +150,7 @@ class RawConnection {
     const bool ok = PQresultStatus(result) == wanted;
     const std::string text = ok ? "" : PQresultErrorMessage(result);
     PQclear(result);
-    if (!ok) Fail(text.c_str());
-  }
-  [[noreturn]] void Fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + PQerrorMessage(conn_));
+    if (!ok) throw std::runtime_error("the ledger server refused a statement: " + text);
   }
 
   PGconn* conn_;

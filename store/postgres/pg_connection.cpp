@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kSource[] = "Pelmora.Ledger";
 constexpr char kBusyText[] = "另一工作站正在保存,请稍后再试!";
+// Statements sent in one round at most before their answers are read.
+constexpr int kRoundSize = 256;
 
 // Type numbers of the server's built-in types (pg_type.oid, fixed for every server).
 constexpr Oid kBoolOid = 16;
@@ -305,6 +307,8 @@ void Connection::SetUpSession() {
 
 void Connection::EnsureOpen() {
   if (!Lost() || unit_open_) return;
+  opening_.clear();
+  sent_ = 0;
   PQreset(conn_);
   if (Lost()) Raise(nullptr, "The ledger server");
   ++generation_;
@@ -317,6 +321,7 @@ Connection::~Connection() {
 
 void Connection::Exec(std::string_view sql) {
   EnsureOpen();
+  Settle();
   const std::string text(sql);
   PGresult* result = PQexec(conn_, text.c_str());
   const ExecStatusType status = PQresultStatus(result);
@@ -346,11 +351,92 @@ END $$)SQL");
 }
 
 bool Connection::InTransaction() const {
+  if (RoundOpen()) return true;
   const PGTransactionStatusType status = PQtransactionStatus(conn_);
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
 bool Connection::Lost() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+void Connection::OpenUnitLater(std::vector<std::string> opening) {
+  opening_ = std::move(opening);
+  unit_open_ = true;
+}
+
+void Connection::StartRound() {
+  if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1) {
+    Raise(nullptr, "The ledger server");
+  }
+  std::vector<std::string> opening = std::move(opening_);
+  opening_.clear();
+  for (const std::string& sql : opening) {
+    if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+      Raise(nullptr, "The ledger server");
+    }
+    ++sent_;
+  }
+}
+
+pg_result* Connection::FinishRound(bool answer_last) {
+  const int count = std::exchange(sent_, 0);
+  if (PQpipelineSync(conn_) != 1) Raise(nullptr, "The ledger server");
+  PGresult* failure = nullptr;
+  PGresult* last = nullptr;
+  for (int i = 0; i < count; ++i) {
+    PGresult* result = PQgetResult(conn_);
+    if (result == nullptr) break;  // the connection went: raised below
+    // Each statement's results end with a null.
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok && status != PGRES_PIPELINE_ABORTED && failure == nullptr) {
+      failure = result;
+    } else if (ok && answer_last && i == count - 1) {
+      last = result;
+    } else {
+      PQclear(result);
+    }
+  }
+  if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
+  PQexitPipelineMode(conn_);
+  if (failure != nullptr) {
+    PQclear(last);
+    Raise(failure, "The ledger refused a change");
+  }
+  if (answer_last && last == nullptr) Raise(nullptr, "The ledger server");
+  return last;
+}
+
+pg_result* Connection::SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer) {
+  StartRound();
+  if (!send(conn_, context)) Raise(nullptr, "The ledger server");
+  ++sent_;
+  if (answer) return FinishRound(true);
+  // The server's answers wait in its socket until the round is read: a long bill is sent in
+  // rounds of a bounded size, so neither side ever waits on the other's full buffer.
+  if (sent_ >= kRoundSize) FinishRound(false);
+  return nullptr;
+}
+
+void Connection::Settle() {
+  if (!RoundOpen()) return;
+  StartRound();
+  FinishRound(false);
+}
+
+void Connection::RollBackUnit() {
+  if (sent_ == 0 && !opening_.empty()) {
+    // The unit never reached the server.
+    opening_.clear();
+    return;
+  }
+  try {
+    Settle();
+  } catch (const platform::ComError&) {
+    // The unit failed; it is rolled back below, or went with a lost connection.
+  }
+  if (!Lost() && InTransaction()) PQclear(PQexec(conn_, "ROLLBACK"));
+}
 
 void Connection::ReadMoneyColumns() {
   const char* params[] = {kMoneyDomain};
@@ -407,8 +493,13 @@ Query::~Query() {
   PQclear(description_);
   // A statement named only to be described is not the connection's to keep.
   if (!kept_ && prepared_ && generation_ == connection_->generation() && !connection_->Lost()) {
-    const std::string sql = "DEALLOCATE " + name_;
-    PQclear(PQexec(connection_->handle(), sql.c_str()));
+    try {
+      connection_->Settle();
+      const std::string sql = "DEALLOCATE " + name_;
+      PQclear(PQexec(connection_->handle(), sql.c_str()));
+    } catch (const platform::ComError&) {
+      // The statement it travelled with reports the failure.
+    }
   }
 }
 
@@ -469,6 +560,7 @@ void Query::BindNull(int index) {
 
 void Query::Prepare() {
   if (prepared_) return;
+  connection_->Settle();
   PGresult* made =
       PQprepare(connection_->handle(), name_.c_str(), sql_.c_str(), parameters_, types_.data());
   if (PQresultStatus(made) != PGRES_COMMAND_OK) {
@@ -485,6 +577,7 @@ void Query::Describe() {
   if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
   if (name_.empty()) name_ = connection_->NextStatementName();
   Prepare();
+  connection_->Settle();
   description_ = PQdescribePrepared(connection_->handle(), name_.c_str());
   if (PQresultStatus(description_) != PGRES_COMMAND_OK) {
     PGresult* failed = std::exchange(description_, nullptr);
@@ -494,23 +587,24 @@ void Query::Describe() {
 }
 
 void Query::Execute() {
-  std::vector<const char*> values(static_cast<size_t>(parameters_));
-  for (size_t i = 0; i < values.size(); ++i) {
-    values[i] = null_[i] ? nullptr : values_[i].c_str();
-  }
   connection_->EnsureOpen();
   if (prepared_ && generation_ != connection_->generation()) {
     // Prepared on a connection that was lost: the description read then still holds.
     prepared_ = false;
   }
-  PGconn* conn = connection_->handle();
+  if (!name_.empty()) Prepare();
   PGresult* result = nullptr;
-  if (!name_.empty()) {
-    Prepare();
-    result = PQexecPrepared(conn, name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
+  if (connection_->RoundOpen()) {
+    result = connection_->SendInRound(
+        +[](pg_conn* conn, void* query) { return static_cast<Query*>(query)->SendTo(conn); }, this,
+        true);
   } else {
-    result = PQexecParams(conn, sql_.c_str(), parameters_, types_.data(), values.data(), nullptr,
-                          nullptr, 0);
+    PGconn* conn = connection_->handle();
+    const std::vector<const char*> values = ValuePointers();
+    result = !name_.empty() ? PQexecPrepared(conn, name_.c_str(), parameters_, values.data(),
+                                             nullptr, nullptr, 0)
+                            : PQexecParams(conn, sql_.c_str(), parameters_, types_.data(),
+                                           values.data(), nullptr, nullptr, 0);
   }
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -522,6 +616,34 @@ void Query::Execute() {
   row_ = -1;
   if (!read_only_) connection_->set_changes(std::atoi(PQcmdTuples(result)));
   if (!resolved_) ResolveKinds(result);
+}
+
+std::vector<const char*> Query::ValuePointers() const {
+  std::vector<const char*> values(static_cast<size_t>(parameters_));
+  for (size_t i = 0; i < values.size(); ++i) {
+    values[i] = null_[i] ? nullptr : values_[i].c_str();
+  }
+  return values;
+}
+
+bool Query::SendTo(pg_conn* conn) {
+  const std::vector<const char*> values = ValuePointers();
+  return (!name_.empty() ? PQsendQueryPrepared(conn, name_.c_str(), parameters_, values.data(),
+                                               nullptr, nullptr, 0)
+                         : PQsendQueryParams(conn, sql_.c_str(), parameters_, types_.data(),
+                                             values.data(), nullptr, nullptr, 0)) == 1;
+}
+
+void Query::Send() {
+  if (!connection_->unit_open()) {
+    if (!result_) Execute();
+    return;
+  }
+  if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
+  if (!name_.empty()) Prepare();
+  connection_->SendInRound(
+      +[](pg_conn* conn, void* query) { return static_cast<Query*>(query)->SendTo(conn); }, this,
+      false);
 }
 
 bool Query::Step() {

@@ -60,6 +60,26 @@ class Connection {
   bool InTransaction() const;
   bool Lost() const;
 
+  // ---- several statements in one round (libpq's pipeline) ----
+  // A unit of work's opening statements (BEGIN, its settings) wait for its first statement
+  // and go with it; statements sent without waiting for their answer (Query::Send) go with
+  // the next statement that waits for one, the unit's COMMIT at the latest. A save's rows
+  // then cost no round each.
+  void OpenUnitLater(std::vector<std::string> opening);
+  // Sends the opening and what was sent without an answer, and reads their answers; raises
+  // the first failure. Every call that waits for the server on its own runs this first.
+  void Settle();
+  // Ends a unit that is not committed: nothing reaches the server for a unit that never
+  // sent a statement; otherwise the server rolls it back. Never raises.
+  void RollBackUnit();
+  // Sends one statement into the round (`send` calls a PQsend… function; false: not sent).
+  // With `answer`, the round is sent and the statement's own result answered (the caller
+  // clears it); without, the statement's answer is read with the round's.
+  pg_result* SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer);
+  // Whether statements wait to go to the server (an opening or sent statements).
+  bool RoundOpen() const { return !opening_.empty() || sent_ > 0; }
+  bool unit_open() const { return unit_open_; }
+
   // A lost connection is opened again before the next statement, outside a unit of work
   // only: a unit that lost its connection was rolled back by the server, and its remaining
   // statements must fail rather than run on their own. The session's locks (the
@@ -88,11 +108,18 @@ class Connection {
 
  private:
   void SetUpSession();
+  // Enters the pipeline and sends the unit's opening.
+  void StartRound();
+  // Sends the round and reads its answers; with `answer_last`, answers the last statement's
+  // result. Raises the first failure.
+  pg_result* FinishRound(bool answer_last);
 
   pg_conn* conn_ = nullptr;
   int64_t statements_ = 0;
   int generation_ = 0;
   bool unit_open_ = false;
+  std::vector<std::string> opening_;
+  int sent_ = 0;  // statements in the round whose answers are not read yet
   int changes_ = 0;
   std::set<std::pair<unsigned, int>> money_columns_;
 };
@@ -115,6 +142,10 @@ class Query {
   bool ReadOnly() const { return read_only_; }
 
   bool Step();
+  // Runs a change whose answer nobody reads: inside a unit of work it goes to the server
+  // with the next statement that waits for one (see Connection::OpenUnitLater); outside,
+  // at once.
+  void Send();
   void Reset();
 
   int ColumnCount();
@@ -132,6 +163,9 @@ class Query {
   // Prepares it under its name on the server, once per connection.
   void Prepare();
   void Execute();
+  // Sends the statement with its values on `conn` (PQsendQueryPrepared or PQsendQueryParams).
+  bool SendTo(pg_conn* conn);
+  std::vector<const char*> ValuePointers() const;
   void Describe();
   void ResolveKinds(pg_result* result);
   const char* Cell(int column) const;

@@ -316,6 +316,15 @@ void Statement::Run() {
   }
 }
 
+void Statement::Send() {
+  if (!pg_) {
+    Run();
+    return;
+  }
+  if (!ReadOnly()) db_->CountWrite();
+  pg_->Send();
+}
+
 void Statement::Reset() {
   if (pg_) {
     pg_->Reset();
@@ -459,9 +468,15 @@ Transaction::Transaction(Database& db, Durability durability)
     // On a server every workstation writes at once; rows are locked as they are written,
     // and a relaxed unit does not wait for the server's disk.
     relaxed_ = false;
-    db_.Cached("BEGIN")->Run();
-    db_.server_connection()->set_unit_open(true);
-    if (durability == Durability::kRelaxed) db_.Cached("SET LOCAL synchronous_commit = off")->Run();
+    pg::Connection& server = *db_.server_connection();
+    // A lost connection is opened again before the unit, never inside it.
+    server.EnsureOpen();
+    std::vector<std::string> opening = {"BEGIN"};
+    if (durability == Durability::kRelaxed) {
+      opening.emplace_back("SET LOCAL synchronous_commit = off");
+    }
+    // The opening goes to the server with the unit's first statement, in one round.
+    server.OpenUnitLater(std::move(opening));
     return;
   }
   // The level can only change outside a transaction; it holds for this connection until the
@@ -479,13 +494,7 @@ Transaction::Transaction(Database& db, Durability durability)
 
 Transaction::~Transaction() {
   if (db_.server()) {
-    if (!done_ && db_.InTransaction()) {
-      try {
-        db_.Exec("ROLLBACK");
-      } catch (const platform::ComError&) {
-        // A lost connection has rolled the unit back on the server already.
-      }
-    }
+    if (!done_) db_.server_connection()->RollBackUnit();
     db_.server_connection()->set_unit_open(false);
     return;
   }

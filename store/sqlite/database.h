@@ -92,6 +92,11 @@ class Statement {
   bool Step();
   // Steps to the end (for statements that change data).
   void Run();
+  // Runs a change whose outcome nobody reads (no rows, no count): on a ledger server, inside
+  // a unit of work, it travels with the unit's next statement that is waited for (its commit
+  // at the latest), so the rows of a save cost no round each; its failure is then that
+  // statement's. Otherwise the same as Run.
+  void Send();
   // Ready to bind and step again; bindings are cleared.
   void Reset();
 

@@ -170,7 +170,7 @@ Date EarliestDate(const std::vector<PlanRow>& rows) {
 
 void WritePlan(Database& db, int32_t id, const std::vector<PlanRow>& rows) {
   CachedStatement clear = db.Cached("DELETE FROM t_rp_invoice_plan WHERE FInvoiceID = ?");
-  clear->Bind(1, id).Run();
+  clear->Bind(1, id).Send();
   CachedStatement add = db.Cached(
       "INSERT INTO t_rp_invoice_plan (FInvoiceID, FEntryID, FDate, FAmountFor, "
       "FRemainAmountFor, FAmount, FRemainAmount) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -178,13 +178,13 @@ void WritePlan(Database& db, int32_t id, const std::vector<PlanRow>& rows) {
     add->Reset();
     add->Bind(1, id).Bind(2, static_cast<int>(i + 1)).BindText(3, rows[i].date.ToIso());
     add->Bind(4, rows[i].amount_for).Bind(5, rows[i].amount_for).Bind(6, rows[i].amount);
-    add->Bind(7, rows[i].amount).Run();
+    add->Bind(7, rows[i].amount).Send();
   }
 }
 
 void WriteLines(Database& db, int32_t id, const std::vector<InvoiceLine>& lines) {
   CachedStatement clear = db.Cached("DELETE FROM t_rp_invoice_entry WHERE FInvoiceID = ?");
-  clear->Bind(1, id).Run();
+  clear->Bind(1, id).Send();
   CachedStatement add = db.Cached(
       "INSERT INTO t_rp_invoice_entry (FInvoiceID, FEntryID, FProductID, FModel, FUnitID, "
       "FQuantity, FPriceFor, FPrice, FTaxRate, FAmountFor, FAmount, FTaxFor, FTax, "
@@ -205,7 +205,7 @@ void WriteLines(Database& db, int32_t id, const std::vector<InvoiceLine>& lines)
     add->Bind(17, l.discount_for).Bind(18, l.discount).Bind(19, l.add_cost_for);
     add->Bind(20, l.add_cost).BindText(21, l.explanation).BindText(22, l.batch);
     add->Bind(23, l.free1).Bind(24, l.free2);
-    add->Run();
+    add->Send();
   }
 }
 

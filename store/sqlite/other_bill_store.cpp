@@ -117,7 +117,7 @@ void WritePlan(Database& db, int32_t bill_id, const std::vector<PlanRow>& rows) 
     add_row->Reset();
     add_row->Bind(1, bill_id).Bind(2, static_cast<int>(i + 1)).BindText(3, row.date.ToIso());
     add_row->Bind(4, row.amount_for).Bind(5, row.amount_for).Bind(6, row.amount);
-    add_row->Bind(7, row.amount).Run();
+    add_row->Bind(7, row.amount).Send();
   }
 }
 
@@ -209,7 +209,7 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
     if (r.bill_id > 0) {
       UpdateHeader(db, OtherBillHeader(), std::move(values), r.bill_id);
       CachedStatement clear = db.Cached("DELETE FROM t_rp_plan WHERE FBillID = ?");
-      clear->Bind(1, r.bill_id).Run();
+      clear->Bind(1, r.bill_id).Send();
     } else {
       values.emplace_back(in.Int("FPreparer", UserIdFromProps(ledger, props)));
       id = InsertHeader(db, OtherBillHeader(), values, {"FPreparer"});

@@ -213,7 +213,7 @@ void WriteContactRow(Database& db, const ContactRow& row) {
   contact->BindAll({row.rp, static_cast<int>(row.type), row.bill_id, row.number, row.contract_no,
                     row.customer, row.employee, row.currency_id, row.date.ToIso(), row.amount_for,
                     row.amount, row.remain_for, row.remain});
-  contact->Run();
+  contact->Send();
 }
 
 void DeleteContactRow(Ledger& ledger, ContactType type, int32_t bill_id) {

@@ -195,7 +195,7 @@ void WriteExchangeRows(Database& db, int32_t id, const std::vector<ExchangeRow>&
     add->BindAll({id, static_cast<int>(i + 1), r.settle_cy, r.rate, r.settle_for, r.settle,
                   r.settle_cy, r.settle_for, r.settle, r.exchange_cy, r.exchange_for, r.exchange,
                   r.expense_for, r.expense});
-    add->Run();
+    add->Send();
   }
 }
 
@@ -245,7 +245,7 @@ void WriteLines(Ledger& ledger, int32_t id, const std::vector<SettleLine>& lines
     add->Bind(19, line.receive_rate).Bind(20, line.settle_cy).Bind(21, line.settle_for);
     add->Bind(22, line.settle).Bind(23, line.settle_rate).Bind(24, 0).Bind(25, 0);
     add->Bind(26, invoice ? line.id : 0).Bind(27, bill.imported).Bind(28, bill.is_init);
-    add->Run();
+    add->Send();
   }
 }
 

@@ -9,6 +9,14 @@
 
 namespace pelmora::windows {
 
+namespace {
+
+constexpr char kReopenQuestion[] =
+    "与账套服务器的连接已断开,本次操作没有完成,其他工作站可能已修改该单据。\n"
+    "是否重新打开该单据?(未保存的修改将放弃;选择否则该单据不能再保存)";
+
+}  // namespace
+
 BillWindow::BillWindow(services::Services& services, std::string name)
     : controls::Form(std::move(name)), services_(services), edit_lock_(services) {
   form_events().load.Connect([this] { OnLoad(); });
@@ -108,7 +116,33 @@ void BillWindow::ReadSaveThenNew() {
 }
 
 void BillWindow::ShowCommandError(const platform::ComError& error, std::string_view title) {
-  services_.Public().ShowError(error, title, "");
+  if (error.number() != platform::err::kConnectionLost || reopening_ || !EditsStoredBill()) {
+    // A new bill has no task to lose: its next save runs on the new connection.
+    services_.Public().ShowError(error, title, "");
+    return;
+  }
+  connection_lost_ = true;
+  OfferReopen();
+}
+
+bool BillWindow::SaveRefusedAfterLostConnection() {
+  if (!connection_lost_) return false;
+  OfferReopen();
+  return true;
+}
+
+void BillWindow::OfferReopen() {
+  if (!services_.Public().Confirm(kReopenQuestion)) return;
+  reopening_ = true;
+  try {
+    edit_lock().Release();
+    ReopenBill();
+  } catch (const platform::ComError& error) {
+    services_.Public().ShowError(error, kErrorTitle, "");
+  }
+  reopening_ = false;
+  // Opened again only once the bill's edit task is held in the new session.
+  connection_lost_ = !edit_lock().held();
 }
 
 }  // namespace pelmora::windows

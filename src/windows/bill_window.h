@@ -58,6 +58,8 @@ class BillWindow : public controls::Form {
   bool first_save_pending() const { return first_save_pending_; }
   bool save_then_new() const { return save_then_new_; }
   EditLock& edit_lock() { return edit_lock_; }
+  // The connection to the ledger server was lost and the bill not opened again since.
+  bool connection_lost() const { return connection_lost_; }
 
  protected:
   BillWindow(services::Services& services, std::string name);
@@ -95,17 +97,39 @@ class BillWindow : public controls::Form {
   // default "1". Errors of the options object pass to the caller.
   void ReadSaveThenNew();
 
-  // The shared error display (LedgerPublic.ShowError) under `title`, with no extra text.
+  // The shared error display (LedgerPublic.ShowError) under `title`, with no extra text. A
+  // lost connection to the ledger server while the window edits a stored bill is answered
+  // instead by the offer to open the bill again (see OfferReopen).
   void ShowCommandError(const platform::ComError& error, std::string_view title = kErrorTitle);
+
+  // ---- a lost connection to the ledger server ----
+  // The work under way was not done, and the window's edit task went with the server
+  // session: another workstation may have changed the bill since. The window asks whether to
+  // open the bill again (as stored, under its edit task in the new session, unsaved changes
+  // given up). Declined, it keeps what it shows to be read, and every save asks again
+  // instead of saving, so nothing shown from before the loss is stored over another's work.
+
+  // Whether the window edits a stored bill (not a new one, not one only viewed).
+  virtual bool EditsStoredBill() const { return false; }
+  // Opens the shown bill again as stored and takes its edit task; errors pass to the caller
+  // or are shown by the window's own traps.
+  virtual void ReopenBill() {}
+  // Every save command calls this first: true when the save must not run because the
+  // connection was lost and the bill not opened again (the offer is made once more).
+  bool SaveRefusedAfterLostConnection();
 
   services::Services& services_;
 
  private:
+  void OfferReopen();
+
   bool changed_ = false;
   int loading_depth_ = 0;
   int clearing_depth_ = 0;
   bool first_save_pending_ = true;
   bool save_then_new_ = false;
+  bool connection_lost_ = false;
+  bool reopening_ = false;
   EditLock edit_lock_;
 };
 

@@ -418,6 +418,7 @@ void InvoiceWindow::RetakeEditTask() {
 
 bool InvoiceWindow::SaveInvoice() {
   if (saving_) return false;
+  if (SaveRefusedAfterLostConnection()) return false;
   saving_ = true;
   bool saved = false;
   bool released = false;

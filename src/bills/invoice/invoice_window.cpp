@@ -290,6 +290,14 @@ void InvoiceWindow::RefreshInvoice() {
   UpdateMenu();
 }
 
+// The task first, then the invoice read under it: nobody changes it between the two.
+void InvoiceWindow::ReopenBill() {
+  edit_lock().Take(arp, session::TaskOp::kEditInvoice, InvoiceID);
+  SetChanged(false);
+  LoadAndReport(false);
+  UpdateMenu();
+}
+
 // New and Copy: a new invoice, for Copy with what the window shows (header, lines and plan)
 // kept under a new number. A refused right or new-invoice task leaves the window as it was.
 bool InvoiceWindow::NewInvoice(bool copy) {

@@ -202,6 +202,8 @@ class InvoiceWindow : public windows::InvoiceFamilyWindow {
   bool SaveInvoice() override;
   bool NewInvoice(bool copy) override;
   void RefreshInvoice() override;
+  bool EditsStoredBill() const override { return EditMode == 1 && InvoiceID > 0 && !OnlyView; }
+  void ReopenBill() override;
   void CheckInvoice(bool check) override;
   void DeleteInvoice() override;
   void ViewVoucher() override;

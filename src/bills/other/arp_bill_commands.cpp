@@ -137,6 +137,14 @@ constexpr auto InState(const Row& row, BillState state) {
 
 void ARPBill::TakeEditTask() { edit_lock().Take(arp, session::TaskOp::kEditOtherBill, BillID); }
 
+// The task first, then the bill read under it: nobody changes it between the two.
+void ARPBill::ReopenBill() {
+  TakeEditTask();
+  RereadShownBill();
+  LoadBill(false);
+  SetChanged(false);
+}
+
 // ---- new bill and copy ----
 
 bool ARPBill::StartNewBill(bool copy) {

@@ -277,6 +277,7 @@ bool ARPBill::SaveBill(bool reload) {
   // The field being left finishes its own rules first (item resolution, plan proposal).
   FocusIfPossible(*explanation_);
   services_.ui().DoEvents();
+  if (SaveRefusedAfterLostConnection()) return false;
   if (!ValidateBill() || !changed()) return false;
   bool saved = false;
   try {

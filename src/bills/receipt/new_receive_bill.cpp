@@ -308,6 +308,13 @@ void NewReceiveBill::FillBillTypes() {
 
 void NewReceiveBill::TakeEditTask() { edit_lock().Take(arp, RowOf(kind()).edit_task, BillID); }
 
+// The task first, then the bill read under it: nobody changes it between the two.
+void NewReceiveBill::ReopenBill() {
+  TakeEditTask();
+  RefreshReceiveBill(true);
+  SetChanged(false);
+}
+
 // ---- tools and locks ----
 
 void NewReceiveBill::UpdateReceiveTools(ReceiveState state) {

@@ -426,6 +426,7 @@ bool NewReceiveBill::StoreReceiveBill(bool refresh_after) {
   // A field being edited is left first (its own rules run).
   if (IsOpen() && CanFocus(*explanation_)) SetFocus(*explanation_);
   services_.ui().DoEvents();
+  if (SaveRefusedAfterLostConnection()) return false;
   if (!ValidateReceiveBill() || !changed()) return false;
   bool stored = false;
   try {

@@ -74,9 +74,12 @@ bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number) {
       ledger.db().Cached("SELECT FPrefix, FDigits FROM t_coderule WHERE FRuleID = ?");
   form->Bind(1, rule_id);
   if (!form->Step()) return false;
-  const std::string prefix = form->Text(0);
-  const size_t digits = static_cast<size_t>(form->Int32(1));
-  return number.size() == prefix.size() + digits && number.substr(0, prefix.size()) == prefix &&
+  return HasRuleForm(number, form->Text(0), form->Int32(1));
+}
+
+bool HasRuleForm(std::string_view number, std::string_view prefix, int digits) {
+  return number.size() == prefix.size() + static_cast<size_t>(digits) &&
+         number.substr(0, prefix.size()) == prefix &&
          number.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 

@@ -155,7 +155,8 @@ void Ledger::LockForNumbering(std::string_view select_sql,
   if (!db_->server()) return;
   CachedStatement lock = db_->Cached(std::string(select_sql) + " FOR UPDATE");
   lock->BindAll(params);
-  lock->Run();
+  // The lock needs no answer: the statement after it runs only once it is granted.
+  lock->Send();
 }
 
 std::string Ledger::Profile(std::string_view category, std::string_view key,

@@ -126,15 +126,24 @@ NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const s
                            platform::DictionaryPtr& result) {
   Ledger& ledger = posting.ledger();
   ledger.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule.rule_id});
-  const bool rule_form = HasRuleForm(ledger, rule.rule_id, typed);
+  // The rule's form and whether a bill carries the number typed, in one read.
+  bool rule_form = false;
+  bool taken = false;
+  {
+    CachedStatement facts = ledger.db().Cached(
+        std::string("SELECT (SELECT FPrefix FROM t_coderule WHERE FRuleID = ?1), (SELECT FDigits "
+                    "FROM t_coderule WHERE FRuleID = ?1), EXISTS (SELECT 1 FROM ") +
+        rule.table + " WHERE FRP = ?2 AND FNumber = ?3)");
+    facts->Bind(1, rule.rule_id).Bind(2, rule.rp).BindText(3, typed);
+    if (facts->Step()) {
+      rule_form = !facts->IsNull(1) && HasRuleForm(typed, facts->Text(0), facts->Int32(1));
+      taken = facts->Int32(2) != 0;
+    }
+  }
   // The number the rule issues now: a bill stored under it uses it up.
   const std::string current =
       rule_form ? PeekRuleNumber(ledger, rule.rule_id, posting.source()) : std::string();
-  const std::string taken_sql =
-      std::string("SELECT 1 FROM ") + rule.table + " WHERE FRP = ? AND FNumber = ?";
-  if (ledger.Scalar(taken_sql, {rule.rp, typed}).IsEmpty()) {
-    return {typed, rule_form && typed == current};
-  }
+  if (!taken) return {typed, rule_form && typed == current};
   if (rule_form) {
     result->SetValue("NewBillNo", current);
     return {current, true};

@@ -24,6 +24,7 @@
 
 #include "store/sqlite/bill_kinds.h"
 #include "store/sqlite/ledger_services.h"
+#include "testing/interleaved_saves.h"
 #include "testing/workstations.h"
 
 namespace pelmora::store {
@@ -117,6 +118,9 @@ class Server {
 //   save                        → "ok", or "error <number> <text>" (other bill QT-0001)
 //   unit                        → starts a unit of work that writes QT-0001's row and stays
 //                                 open ("ok"), as a save hung half way
+//   interleave <station> <saves> <first bill> <second bill>
+//                               → its part of a busy day (testing/interleaved_saves.h): "ok",
+//                                 or "failed <what>"
 class Workstation {
  public:
   Workstation(const Network& network, const std::string& location, const std::string& computer) {
@@ -148,9 +152,13 @@ class Workstation {
 
   bool ready() const { return ready_; }
   std::string Ask(const std::string& command) {
+    Tell(command);
+    return Read();
+  }
+  // A command whose answer is read later (Read), so workstations can work at once.
+  void Tell(const std::string& command) {
     fprintf(to_, "%s\n", command.c_str());
     fflush(to_);
-    return Read();
   }
   void Kill() {
     if (pid_ <= 0) return;
@@ -161,7 +169,6 @@ class Workstation {
   // Stopped as a hung program is: its kernel still answers the server's keepalives.
   void Freeze() { kill(pid_, SIGSTOP); }
 
- private:
   std::string Read() {
     char* line = nullptr;
     size_t size = 0;
@@ -172,6 +179,7 @@ class Workstation {
     return answer;
   }
 
+ private:
   static int Serve(const Network& network, const std::string& location, const std::string& computer,
                    FILE* in, FILE* out) {
     auto reply = [&](const std::string& text) {
@@ -207,6 +215,12 @@ class Workstation {
             auto result = platform::Dictionary::Create();
             SaveOtherBill(*ledger, "", bill, plan, result);
             reply("ok");
+          } else if (command.rfind("interleave ", 0) == 0) {
+            int station = 0, saves = 0, first = 0, second = 0;
+            sscanf(command.c_str(), "interleave %d %d %d %d", &station, &saves, &first, &second);
+            const std::string failed = pelmora::testing::SaveInterleaved(
+                ledger, computer, station, saves, pelmora::testing::SharedBillsOf(first, second));
+            reply(failed.empty() ? "ok" : "failed " + failed);
           } else if (command == "unit\n") {
             unit = std::make_unique<Transaction>(ledger->db());
             ledger->Run("UPDATE t_rp_bill SET FExplanation = 'half saved' WHERE FBillID = ?",
@@ -387,6 +401,24 @@ TEST_F(PartitionTest, OfficeSettingsFreeACutOffOrHungWorkstationWithinAboutAMinu
   EXPECT_NE(here.Scalar("SELECT FExplanation FROM t_rp_bill WHERE FBillID = ?", {kBill}).ToString(),
             "half saved")
       << "the hung save was rolled back";
+}
+
+// A busy day over the network: the two workstations, each in its namespace, make 10,000 saves
+// of the same bills between them; afterwards nothing is lost and no number used twice.
+TEST_F(PartitionTest, TenThousandInterleavedSavesOverTheNetworkLoseNothing) {
+  constexpr int kSavesEach = 5000;
+  pelmora::testing::FixtureLedger& fx = shared_->fixture();
+  const pelmora::testing::SharedBills bills = pelmora::testing::PrepareSharedBills(fx);
+  const platform::Currency before = pelmora::testing::SharedAmount(*fx.ledger, bills);
+  Workstation one(*a_, Over(*a_), "WS-A");
+  Workstation two(*b_, Over(*b_), "WS-B");
+  ASSERT_TRUE(one.ready() && two.ready());
+  const std::string ids = std::to_string(bills[0].first) + " " + std::to_string(bills[1].first);
+  one.Tell("interleave 0 " + std::to_string(kSavesEach) + " " + ids);
+  two.Tell("interleave 1 " + std::to_string(kSavesEach) + " " + ids);
+  EXPECT_EQ(one.Read(), "ok");
+  EXPECT_EQ(two.Read(), "ok");
+  pelmora::testing::ExpectNothingLost(fx, bills, before, 2 * kSavesEach);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pelmora::store {
 
@@ -31,16 +32,25 @@ struct Rule {
   const RuleTarget* target;
 };
 
-Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source) {
-  auto row =
-      ledger.Query("SELECT FPrefix, FDigits, FNext FROM t_coderule WHERE FRuleID = ?", {rule_id});
-  if (row->RecordCount() == 0) {
+// The rule and, when `back` is given, its given-back numbers (smallest first), in one read.
+Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source,
+              std::vector<int64_t>* back = nullptr) {
+  CachedStatement read = ledger.db().Cached(
+      "SELECT r.FPrefix, r.FDigits, r.FNext, b.FNumber FROM t_coderule r LEFT JOIN "
+      "t_coderule_back b ON b.FRuleID = r.FRuleID WHERE r.FRuleID = ? ORDER BY b.FNumber");
+  read->Bind(1, rule_id);
+  if (!read->Step()) {
     Fail(source, "编码规则" + std::to_string(rule_id) + "没有设置,请先在编码规则中设置!");
   }
-  Rule rule{rule_id, row->Field("FPrefix").ToString(), row->Field("FDigits").ToInt32(),
-            static_cast<int64_t>(row->Field("FNext").ToDouble()), nullptr};
+  Rule rule{rule_id, read->Text(0), read->Int32(1), static_cast<int64_t>(read->Double(2)), nullptr};
   for (const RuleTarget& target : kTargets) {
     if (target.rule == rule_id) rule.target = &target;
+  }
+  if (back) {
+    back->clear();
+    do {
+      if (!read->IsNull(3)) back->push_back(read->Int64(3));
+    } while (read->Step());
   }
   return rule;
 }
@@ -56,15 +66,6 @@ bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
   std::string sql =
       std::string("SELECT 1 FROM ") + rule.target->table + " WHERE FRP = ? AND FNumber = ?";
   return !ledger.Scalar(sql, {rule.target->rp, Format(rule, number)}).IsEmpty();
-}
-
-std::vector<int64_t> GivenBack(Ledger& ledger, int32_t rule_id) {
-  CachedStatement list =
-      ledger.db().Cached("SELECT FNumber FROM t_coderule_back WHERE FRuleID = ? ORDER BY FNumber");
-  list->BindInt64(1, rule_id);
-  std::vector<int64_t> out;
-  while (list->Step()) out.push_back(list->Int64(0));
-  return out;
 }
 
 }  // namespace
@@ -85,8 +86,9 @@ bool HasRuleForm(std::string_view number, std::string_view prefix, int digits) {
 
 std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   return WithSource(source, [&] {
-    Rule rule = LoadRule(ledger, rule_id, source);
-    for (int64_t back : GivenBack(ledger, rule_id)) {
+    std::vector<int64_t> given_back;
+    Rule rule = LoadRule(ledger, rule_id, source, &given_back);
+    for (int64_t back : given_back) {
       if (!Taken(ledger, rule, back)) return Format(rule, back);
     }
     int64_t n = rule.next;
@@ -103,8 +105,8 @@ std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view sou
 //    one on; when none is carried, it moves on by one all the same (the number was used).
 void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   WithSource(source, [&] {
-    Rule rule = LoadRule(ledger, rule_id, source);
-    const std::vector<int64_t> back = GivenBack(ledger, rule_id);
+    std::vector<int64_t> back;
+    Rule rule = LoadRule(ledger, rule_id, source, &back);
     bool used_back = false;
     for (int64_t number : back) {
       if (Taken(ledger, rule, number)) {
@@ -126,8 +128,9 @@ void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source)
     } else {
       while (Taken(ledger, rule, n)) ++n;
     }
-    ledger.Run("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?",
-               {static_cast<long long>(n), rule_id});
+    // Nobody reads the outcome: on a server it goes with the save's next statement.
+    CachedStatement move = ledger.db().Cached("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?");
+    move->BindInt64(1, n).Bind(2, rule_id).Send();
   });
 }
 

@@ -61,11 +61,16 @@ std::string Format(const Rule& rule, int64_t number) {
   return rule.prefix + digits;
 }
 
-bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
+// Whether a bill carries number `number` of the rule; the caller may already know for one
+// number text (`known`, answered `known_answer` without a read).
+bool Taken(Ledger& ledger, const Rule& rule, int64_t number, std::string_view known = {},
+           bool known_answer = false) {
   if (!rule.target) return false;
+  const std::string text = Format(rule, number);
+  if (!known.empty() && text == known) return known_answer;
   std::string sql =
       std::string("SELECT 1 FROM ") + rule.target->table + " WHERE FRP = ? AND FNumber = ?";
-  return !ledger.Scalar(sql, {rule.target->rp, Format(rule, number)}).IsEmpty();
+  return !ledger.Scalar(sql, {rule.target->rp, text}).IsEmpty();
 }
 
 }  // namespace
@@ -84,15 +89,16 @@ bool HasRuleForm(std::string_view number, std::string_view prefix, int digits) {
          number.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
-std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
+std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
+                           std::string_view known_free) {
   return WithSource(source, [&] {
     std::vector<int64_t> given_back;
     Rule rule = LoadRule(ledger, rule_id, source, &given_back);
     for (int64_t back : given_back) {
-      if (!Taken(ledger, rule, back)) return Format(rule, back);
+      if (!Taken(ledger, rule, back, known_free, false)) return Format(rule, back);
     }
     int64_t n = rule.next;
-    while (Taken(ledger, rule, n)) ++n;
+    while (Taken(ledger, rule, n, known_free, false)) ++n;
     return Format(rule, n);
   });
 }
@@ -103,13 +109,14 @@ std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view sou
 // 2. Otherwise, when numbers were given back, the smallest (the one issued) is removed.
 // 3. Otherwise the sequence moves past every number a stored bill carries from the current
 //    one on; when none is carried, it moves on by one all the same (the number was used).
-void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
+void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
+                       std::string_view known_taken) {
   WithSource(source, [&] {
     std::vector<int64_t> back;
     Rule rule = LoadRule(ledger, rule_id, source, &back);
     bool used_back = false;
     for (int64_t number : back) {
-      if (Taken(ledger, rule, number)) {
+      if (Taken(ledger, rule, number, known_taken, true)) {
         ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
                    {rule_id, static_cast<long long>(number)});
         used_back = true;
@@ -123,10 +130,10 @@ void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source)
       return;
     }
     int64_t n = rule.next;
-    if (!Taken(ledger, rule, n)) {
+    if (!Taken(ledger, rule, n, known_taken, true)) {
       ++n;
     } else {
-      while (Taken(ledger, rule, n)) ++n;
+      while (Taken(ledger, rule, n, known_taken, true)) ++n;
     }
     // Nobody reads the outcome: on a server it goes with the save's next statement.
     CachedStatement move = ledger.db().Cached("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?");

@@ -18,11 +18,16 @@ bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number);
 bool HasRuleForm(std::string_view number, std::string_view prefix, int digits);
 
 // The next number text of `rule_id` (not consumed). Unknown rules raise ComError.
-std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
+// `known_free`: a number the caller has just found no bill carries (a save's typed number),
+// so it is not looked up again.
+std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
+                           std::string_view known_free = {});
 
 // Consumes the rule's current number (see code_rules.cpp for the rule). A bill save runs it
-// inside its own transaction, right after writing the bill (see posting.h).
-void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source);
+// inside its own transaction, right after writing the bill (see posting.h), and names the
+// number that bill carries (`known_taken`), so it is not looked up again.
+void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
+                       std::string_view known_taken = {});
 
 // Gives sequence number `number` back to the rule so it is issued again; numbers never
 // issued or carried by a stored bill are ignored.

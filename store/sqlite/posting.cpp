@@ -142,7 +142,8 @@ NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const s
   }
   // The number the rule issues now: a bill stored under it uses it up.
   const std::string current =
-      rule_form ? PeekRuleNumber(ledger, rule.rule_id, posting.source()) : std::string();
+      rule_form ? PeekRuleNumber(ledger, rule.rule_id, posting.source(), taken ? "" : typed)
+                : std::string();
   if (!taken) return {typed, rule_form && typed == current};
   if (rule_form) {
     result->SetValue("NewBillNo", current);
@@ -155,7 +156,7 @@ NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const s
 
 void NewNumber::CommitWithBill(BillPosting& posting, const NumberRule& rule) const {
   if (!from_rule) return;
-  ConsumeRuleNumber(posting.ledger(), rule.rule_id, posting.source());
+  ConsumeRuleNumber(posting.ledger(), rule.rule_id, posting.source(), stored);
   posting.NoteRuleNumberCommitted(rule.rule_id);
 }
 

@@ -310,6 +310,8 @@ void Connection::EnsureOpen() {
   opening_.clear();
   sent_ = 0;
   PQreset(conn_);
+  // A round the connection was lost in is over with it.
+  if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
   if (Lost()) Raise(nullptr, "The ledger server");
   ++generation_;
   SetUpSession();

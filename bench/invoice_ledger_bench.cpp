@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/invoice_records.h"
+#include "bench/paired.h"
 #include "bench/raw_select.h"
 #include "bills/invoice/invoice_window.h"
 #include "component/bill.h"
@@ -41,6 +43,14 @@
 
 namespace {
 
+using pelmora::bench::CpuSeconds;
+using pelmora::bench::InTurn;
+using pelmora::bench::InvoiceHeader;
+using pelmora::bench::InvoiceLines;
+using pelmora::bench::kLineGross;
+using pelmora::bench::kLineNet;
+using pelmora::bench::kLineTax;
+using pelmora::bench::OnePlanRow;
 using pelmora::platform::Currency;
 using pelmora::platform::DictionaryPtr;
 using pelmora::platform::Variant;
@@ -54,59 +64,6 @@ std::string TempLedger(const std::string& name) {
   return dir + "/ledger.db";
 }
 
-// Every line: 12 kg of the 13% product at 25.50, so 306.00 + 39.78 = 345.78.
-const Currency kLineNet = Currency::Parse("306.00");
-const Currency kLineTax = Currency::Parse("39.78");
-const Currency kLineGross = kLineNet + kLineTax;
-
-DictionaryPtr Header(const std::string& number) {
-  auto h = pelmora::platform::Dictionary::Create();
-  h->SetValue("FRP", true);
-  h->SetValue("FImport", false);
-  h->SetValue("FType", 1);
-  h->SetValue("FInvoiceID", 0);
-  h->SetValue("FCustomer", FixtureLedger::kCustomer);
-  h->SetValue("FItemClassID", 1);
-  h->SetValue("FDate", pelmora::platform::Date::FromYmd(2024, 3, 10));
-  h->SetValue("FFincdate", pelmora::platform::Date::FromYmd(2024, 3, 10));
-  h->SetValue("FNumber", number);
-  h->SetValue("FCurrencyID", 1);
-  h->SetValue("FExchangeRate", 1.0);
-  h->SetValue("FDepartment", FixtureLedger::kDepartment);
-  h->SetValue("FSalerGroup", FixtureLedger::kEmployee);
-  h->SetValue("FPreparer", FixtureLedger::kManager);
-  h->SetValue("FChecker", -2);
-  return h;
-}
-
-VectorPtr Lines(int count) {
-  auto lines = pelmora::platform::Vector::Create();
-  for (int i = 0; i < count; ++i) {
-    auto line = pelmora::platform::Dictionary::Create();
-    line->SetValue("IsValid", true);
-    line->SetValue("FProductID", FixtureLedger::kProduct);
-    line->SetValue("FUnitID", FixtureLedger::kUnitKg);
-    line->SetValue("FQuantity", 12.0);
-    line->SetValue("FPriceFor", 25.5);
-    line->SetValue("FTaxRate", 0.13);
-    line->SetValue("FAmountFor", kLineNet);
-    line->SetValue("FTaxFor", kLineTax);
-    line->SetValue("FAmountIncludeTaxFor", kLineGross);
-    line->SetValue("FExplanation", "备注");
-    lines->Add(line);
-  }
-  return lines;
-}
-
-VectorPtr OnePlanRow(int lines) {
-  auto plan = pelmora::platform::Vector::Create();
-  auto row = pelmora::platform::Dictionary::Create();
-  row->SetValue("FDate", pelmora::platform::Date::FromYmd(2024, 4, 10));
-  row->SetValue("FAmountFor", kLineGross * lines);
-  plan->Add(row);
-  return plan;
-}
-
 // Saves new invoices of `lines` lines through the service; the records are built untimed.
 class ServiceSave {
  public:
@@ -117,8 +74,8 @@ class ServiceSave {
 
   // The last invoice's records are released here too: they are the window's.
   void Prepare() {
-    header_ = Header("BENCH" + std::to_string(++n_));
-    details_ = Lines(lines_);
+    header_ = InvoiceHeader("BENCH" + std::to_string(++n_));
+    details_ = InvoiceLines(lines_);
     plan_ = OnePlanRow(lines_);
     result_ = pelmora::platform::Dictionary::Create();
   }
@@ -197,8 +154,8 @@ class RawInsert {
 // Stores a new invoice of `lines` lines through the service; its id.
 int32_t StoreInvoice(FixtureLedger& fx, int lines) {
   auto service = fx.Create<pelmora::services::RPInvoice>(pelmora::services::kRPInvoiceClass);
-  auto header = Header("OPEN" + std::to_string(lines));
-  auto details = Lines(lines);
+  auto header = InvoiceHeader("OPEN" + std::to_string(lines));
+  auto details = InvoiceLines(lines);
   auto plan = OnePlanRow(lines);
   auto result = pelmora::platform::Dictionary::Create();
   const int32_t id = service->Save(fx.props, header, details, plan, result);
@@ -283,60 +240,12 @@ void BM_RawSelectOfItsLines(benchmark::State& state) {
   state.SetLabel("per invoice");
 }
 
-// Thread CPU time in seconds.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Each side's CPU time per iteration, in turn.
-struct Pairs {
-  std::vector<double> service, raw;
-
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  }
-  // Each side's median in milliseconds, and the median of the iterations' own ratios: a
-  // pause of the machine lands in one iteration, not in one side.
-  void Report(benchmark::State& state, const char* service_name,
-              const char* raw_name = "raw_ms") const {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < service.size(); ++i) {
-      if (raw[i] > 0) ratios.push_back(service[i] / raw[i]);
-    }
-    state.counters[service_name] = Median(service) * 1e3;
-    state.counters[raw_name] = Median(raw) * 1e3;
-    state.counters["ratio"] = Median(ratios);
-  }
-};
-
-// Times `first` and `second` in turn, once each per iteration, for Pairs. The setup of an
-// iteration (`prepare`) is outside both.
-template <class Prepare, class First, class Second>
-Pairs InTurn(benchmark::State& state, Prepare prepare, First first, Second second) {
-  Pairs pairs;
-  for (auto _ : state) {
-    prepare();
-    const double t0 = CpuSeconds();
-    first();
-    const double t1 = CpuSeconds();
-    second();
-    const double t2 = CpuSeconds();
-    pairs.service.push_back(t1 - t0);
-    pairs.raw.push_back(t2 - t1);
-  }
-  return pairs;
-}
-
 void BM_SaveAgainstRawInsert(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   ServiceSave save(lines);
   RawInsert raw(lines);
   InTurn(
-      state, [&] { save.Prepare(); },
+      state, CpuSeconds, [&] { save.Prepare(); },
       [&] {
         if (!save.Save()) state.SkipWithError("the invoice was not saved");
       },
@@ -350,7 +259,7 @@ void BM_SaveTenfoldAgainstOnefold(benchmark::State& state) {
   ServiceSave tenfold(lines * 10);
   ServiceSave onefold(lines);
   InTurn(
-      state,
+      state, CpuSeconds,
       [&] {
         tenfold.Prepare();
         onefold.Prepare();
@@ -367,7 +276,7 @@ void BM_SaveTenfoldAgainstOnefold(benchmark::State& state) {
 void BM_OpenAgainstRawSelect(benchmark::State& state) {
   StoredInvoice invoice(static_cast<int>(state.range(0)));
   InTurn(
-      state, [] {},
+      state, CpuSeconds, [] {},
       [&] {
         if (!invoice.Open()) state.SkipWithError("the window did not show the invoice's lines");
       },

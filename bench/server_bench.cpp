@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/invoice_records.h"
+#include "bench/paired.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/dictionary.h"
@@ -73,6 +75,14 @@
 
 namespace {
 
+using pelmora::bench::InTurn;
+using pelmora::bench::InvoiceHeader;
+using pelmora::bench::InvoiceLines;
+using pelmora::bench::kLineGross;
+using pelmora::bench::kLineNet;
+using pelmora::bench::kLineTax;
+using pelmora::bench::OnePlanRow;
+using pelmora::bench::WallSeconds;
 using pelmora::platform::Currency;
 using pelmora::platform::DictionaryPtr;
 using pelmora::platform::VectorPtr;
@@ -89,10 +99,6 @@ bool HaveServer(benchmark::State& state) {
   if (!pelmora::testing::TestServer().empty()) return true;
   state.SkipWithError(kNoServer);
   return false;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -167,43 +173,24 @@ std::vector<const char*> Pointers(const std::vector<std::string>& values) {
 // ---------------------------------------------------------------------------------------
 // Running two sides in turn
 
-struct Pairs {
-  std::vector<double> service, raw;
-
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  }
-  // Each side's median in milliseconds, and the median of the iterations' own ratios: a
-  // pause of the machine or the server lands in one iteration, not in one side.
-  void Report(benchmark::State& state) const {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < service.size(); ++i) {
-      if (raw[i] > 0) ratios.push_back(service[i] / raw[i]);
-    }
-    state.counters["save_ms"] = Median(service) * 1e3;
-    state.counters["raw_ms"] = Median(raw) * 1e3;
-    state.counters["ratio"] = Median(ratios);
-  }
-};
-
-// Times `first` and `second` in turn by the wall clock, once each per iteration. The setup of
-// an iteration (`prepare`) is outside both.
-template <class Prepare, class First, class Second>
-Pairs InTurn(benchmark::State& state, Prepare prepare, First first, Second second) {
-  Pairs pairs;
-  for (auto _ : state) {
-    prepare();
-    const double t0 = WallSeconds();
-    first();
-    const double t1 = WallSeconds();
-    second();
-    const double t2 = WallSeconds();
-    pairs.service.push_back(t1 - t0);
-    pairs.raw.push_back(t2 - t1);
-  }
-  return pairs;
+// A save through the store against its raw side, built from the same argument, in turn; a
+// `noun` (bill, invoice) names what one iteration saves.
+template <class Save, class Raw, class Arg>
+void SaveAgainstRaw(benchmark::State& state, Arg arg, const char* noun) {
+  if (!HaveServer(state)) return;
+  Save save(arg);
+  Raw raw(arg);
+  const std::string not_saved = std::string("the ") + noun + " was not saved";
+  InTurn(
+      state, WallSeconds, [&] { save.Prepare(); },
+      [&] {
+        if (!save.Save()) state.SkipWithError(not_saved.c_str());
+      },
+      [&] {
+        if (!raw.Insert()) state.SkipWithError("the raw rows were not written");
+      })
+      .Report(state);
+  state.SetLabel(std::string("per ") + noun + ", wall time");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -318,77 +305,11 @@ class OtherBillRaw {
 };
 
 void BM_OtherBillAgainstRawInsert(benchmark::State& state) {
-  if (!HaveServer(state)) return;
-  const bool rule_numbers = state.range(0) != 0;
-  OtherBillSave save(rule_numbers);
-  OtherBillRaw raw(rule_numbers);
-  InTurn(
-      state, [&] { save.Prepare(); },
-      [&] {
-        if (!save.Save()) state.SkipWithError("the bill was not saved");
-      },
-      [&] {
-        if (!raw.Insert()) state.SkipWithError("the raw rows were not written");
-      })
-      .Report(state);
-  state.SetLabel("per bill, wall time");
+  SaveAgainstRaw<OtherBillSave, OtherBillRaw>(state, state.range(0) != 0, "bill");
 }
 
 // ---------------------------------------------------------------------------------------
 // 2. A 1,000-line sales invoice
-
-// Every line: 12 kg of the 13% product at 25.50, so 306.00 + 39.78 = 345.78.
-const Currency kLineNet = Currency::Parse("306.00");
-const Currency kLineTax = Currency::Parse("39.78");
-const Currency kLineGross = kLineNet + kLineTax;
-
-DictionaryPtr InvoiceHeader(const std::string& number) {
-  auto h = pelmora::platform::Dictionary::Create();
-  h->SetValue("FRP", true);
-  h->SetValue("FImport", false);
-  h->SetValue("FType", 1);
-  h->SetValue("FInvoiceID", 0);
-  h->SetValue("FCustomer", FixtureLedger::kCustomer);
-  h->SetValue("FItemClassID", 1);
-  h->SetValue("FDate", pelmora::platform::Date::FromYmd(2024, 3, 10));
-  h->SetValue("FFincdate", pelmora::platform::Date::FromYmd(2024, 3, 10));
-  h->SetValue("FNumber", number);
-  h->SetValue("FCurrencyID", 1);
-  h->SetValue("FExchangeRate", 1.0);
-  h->SetValue("FDepartment", FixtureLedger::kDepartment);
-  h->SetValue("FSalerGroup", FixtureLedger::kEmployee);
-  h->SetValue("FPreparer", FixtureLedger::kManager);
-  h->SetValue("FChecker", -2);
-  return h;
-}
-
-VectorPtr InvoiceLines(int count) {
-  auto lines = pelmora::platform::Vector::Create();
-  for (int i = 0; i < count; ++i) {
-    auto line = pelmora::platform::Dictionary::Create();
-    line->SetValue("IsValid", true);
-    line->SetValue("FProductID", FixtureLedger::kProduct);
-    line->SetValue("FUnitID", FixtureLedger::kUnitKg);
-    line->SetValue("FQuantity", 12.0);
-    line->SetValue("FPriceFor", 25.5);
-    line->SetValue("FTaxRate", 0.13);
-    line->SetValue("FAmountFor", kLineNet);
-    line->SetValue("FTaxFor", kLineTax);
-    line->SetValue("FAmountIncludeTaxFor", kLineGross);
-    line->SetValue("FExplanation", "备注");
-    lines->Add(line);
-  }
-  return lines;
-}
-
-VectorPtr OnePlanRow(int lines) {
-  auto plan = pelmora::platform::Vector::Create();
-  auto row = pelmora::platform::Dictionary::Create();
-  row->SetValue("FDate", pelmora::platform::Date::FromYmd(2024, 4, 10));
-  row->SetValue("FAmountFor", kLineGross * lines);
-  plan->Add(row);
-  return plan;
-}
 
 // New invoices saved through the service, on a ledger of their own.
 class InvoiceSave {
@@ -525,20 +446,7 @@ class InvoiceRaw {
 };
 
 void BM_InvoiceAgainstRawInsert(benchmark::State& state) {
-  if (!HaveServer(state)) return;
-  const int lines = static_cast<int>(state.range(0));
-  InvoiceSave save(lines);
-  InvoiceRaw raw(lines);
-  InTurn(
-      state, [&] { save.Prepare(); },
-      [&] {
-        if (!save.Save()) state.SkipWithError("the invoice was not saved");
-      },
-      [&] {
-        if (!raw.Insert()) state.SkipWithError("the raw rows were not written");
-      })
-      .Report(state);
-  state.SetLabel("per invoice, wall time");
+  SaveAgainstRaw<InvoiceSave, InvoiceRaw>(state, static_cast<int>(state.range(0)), "invoice");
 }
 
 // ---------------------------------------------------------------------------------------

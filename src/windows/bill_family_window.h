@@ -104,6 +104,8 @@ class BillFamilyWindow : public FamilyWindow {
   virtual print::PrintDocument PrintedBill() = 0;
   // The bill the attachments belong to; 0 for a bill never saved.
   virtual int32_t CurrentBillId() const = 0;
+  // A stored bill shown for editing (see BillWindow's lost connection).
+  bool EditsStoredBill() const override { return !is_new_bill() && BillID > 0 && !OnlyView; }
   // The "Code" tool: by default the lookup of the focused reference field; windows with
   // further lookup fields (contract, account, bank) extend it.
   virtual void LookupFocusedField();

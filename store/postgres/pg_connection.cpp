@@ -561,7 +561,8 @@ void Query::BindNull(int index) {
 }
 
 void Query::Prepare() {
-  if (prepared_) return;
+  // A statement prepared on a connection since lost is prepared again on the new one.
+  if (prepared_ && generation_ == connection_->generation()) return;
   connection_->Settle();
   PGresult* made =
       PQprepare(connection_->handle(), name_.c_str(), sql_.c_str(), parameters_, types_.data());
@@ -576,7 +577,6 @@ void Query::Prepare() {
 void Query::Describe() {
   if (description_ || result_) return;
   connection_->EnsureOpen();
-  if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
   if (name_.empty()) name_ = connection_->NextStatementName();
   Prepare();
   connection_->Settle();
@@ -590,16 +590,12 @@ void Query::Describe() {
 
 void Query::Execute() {
   connection_->EnsureOpen();
-  if (prepared_ && generation_ != connection_->generation()) {
-    // Prepared on a connection that was lost: the description read then still holds.
-    prepared_ = false;
-  }
+  // Prepared on a connection that was lost, it is prepared again; the description read then
+  // still holds.
   if (!name_.empty()) Prepare();
   PGresult* result = nullptr;
   if (connection_->RoundOpen()) {
-    result = connection_->SendInRound(
-        +[](pg_conn* conn, void* query) { return static_cast<Query*>(query)->SendTo(conn); }, this,
-        true);
+    result = connection_->SendInRound(&SendThunk, this, true);
   } else {
     PGconn* conn = connection_->handle();
     const std::vector<const char*> values = ValuePointers();
@@ -641,11 +637,12 @@ void Query::Send() {
     if (!result_) Execute();
     return;
   }
-  if (prepared_ && generation_ != connection_->generation()) prepared_ = false;
   if (!name_.empty()) Prepare();
-  connection_->SendInRound(
-      +[](pg_conn* conn, void* query) { return static_cast<Query*>(query)->SendTo(conn); }, this,
-      false);
+  connection_->SendInRound(&SendThunk, this, false);
+}
+
+bool Query::SendThunk(pg_conn* conn, void* query) {
+  return static_cast<Query*>(query)->SendTo(conn);
 }
 
 bool Query::Step() {

@@ -165,6 +165,8 @@ class Query {
   void Execute();
   // Sends the statement with its values on `conn` (PQsendQueryPrepared or PQsendQueryParams).
   bool SendTo(pg_conn* conn);
+  // SendTo for Connection::SendInRound.
+  static bool SendThunk(pg_conn* conn, void* query);
   std::vector<const char*> ValuePointers() const;
   void Describe();
   void ResolveKinds(pg_result* result);

@@ -75,14 +75,6 @@ bool Taken(Ledger& ledger, const Rule& rule, int64_t number, std::string_view kn
 
 }  // namespace
 
-bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number) {
-  CachedStatement form =
-      ledger.db().Cached("SELECT FPrefix, FDigits FROM t_coderule WHERE FRuleID = ?");
-  form->Bind(1, rule_id);
-  if (!form->Step()) return false;
-  return HasRuleForm(number, form->Text(0), form->Int32(1));
-}
-
 bool HasRuleForm(std::string_view number, std::string_view prefix, int digits) {
   return number.size() == prefix.size() + static_cast<size_t>(digits) &&
          number.substr(0, prefix.size()) == prefix &&

@@ -11,10 +11,8 @@
 
 namespace pelmora::store {
 
-// Whether `number` has the form of the rule's numbers: its prefix, then exactly its digits.
-// False for a rule that is not set up.
-bool HasRuleForm(Ledger& ledger, int32_t rule_id, std::string_view number);
-// The same for a rule of `prefix` and `digits` already read.
+// Whether `number` has the form of a rule's numbers: its `prefix`, then exactly `digits`
+// digits.
 bool HasRuleForm(std::string_view number, std::string_view prefix, int digits);
 
 // The next number text of `rule_id` (not consumed). Unknown rules raise ComError.

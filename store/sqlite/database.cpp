@@ -130,8 +130,9 @@ bool Database::InTransaction() const {
 void Database::CountWrite() {
   ++writes_seen_;
   if (fail_at_ > 0 && writes_seen_ == fail_at_) {
-    if (fail_as_lost_)
+    if (fail_as_lost_) {
       throw platform::ComError(kErrConnectionLost, kStoreSource, kConnectionLostText);
+    }
     throw platform::ComError(kErrInjected, kStoreSource,
                              "Injected failure at write " + std::to_string(fail_at_));
   }

@@ -551,14 +551,14 @@ void RequireBillFreeForSave(Ledger& ledger, bool arp, TaskFamily family, int32_t
                      : family == TaskFamily::kOtherBill ? Family::kOtherBill
                                                         : Family::kReceipt;
   const int32_t system_number = arp ? 5 : 6;
-  // The statement before this one opened the save's unit, so a lost session is known here.
-  if (SessionLocks(ledger).lost.count({LockClass(system_number, own), bill_id}) > 0) {
+  const int32_t lock_class = LockClass(system_number, own);
+  // Opening the save's unit opened a lost connection again, so a lost session is known here.
+  if (SessionLocks(ledger).lost.count({lock_class, bill_id}) > 0) {
     Fail(source, kConnectionLostText, kErrConnectionLost);
   }
-  const bool free = ledger
-                        .Scalar("SELECT pg_try_advisory_xact_lock(?, ?)",
-                                {LockClass(system_number, own), bill_id}, 0)
-                        .ToInt32() != 0;
+  const bool free =
+      ledger.Scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {lock_class, bill_id}, 0).ToInt32() !=
+      0;
   if (!free) Fail(source, ServerHolderRefusal(ledger, EditKind(own), system_number, bill_id));
 }
 

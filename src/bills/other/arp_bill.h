@@ -138,7 +138,6 @@ class ARPBill : public windows::BillFamilyWindow {
   int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;
-  bool EditsStoredBill() const override { return !is_new_bill() && BillID > 0 && !OnlyView; }
   void ReopenBill() override;
 
  private:

@@ -95,7 +95,6 @@ class NewReceiveBill : public windows::BillFamilyWindow {
   int32_t CurrentBillId() const override { return is_new_bill() ? 0 : BillID; }
   void LookupFocusedField() override;
   void OnWindowClosed() override;
-  bool EditsStoredBill() const override { return !is_new_bill() && BillID > 0 && !OnlyView; }
   void ReopenBill() override;
 
   // ---- saving and commands (receive_save.cpp, receive_commands.cpp) ----

@@ -47,6 +47,7 @@ using pelmora::bench::CpuSeconds;
 using pelmora::bench::InTurn;
 using pelmora::bench::InvoiceHeader;
 using pelmora::bench::InvoiceLines;
+using pelmora::bench::InvoiceServiceSave;
 using pelmora::bench::kLineGross;
 using pelmora::bench::kLineNet;
 using pelmora::bench::kLineTax;
@@ -63,32 +64,6 @@ std::string TempLedger(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir + "/ledger.db";
 }
-
-// Saves new invoices of `lines` lines through the service; the records are built untimed.
-class ServiceSave {
- public:
-  explicit ServiceSave(int lines)
-      : lines_(lines),
-        fx_(TempLedger("service-" + std::to_string(lines))),
-        service_(fx_.Create<pelmora::services::RPInvoice>(pelmora::services::kRPInvoiceClass)) {}
-
-  // The last invoice's records are released here too: they are the window's.
-  void Prepare() {
-    header_ = InvoiceHeader("BENCH" + std::to_string(++n_));
-    details_ = InvoiceLines(lines_);
-    plan_ = OnePlanRow(lines_);
-    result_ = pelmora::platform::Dictionary::Create();
-  }
-  bool Save() { return service_->Save(fx_.props, header_, details_, plan_, result_) > 0; }
-
- private:
-  int lines_;
-  FixtureLedger fx_;
-  std::shared_ptr<pelmora::services::RPInvoice> service_;
-  int n_ = 0;
-  DictionaryPtr header_, result_;
-  VectorPtr details_, plan_;
-};
 
 // The same rows inserted with raw statements in one transaction.
 class RawInsert {
@@ -208,7 +183,8 @@ class StoredInvoice {
 };
 
 void BM_SaveInvoice(benchmark::State& state) {
-  ServiceSave save(static_cast<int>(state.range(0)));
+  InvoiceServiceSave save(static_cast<int>(state.range(0)),
+                          TempLedger("service-" + std::to_string(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     save.Prepare();
@@ -242,7 +218,7 @@ void BM_RawSelectOfItsLines(benchmark::State& state) {
 
 void BM_SaveAgainstRawInsert(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
-  ServiceSave save(lines);
+  InvoiceServiceSave save(lines, TempLedger("service-" + std::to_string(lines)));
   RawInsert raw(lines);
   InTurn(
       state, CpuSeconds, [&] { save.Prepare(); },
@@ -256,8 +232,8 @@ void BM_SaveAgainstRawInsert(benchmark::State& state) {
 // The 10,000-line save against the 1,000-line one, in turn.
 void BM_SaveTenfoldAgainstOnefold(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
-  ServiceSave tenfold(lines * 10);
-  ServiceSave onefold(lines);
+  InvoiceServiceSave tenfold(lines * 10, TempLedger("service-" + std::to_string(lines * 10)));
+  InvoiceServiceSave onefold(lines, TempLedger("service-" + std::to_string(lines)));
   InTurn(
       state, CpuSeconds,
       [&] {

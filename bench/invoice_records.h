@@ -1,13 +1,16 @@
 // The sales invoice the invoice benchmarks save, as the window hands it to the invoice
-// service: a header of the fixture's customer, `count` equal lines and one plan row.
+// service: a header of the fixture's customer, `count` equal lines and one plan row; and
+// new invoices of it saved through the service.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/dictionary.h"
 #include "platform/vector.h"
+#include "services/lgsar_bill.h"
 #include "testing/fixture_ledger.h"
 
 namespace pelmora::bench {
@@ -67,5 +70,32 @@ inline platform::VectorPtr OnePlanRow(int lines) {
   plan->Add(row);
   return plan;
 }
+
+// Saves new invoices of `lines` lines through the service, on a fixture ledger at `location`
+// of its own; the records are built by Prepare, outside what is timed.
+class InvoiceServiceSave {
+ public:
+  explicit InvoiceServiceSave(int lines, const std::string& location = ":memory:")
+      : lines_(lines),
+        fx_(location),
+        service_(fx_.Create<services::RPInvoice>(services::kRPInvoiceClass)) {}
+
+  // The last invoice's records are released here too: they are the window's.
+  void Prepare() {
+    header_ = InvoiceHeader("BENCH" + std::to_string(++n_));
+    details_ = InvoiceLines(lines_);
+    plan_ = OnePlanRow(lines_);
+    result_ = platform::Dictionary::Create();
+  }
+  bool Save() { return service_->Save(fx_.props, header_, details_, plan_, result_) > 0; }
+
+ private:
+  int lines_;
+  testing::FixtureLedger fx_;
+  std::shared_ptr<services::RPInvoice> service_;
+  int n_ = 0;
+  platform::DictionaryPtr header_, result_;
+  platform::VectorPtr details_, plan_;
+};
 
 }  // namespace pelmora::bench

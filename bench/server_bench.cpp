@@ -78,6 +78,7 @@ namespace {
 using pelmora::bench::InTurn;
 using pelmora::bench::InvoiceHeader;
 using pelmora::bench::InvoiceLines;
+using pelmora::bench::InvoiceServiceSave;
 using pelmora::bench::kLineGross;
 using pelmora::bench::kLineNet;
 using pelmora::bench::kLineTax;
@@ -311,31 +312,6 @@ void BM_OtherBillAgainstRawInsert(benchmark::State& state) {
 // ---------------------------------------------------------------------------------------
 // 2. A 1,000-line sales invoice
 
-// New invoices saved through the service, on a ledger of their own.
-class InvoiceSave {
- public:
-  explicit InvoiceSave(int lines)
-      : lines_(lines),
-        service_(fx_.Create<pelmora::services::RPInvoice>(pelmora::services::kRPInvoiceClass)) {}
-
-  // The last invoice's records are released here too: they are the window's.
-  void Prepare() {
-    header_ = InvoiceHeader("BENCH" + std::to_string(++n_));
-    details_ = InvoiceLines(lines_);
-    plan_ = OnePlanRow(lines_);
-    result_ = pelmora::platform::Dictionary::Create();
-  }
-  bool Save() { return service_->Save(fx_.props, header_, details_, plan_, result_) > 0; }
-
- private:
-  int lines_;
-  FixtureLedger fx_;
-  std::shared_ptr<pelmora::services::RPInvoice> service_;
-  int n_ = 0;
-  DictionaryPtr header_, result_;
-  VectorPtr details_, plan_;
-};
-
 // The same rows inserted with libpq in one transaction.
 class InvoiceRaw {
  public:
@@ -446,7 +422,8 @@ class InvoiceRaw {
 };
 
 void BM_InvoiceAgainstRawInsert(benchmark::State& state) {
-  SaveAgainstRaw<InvoiceSave, InvoiceRaw>(state, static_cast<int>(state.range(0)), "invoice");
+  SaveAgainstRaw<InvoiceServiceSave, InvoiceRaw>(state, static_cast<int>(state.range(0)),
+                                                 "invoice");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -171,6 +171,38 @@ std::vector<const char*> Pointers(const std::vector<std::string>& values) {
   return out;
 }
 
+// A ledger in use: kWorkingBills other bills on each side with their plan and contact
+// rows, and the server's statistics of them, as its autovacuum keeps them. Both sides of a
+// comparison start from it. A ledger created empty and filled with thousands of bills inside
+// one session instead keeps the plans the server made while it was nearly empty (a scan of
+// every bill to tell whether a number is taken) until autovacuum next analyses it.
+constexpr int kWorkingBills = 5000;
+
+void FillWorkingLedger(const std::string& location) {
+  RawConnection pg(location);
+  const std::string count = std::to_string(kWorkingBills);
+  const std::string customer = std::to_string(FixtureLedger::kCustomer);
+  pg.Exec("BEGIN");
+  pg.Exec(("INSERT INTO t_rp_bill (FRP, FBillType, FNumber, FDate, FfincDate, FYear, FPeriod, "
+           "FItemClassID, FCustomer, FRPDate, FCurrencyID, FExchangeRate, FAmountFor, FAmount) "
+           "SELECT s.rp, 995, 'W' || lpad(g::text, 6, '0'), DATE '2024-01-10', "
+           "DATE '2024-01-10', 2024, 1, 1, " +
+           customer + ", DATE '2024-01-31', 1, 1, 10000000, 10000000 FROM generate_series(1, " +
+           count + ") g CROSS JOIN (VALUES (0), (1)) s(rp)")
+              .c_str());
+  pg.Exec(
+      "INSERT INTO t_rp_plan (FBillID, FEntryID, FDate, FAmountFor, FRemainAmountFor, FAmount, "
+      "FRemainAmount) SELECT FBillID, 1, FRPDate, FAmountFor, FAmountFor, FAmount, FAmount FROM "
+      "t_rp_bill WHERE FNumber LIKE 'W%'");
+  pg.Exec(
+      "INSERT INTO t_rp_contact (FRP, FType, FBillID, FNumber, FContractNo, FCustomer, FEmployee, "
+      "FCurrencyID, FDate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount) SELECT FRP, 3, "
+      "FBillID, FNumber, '', FCustomer, 0, 1, FDate, FAmountFor, FAmount, FAmountFor, FAmount "
+      "FROM t_rp_bill WHERE FNumber LIKE 'W%'");
+  pg.Exec("COMMIT");
+  pg.Exec("ANALYZE");
+}
+
 // ---------------------------------------------------------------------------------------
 // Running two sides in turn
 
@@ -200,7 +232,9 @@ void SaveAgainstRaw(benchmark::State& state, Arg arg, const char* noun) {
 // New bills saved through the store, on a ledger of their own.
 class OtherBillSave {
  public:
-  explicit OtherBillSave(bool rule_numbers) : rule_numbers_(rule_numbers) {}
+  explicit OtherBillSave(bool rule_numbers) : rule_numbers_(rule_numbers) {
+    FillWorkingLedger(fx_.place.location());
+  }
 
   void Prepare() {
     const std::string number =
@@ -228,6 +262,7 @@ class OtherBillRaw {
  public:
   explicit OtherBillRaw(bool rule_numbers)
       : rule_numbers_(rule_numbers), pg_(fx_.place.location()) {
+    FillWorkingLedger(fx_.place.location());
     pg_.Prepare("next_number",
                 "UPDATE t_coderule SET FNext = FNext + 1 WHERE FRuleID = $1 RETURNING FNext - 1",
                 {kInt4});

@@ -309,6 +309,7 @@ void Connection::EnsureOpen() {
   if (!Lost() || unit_open_) return;
   opening_.clear();
   sent_ = 0;
+  DropAwaiting();
   PQreset(conn_);
   // A round the connection was lost in is over with it.
   if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
@@ -384,6 +385,7 @@ pg_result* Connection::FinishRound(bool answer_last) {
   if (PQpipelineSync(conn_) != 1) Raise(nullptr, "The ledger server");
   PGresult* failure = nullptr;
   PGresult* last = nullptr;
+  auto ahead = awaiting_.begin();
   for (int i = 0; i < count; ++i) {
     PGresult* result = PQgetResult(conn_);
     if (result == nullptr) break;  // the connection went: raised below
@@ -391,16 +393,23 @@ pg_result* Connection::FinishRound(bool answer_last) {
     while (PGresult* more = PQgetResult(conn_)) PQclear(more);
     const ExecStatusType status = PQresultStatus(result);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    while (ahead != awaiting_.end() && ahead->first < i) ++ahead;
+    AheadSlot* slot = ahead != awaiting_.end() && ahead->first == i ? ahead->second : nullptr;
     if (!ok && status != PGRES_PIPELINE_ABORTED && failure == nullptr) {
       failure = result;
     } else if (ok && answer_last && i == count - 1) {
       last = result;
+    } else if (ok && slot != nullptr) {
+      slot->result = result;
     } else {
       PQclear(result);
     }
   }
   if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
   PQexitPipelineMode(conn_);
+  // A read ahead left without an answer is run on its own at its Step (and fails there with
+  // the unit).
+  DropAwaiting();
   if (failure != nullptr) {
     PQclear(last);
     Raise(failure, "The ledger refused a change");
@@ -418,6 +427,29 @@ pg_result* Connection::SendInRound(bool (*send)(pg_conn*, void*), void* context,
   // rounds of a bounded size, so neither side ever waits on the other's full buffer.
   if (sent_ >= kRoundSize) FinishRound(false);
   return nullptr;
+}
+
+void Connection::SendAhead(bool (*send)(pg_conn*, void*), void* context, AheadSlot* slot) {
+  StartRound();
+  if (!send(conn_, context)) Raise(nullptr, "The ledger server");
+  awaiting_.emplace_back(sent_, slot);
+  slot->pending = true;
+  ++sent_;
+  if (sent_ >= kRoundSize) FinishRound(false);
+}
+
+void Connection::ForgetAhead(AheadSlot* slot) {
+  for (auto& awaiting : awaiting_) {
+    if (awaiting.second == slot) awaiting.second = nullptr;
+  }
+  slot->pending = false;
+}
+
+void Connection::DropAwaiting() {
+  for (auto& [index, slot] : awaiting_) {
+    if (slot) slot->pending = false;
+  }
+  awaiting_.clear();
 }
 
 void Connection::Settle() {
@@ -491,6 +523,8 @@ Query::Query(Connection& connection, std::string_view sql, bool keep)
 }
 
 Query::~Query() {
+  if (ahead_.pending) connection_->ForgetAhead(&ahead_);
+  PQclear(ahead_.result);
   PQclear(result_);
   PQclear(description_);
   // A statement named only to be described is not the connection's to keep.
@@ -604,6 +638,10 @@ void Query::Execute() {
                             : PQexecParams(conn, sql_.c_str(), parameters_, types_.data(),
                                            values.data(), nullptr, nullptr, 0);
   }
+  Accept(result);
+}
+
+void Query::Accept(pg_result* result) {
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     connection_->Raise(result,
@@ -645,13 +683,26 @@ bool Query::SendThunk(pg_conn* conn, void* query) {
   return static_cast<Query*>(query)->SendTo(conn);
 }
 
+void Query::Ahead() {
+  if (!read_only_ || !connection_->unit_open() || result_ || ahead_.pending) return;
+  if (!name_.empty()) Prepare();
+  connection_->SendAhead(&SendThunk, this, &ahead_);
+}
+
 bool Query::Step() {
-  if (!result_) Execute();
+  if (!result_ && ahead_.pending) connection_->Settle();
+  if (!result_ && ahead_.result) {
+    Accept(std::exchange(ahead_.result, nullptr));
+  } else if (!result_) {
+    Execute();
+  }
   if (row_ < rows_) ++row_;
   return row_ < rows_;
 }
 
 void Query::Reset() {
+  if (ahead_.pending) connection_->ForgetAhead(&ahead_);
+  PQclear(std::exchange(ahead_.result, nullptr));
   PQclear(result_);
   result_ = nullptr;
   row_ = -1;

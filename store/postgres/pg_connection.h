@@ -76,6 +76,16 @@ class Connection {
   // With `answer`, the round is sent and the statement's own result answered (the caller
   // clears it); without, the statement's answer is read with the round's.
   pg_result* SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer);
+  // A read sent ahead of its reading (Query::Ahead): the round hands its result to the slot
+  // when the round's answers are read, or leaves the slot empty when the statement failed
+  // or was never answered.
+  struct AheadSlot {
+    pg_result* result = nullptr;
+    bool pending = false;
+  };
+  void SendAhead(bool (*send)(pg_conn*, void*), void* context, AheadSlot* slot);
+  // The slot's statement is no longer read (its query was reset): its answer is dropped.
+  void ForgetAhead(AheadSlot* slot);
   // Whether statements wait to go to the server (an opening or sent statements).
   bool RoundOpen() const { return !opening_.empty() || sent_ > 0; }
   bool unit_open() const { return unit_open_; }
@@ -113,6 +123,8 @@ class Connection {
   // Sends the round and reads its answers; with `answer_last`, answers the last statement's
   // result. Raises the first failure.
   pg_result* FinishRound(bool answer_last);
+  // The reads sent ahead go unanswered (a round over or lost).
+  void DropAwaiting();
 
   pg_conn* conn_ = nullptr;
   int64_t statements_ = 0;
@@ -120,6 +132,8 @@ class Connection {
   bool unit_open_ = false;
   std::vector<std::string> opening_;
   int sent_ = 0;  // statements in the round whose answers are not read yet
+  // The reads sent ahead in the round: their place in it and where their answers go.
+  std::vector<std::pair<int, AheadSlot*>> awaiting_;
   int changes_ = 0;
   std::set<std::pair<unsigned, int>> money_columns_;
 };
@@ -146,6 +160,10 @@ class Query {
   // with the next statement that waits for one (see Connection::OpenUnitLater); outside,
   // at once.
   void Send();
+  // Sends a read whose rows are read later: inside a unit of work it goes to the server with
+  // the next statement that waits for an answer, and its Step then finds its rows here
+  // without a round of its own. Outside a unit (or for a change) nothing is sent before Step.
+  void Ahead();
   void Reset();
 
   int ColumnCount();
@@ -163,6 +181,8 @@ class Query {
   // Prepares it under its name on the server, once per connection.
   void Prepare();
   void Execute();
+  // Takes a statement's answer as this query's result (raising a failed one).
+  void Accept(pg_result* result);
   // Sends the statement with its values on `conn` (PQsendQueryPrepared or PQsendQueryParams).
   bool SendTo(pg_conn* conn);
   // SendTo for Connection::SendInRound.
@@ -185,6 +205,7 @@ class Query {
   std::vector<unsigned> types_;
   pg_result* result_ = nullptr;
   pg_result* description_ = nullptr;
+  Connection::AheadSlot ahead_;
   int row_ = -1;
   int rows_ = 0;
   std::vector<int> kinds_;  // per column, see the .cpp

@@ -3,7 +3,9 @@
 #include "store/sqlite/code_rules.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelmora::store {
@@ -55,22 +57,74 @@ Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source,
   return rule;
 }
 
-std::string Format(const Rule& rule, int64_t number) {
-  char digits[32];
-  std::snprintf(digits, sizeof(digits), "%0*lld", rule.digits, static_cast<long long>(number));
-  return rule.prefix + digits;
+std::string Format(std::string_view prefix, int digits, int64_t number) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%0*lld", digits, static_cast<long long>(number));
+  return std::string(prefix) + text;
 }
 
-// Whether a bill carries number `number` of the rule; the caller may already know for one
-// number text (`known`, answered `known_answer` without a read).
-bool Taken(Ledger& ledger, const Rule& rule, int64_t number, std::string_view known = {},
-           bool known_answer = false) {
+std::string Format(const Rule& rule, int64_t number) {
+  return Format(rule.prefix, rule.digits, number);
+}
+
+constexpr char kTakenSql[] = " WHERE FRP = ? AND FNumber = ?";
+
+// Whether a bill carries number `number` of the rule.
+bool Taken(Ledger& ledger, const Rule& rule, int64_t number) {
   if (!rule.target) return false;
-  const std::string text = Format(rule, number);
-  if (!known.empty() && text == known) return known_answer;
-  std::string sql =
-      std::string("SELECT 1 FROM ") + rule.target->table + " WHERE FRP = ? AND FNumber = ?";
-  return !ledger.Scalar(sql, {rule.target->rp, text}).IsEmpty();
+  return !ledger
+              .Scalar(std::string("SELECT 1 FROM ") + rule.target->table + kTakenSql,
+                      {rule.target->rp, Format(rule, number)})
+              .IsEmpty();
+}
+
+using TakenTest = std::function<bool(int64_t)>;
+
+// The number the rule issues now: the smallest given-back number no bill carries, else the
+// sequence's next number no bill carries.
+int64_t Issued(const std::vector<int64_t>& back, int64_t next, const TakenTest& taken) {
+  for (int64_t number : back) {
+    if (!taken(number)) return number;
+  }
+  while (taken(next)) ++next;
+  return next;
+}
+
+// The windows consume a number right after saving a bill with it, so the number consumed is
+// found among the stored bills:
+// 1. Given-back numbers that a stored bill now carries are removed: one of them was used.
+// 2. Otherwise, when numbers were given back, the smallest (the one issued) is removed.
+// 3. Otherwise the sequence moves past every number a stored bill carries from the current
+//    one on; when none is carried, it moves on by one all the same (the number was used).
+void ConsumeIssued(Ledger& ledger, int32_t rule_id, const std::vector<int64_t>& back, int64_t next,
+                   const TakenTest& taken) {
+  auto remove = [&](int64_t number) {
+    CachedStatement gone =
+        ledger.db().Cached("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?");
+    gone->Bind(1, rule_id).BindInt64(2, number).Send();
+  };
+  bool used_back = false;
+  for (int64_t number : back) {
+    if (taken(number)) {
+      remove(number);
+      used_back = true;
+    }
+  }
+  if (used_back) return;
+  // Nothing was removed above, so the list read first is still the ledger's.
+  if (!back.empty()) {
+    remove(back.front());
+    return;
+  }
+  int64_t n = next;
+  if (!taken(n)) {
+    ++n;
+  } else {
+    while (taken(n)) ++n;
+  }
+  // Nobody reads the outcome: on a server it goes with the save's next statement.
+  CachedStatement move = ledger.db().Cached("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?");
+  move->BindInt64(1, n).Bind(2, rule_id).Send();
 }
 
 }  // namespace
@@ -81,55 +135,20 @@ bool HasRuleForm(std::string_view number, std::string_view prefix, int digits) {
          number.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
-std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
-                           std::string_view known_free) {
+std::string PeekRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   return WithSource(source, [&] {
-    std::vector<int64_t> given_back;
-    Rule rule = LoadRule(ledger, rule_id, source, &given_back);
-    for (int64_t back : given_back) {
-      if (!Taken(ledger, rule, back, known_free, false)) return Format(rule, back);
-    }
-    int64_t n = rule.next;
-    while (Taken(ledger, rule, n, known_free, false)) ++n;
-    return Format(rule, n);
+    std::vector<int64_t> back;
+    const Rule rule = LoadRule(ledger, rule_id, source, &back);
+    return Format(rule, Issued(back, rule.next, [&](int64_t n) { return Taken(ledger, rule, n); }));
   });
 }
 
-// The windows consume a number right after saving a bill with it, so the number consumed is
-// found among the stored bills:
-// 1. Given-back numbers that a stored bill now carries are removed: one of them was used.
-// 2. Otherwise, when numbers were given back, the smallest (the one issued) is removed.
-// 3. Otherwise the sequence moves past every number a stored bill carries from the current
-//    one on; when none is carried, it moves on by one all the same (the number was used).
-void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source,
-                       std::string_view known_taken) {
+void ConsumeRuleNumber(Ledger& ledger, int32_t rule_id, std::string_view source) {
   WithSource(source, [&] {
     std::vector<int64_t> back;
-    Rule rule = LoadRule(ledger, rule_id, source, &back);
-    bool used_back = false;
-    for (int64_t number : back) {
-      if (Taken(ledger, rule, number, known_taken, true)) {
-        ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
-                   {rule_id, static_cast<long long>(number)});
-        used_back = true;
-      }
-    }
-    if (used_back) return;
-    // Nothing was removed above, so the list read first is still the ledger's.
-    if (!back.empty()) {
-      ledger.Run("DELETE FROM t_coderule_back WHERE FRuleID = ? AND FNumber = ?",
-                 {rule_id, static_cast<long long>(back.front())});
-      return;
-    }
-    int64_t n = rule.next;
-    if (!Taken(ledger, rule, n, known_taken, true)) {
-      ++n;
-    } else {
-      while (Taken(ledger, rule, n, known_taken, true)) ++n;
-    }
-    // Nobody reads the outcome: on a server it goes with the save's next statement.
-    CachedStatement move = ledger.db().Cached("UPDATE t_coderule SET FNext = ? WHERE FRuleID = ?");
-    move->BindInt64(1, n).Bind(2, rule_id).Send();
+    const Rule rule = LoadRule(ledger, rule_id, source, &back);
+    ConsumeIssued(ledger, rule_id, back, rule.next,
+                  [&](int64_t n) { return Taken(ledger, rule, n); });
   });
 }
 
@@ -141,6 +160,98 @@ void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::st
         "INSERT INTO t_coderule_back (FRuleID, FNumber) VALUES (?, ?) ON CONFLICT DO NOTHING",
         {rule_id, static_cast<long long>(number)});
   });
+}
+
+// ---------------------------------------------------------------------------------------
+// SaveNumbering
+
+SaveNumbering::SaveNumbering(Ledger& ledger, int32_t rule_id, const char* table, int rp,
+                             std::string typed)
+    : ledger_(ledger), rule_id_(rule_id), table_(table), rp_(rp), typed_(std::move(typed)) {
+  // The lock comes first and the read after it in a statement of its own, so the read sees
+  // whatever the workstation that held the lock before committed.
+  ledger_.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule_id_});
+  // One row even for a rule that is not there, for the typed number's look-up.
+  read_ = std::make_unique<CachedStatement>(ledger_.db().Cached(
+      std::string("SELECT r.FPrefix, r.FDigits, r.FNext, b.FNumber, EXISTS (SELECT 1 FROM ") +
+      table_ +
+      " WHERE FRP = ?2 AND FNumber = ?3) FROM (SELECT 1 AS one) o LEFT JOIN "
+      "t_coderule r ON r.FRuleID = ?1 LEFT JOIN t_coderule_back b ON b.FRuleID = r.FRuleID "
+      "ORDER BY b.FNumber"));
+  (*read_)->Bind(1, rule_id_).Bind(2, rp_).BindText(3, typed_);
+  (*read_)->Ahead();
+}
+
+SaveNumbering::~SaveNumbering() = default;
+
+void SaveNumbering::Read() {
+  if (known_) return;
+  Statement& read = **read_;
+  if (read.Step()) {
+    rule_exists_ = !read.IsNull(1);
+    prefix_ = read.Text(0);
+    digits_ = read.Int32(1);
+    next_ = static_cast<int64_t>(read.Double(2));
+    typed_taken_ = read.Int32(4) != 0;
+    do {
+      if (!read.IsNull(3)) back_.push_back(read.Int64(3));
+    } while (read.Step());
+  }
+  read_.reset();
+  known_ = true;
+}
+
+bool SaveNumbering::TypedHasForm() {
+  Read();
+  return rule_exists_ && HasRuleForm(typed_, prefix_, digits_);
+}
+
+bool SaveNumbering::TypedTaken() {
+  Read();
+  return typed_taken_;
+}
+
+bool SaveNumbering::Taken(int64_t number) {
+  const std::string text = Format(prefix_, digits_, number);
+  if (text == typed_) return typed_taken_;
+  if (auto known = taken_.find(number); known != taken_.end()) return known->second;
+  bool taken = false;
+  if (after_ && number == after_number_) {
+    taken = (*after_)->Step();
+    after_.reset();
+  } else {
+    taken =
+        !ledger_.Scalar(std::string("SELECT 1 FROM ") + table_ + kTakenSql, {rp_, text}).IsEmpty();
+  }
+  taken_[number] = taken;
+  return taken;
+}
+
+std::string SaveNumbering::Current(std::string_view source) {
+  Read();
+  if (!rule_exists_) {
+    Fail(source, "编码规则" + std::to_string(rule_id_) + "没有设置,请先在编码规则中设置!");
+  }
+  const int64_t issued = Issued(back_, next_, [&](int64_t n) { return Taken(n); });
+  if (back_.empty() && !after_) {
+    // Consuming a number of the sequence moves past the numbers after it that bills carry:
+    // the first of them is asked now, with the bill's own row.
+    after_number_ = issued + 1;
+    after_ = std::make_unique<CachedStatement>(
+        ledger_.db().Cached(std::string("SELECT 1 FROM ") + table_ + kTakenSql));
+    (*after_)->Bind(1, rp_).BindText(2, Format(prefix_, digits_, after_number_));
+    (*after_)->Ahead();
+  }
+  return Format(prefix_, digits_, issued);
+}
+
+void SaveNumbering::Consume(std::string_view source, const std::string& stored) {
+  Read();
+  if (!rule_exists_) {
+    Fail(source, "编码规则" + std::to_string(rule_id_) + "没有设置,请先在编码规则中设置!");
+  }
+  ConsumeIssued(ledger_, rule_id_, back_, next_,
+                [&](int64_t n) { return Format(prefix_, digits_, n) == stored || Taken(n); });
 }
 
 }  // namespace pelmora::store

@@ -326,6 +326,10 @@ void Statement::Send() {
   pg_->Send();
 }
 
+void Statement::Ahead() {
+  if (pg_) pg_->Ahead();
+}
+
 void Statement::Reset() {
   if (pg_) {
     pg_->Reset();

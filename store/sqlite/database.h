@@ -97,6 +97,11 @@ class Statement {
   // at the latest), so the rows of a save cost no round each; its failure is then that
   // statement's. Otherwise the same as Run.
   void Send();
+  // Sends a read now whose rows are read later: on a ledger server, inside a unit of work, it
+  // travels with the unit's next statement that is waited for, and its first Step then costs
+  // no round of its own. The read sees the ledger as it is when the round reaches the
+  // server, after every statement sent before it. Otherwise nothing happens before Step.
+  void Ahead();
   // Ready to bind and step again; bindings are cleared.
   void Reset();
 

@@ -336,7 +336,9 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
 
     std::vector<InvoiceLine> lines = ReadLines(details);
     if (lines.empty()) Fail(kSource, "缺少分录.");
-    const CurrencyAndItem facts = ReadCurrencyAndItem(posting, currency_id, customer);
+    if (invoice_id == 0) posting.Numbering(InvoiceRule(arp, type), typed);
+    const SaveFacts save_facts = ReadSaveFacts(posting, currency_id, customer, arp, finc_date);
+    const CurrencyAndItem& facts = save_facts.currency;
     if (!facts.item_usable)
       Fail(kSource, arp ? "不存在指定的客户,请重新输入!" : "不存在指定的供应商,请重新输入!");
     auto local = [&](Currency c) { return LocalAmount(c, rate, facts.op, facts.local_scale); };
@@ -374,7 +376,7 @@ int32_t SaveInvoice(Ledger& ledger, const std::string& props, platform::Dictiona
     }
     SplitPlanLocal(rows, target, false, rate, facts.op, facts.local_scale);
     const Date rp_date = EarliestDate(rows);
-    const PostingPeriod period = OpenPeriodOf(posting, arp, finc_date);
+    const PostingPeriod period = OpenPeriodOf(posting, save_facts, arp, finc_date);
 
     NewNumber number{typed, false};
     const NumberRule rule = InvoiceRule(arp, type);

@@ -144,7 +144,10 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
   return RunSave(kSource, [&] {
     BillPosting posting(ledger, kSource);
     RequireBillFreeForSave(ledger, r.arp, TaskFamily::kOtherBill, r.bill_id, kSource);
-    const CurrencyAndItem facts = ReadCurrencyAndItem(posting, r.currency_id, r.customer);
+    if (r.bill_id <= 0) posting.Numbering(OtherBillRule(r.arp), r.number);
+    const SaveFacts save_facts =
+        ReadSaveFacts(posting, r.currency_id, r.customer, r.arp, r.finc_date);
+    const CurrencyAndItem& facts = save_facts.currency;
     if (r.currency_id == 1 && r.rate != 1) Fail(kSource, "本位币汇率应该等于1!");
     // An exchange adjustment carries only the local amount.
     const bool local_only = r.amount_for == Currency();
@@ -172,7 +175,7 @@ int32_t SaveOtherBill(Ledger& ledger, const std::string& props, platform::Dictio
     Date rp_date = rows.front().date;
     for (const PlanRow& row : rows) rp_date = std::min(rp_date, row.date);
 
-    const PostingPeriod period = OpenPeriodOf(posting, r.arp, r.finc_date);
+    const PostingPeriod period = OpenPeriodOf(posting, save_facts, r.arp, r.finc_date);
 
     NewNumber number{r.number, false};
     if (r.bill_id > 0) {

@@ -74,35 +74,52 @@ CurrencyAndItem ReadCurrencyAndItem(BillPosting& posting, int32_t currency_id, i
   return facts;
 }
 
-PostingPeriod OpenPeriodOf(BillPosting& posting, bool arp, platform::Date finc_date) {
-  // One read for the period and the side's current year and period; a current year or period
-  // that is missing or no number is left to the ledger, which refuses it with its own words.
-  PostingPeriod found;
-  int current_year = 0;
-  int current_period = 0;
-  {
-    CachedStatement period = posting.ledger().db().Cached(
-        "SELECT p.FYear, p.FPeriod, (SELECT FValue FROM t_profile WHERE FCategory = ?1 AND "
-        "FKey = 'CurrentYear'), (SELECT FValue FROM t_profile WHERE FCategory = ?1 AND "
-        "FKey = 'CurrentPeriod') FROM t_period p WHERE ?2 BETWEEN p.FStartDate AND "
-        "p.FEndDate");
-    period->BindText(1, arp ? "AR" : "AP").BindText(2, finc_date.ToIso());
-    if (!period->Step()) {
-      Fail(posting.source(),
-           "财务日期" + finc_date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
-    }
-    found.year = period->Int32(0);
-    found.period = period->Int32(1);
-    current_year = PlainNumber(period->Text(2));
-    current_period = PlainNumber(period->Text(3));
+SaveFacts ReadSaveFacts(BillPosting& posting, int32_t currency_id, int32_t item_id, bool arp,
+                        platform::Date finc_date) {
+  // One row whatever is missing: the currency and the period are judged apart.
+  CachedStatement read = posting.ledger().db().Cached(
+      "SELECT (SELECT FOperator FROM t_currency WHERE FCurrencyID = ?1), "
+      "EXISTS (SELECT 1 FROM t_currency WHERE FCurrencyID = ?1), "
+      "(SELECT FScale FROM t_currency WHERE FCurrencyID = 1), "
+      "EXISTS (SELECT 1 FROM t_item WHERE FItemID = ?2 AND FDeleted = 0), p.FYear, p.FPeriod, "
+      "(SELECT FValue FROM t_profile WHERE FCategory = ?3 AND FKey = 'CurrentYear'), "
+      "(SELECT FValue FROM t_profile WHERE FCategory = ?3 AND FKey = 'CurrentPeriod') "
+      "FROM (SELECT 1 AS one) o LEFT JOIN t_period p ON ?4 BETWEEN p.FStartDate AND "
+      "p.FEndDate");
+  read->Bind(1, currency_id).Bind(2, item_id).BindText(3, arp ? "AR" : "AP");
+  read->BindText(4, finc_date.ToIso());
+  if (!read->Step() || read->Int32(1) == 0) {
+    Fail(posting.source(), "不存在指定的币种,请重新输入!");
   }
+  SaveFacts facts;
+  facts.currency.op = read->Text(0);
+  if (!read->IsNull(2)) facts.currency.local_scale = read->Int32(2);
+  facts.currency.item_usable = read->Int32(3) != 0;
+  facts.period_found = !read->IsNull(4);
+  facts.year = read->Int32(4);
+  facts.period = read->Int32(5);
+  facts.current_year = read->Text(6);
+  facts.current_period = read->Text(7);
+  return facts;
+}
+
+PostingPeriod OpenPeriodOf(BillPosting& posting, const SaveFacts& facts, bool arp,
+                           platform::Date finc_date) {
+  if (!facts.period_found) {
+    Fail(posting.source(),
+         "财务日期" + finc_date.ToIso() + "不在任何会计期间内,请先增加该年度的会计期间!");
+  }
+  // A current year or period that is missing or no number is left to the ledger, which
+  // refuses it with its own words.
+  int current_year = PlainNumber(facts.current_year);
+  int current_period = PlainNumber(facts.current_period);
   Ledger& ledger = posting.ledger();
   if (current_year <= 0) current_year = ledger.CurrentYear(arp);
   if (current_period < 1 || current_period > 12) current_period = ledger.CurrentPeriod(arp);
-  if (found.year * 100 + found.period < current_year * 100 + current_period) {
+  if (facts.year * 100 + facts.period < current_year * 100 + current_period) {
     Fail(posting.source(), "财务日期必须是本期或本期以后的日期!");
   }
-  return found;
+  return {facts.year, facts.period};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -122,28 +139,21 @@ void SplitPlanLocal(std::vector<PlanRow>& rows, platform::Currency amount, bool 
 // ---------------------------------------------------------------------------------------
 // Numbers
 
+SaveNumbering& BillPosting::Numbering(const NumberRule& rule, const std::string& typed) {
+  if (!numbering_ || numbering_->rule_id() != rule.rule_id || numbering_->typed() != typed) {
+    numbering_.reset();
+    numbering_ = std::make_unique<SaveNumbering>(ledger_, rule.rule_id, rule.table, rule.rp, typed);
+  }
+  return *numbering_;
+}
+
 NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const std::string& typed,
                            platform::DictionaryPtr& result) {
-  Ledger& ledger = posting.ledger();
-  ledger.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule.rule_id});
-  // The rule's form and whether a bill carries the number typed, in one read.
-  bool rule_form = false;
-  bool taken = false;
-  {
-    CachedStatement facts = ledger.db().Cached(
-        std::string("SELECT (SELECT FPrefix FROM t_coderule WHERE FRuleID = ?1), (SELECT FDigits "
-                    "FROM t_coderule WHERE FRuleID = ?1), EXISTS (SELECT 1 FROM ") +
-        rule.table + " WHERE FRP = ?2 AND FNumber = ?3)");
-    facts->Bind(1, rule.rule_id).Bind(2, rule.rp).BindText(3, typed);
-    if (facts->Step()) {
-      rule_form = !facts->IsNull(1) && HasRuleForm(typed, facts->Text(0), facts->Int32(1));
-      taken = facts->Int32(2) != 0;
-    }
-  }
+  SaveNumbering& numbering = posting.Numbering(rule, typed);
+  const bool rule_form = numbering.TypedHasForm();
+  const bool taken = numbering.TypedTaken();
   // The number the rule issues now: a bill stored under it uses it up.
-  const std::string current =
-      rule_form ? PeekRuleNumber(ledger, rule.rule_id, posting.source(), taken ? "" : typed)
-                : std::string();
+  const std::string current = rule_form ? numbering.Current(posting.source()) : std::string();
   if (!taken) return {typed, rule_form && typed == current};
   if (rule_form) {
     result->SetValue("NewBillNo", current);
@@ -156,7 +166,12 @@ NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const s
 
 void NewNumber::CommitWithBill(BillPosting& posting, const NumberRule& rule) const {
   if (!from_rule) return;
-  ConsumeRuleNumber(posting.ledger(), rule.rule_id, posting.source(), stored);
+  SaveNumbering* numbering = posting.numbering();
+  if (numbering && numbering->rule_id() == rule.rule_id) {
+    numbering->Consume(posting.source(), stored);
+  } else {
+    ConsumeRuleNumber(posting.ledger(), rule.rule_id, posting.source());
+  }
   posting.NoteRuleNumberCommitted(rule.rule_id);
 }
 

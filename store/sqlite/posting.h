@@ -11,12 +11,13 @@
 // which the credit check and the contract totals read; its FType says what the row is.
 //
 // Plugging a bill kind in: its save function opens a BillPosting, reads its facts with
-// ReadCurrencyAndItem and OpenPeriodOf, refuses a stored bill by RefuseByStatus, converts with
-// LocalAmount / SplitPlanLocal, takes its number with NumberForNewBill, writes its own rows
-// (one column list per table, see HeaderColumns), then WriteContactRow, and Commit.
+// ReadSaveFacts and judges them with OpenPeriodOf, refuses a stored bill by RefuseByStatus,
+// converts with LocalAmount / SplitPlanLocal, takes its number with NumberForNewBill, writes its
+// own rows (one column list per table, see HeaderColumns), then WriteContactRow, and Commit.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "platform/date.h"
 #include "platform/dictionary.h"
 #include "platform/variant.h"
+#include "store/sqlite/code_rules.h"
 #include "store/sqlite/ledger.h"
 
 namespace pelmora::store {
@@ -48,8 +50,6 @@ inline constexpr char kThisInvoice[] = "该发票";
 void RefuseByStatus(std::string_view source, int status, std::string_view noun,
                     std::string_view verb);
 
-// A save's unit of work. Opening it forgets which number the previous save committed (see
-// NumberForNewBill); Commit makes the bill, its rows and its number durable at once.
 // How many times a save that crossed another workstation's on a ledger server is run.
 inline constexpr int kSaveAttempts = 4;
 
@@ -68,6 +68,15 @@ auto RunSave(std::string_view source, Action&& action) -> decltype(action()) {
   }
 }
 
+// A numbering rule and where the bills it numbers are stored.
+struct NumberRule {
+  int32_t rule_id;
+  const char* table;  // the bill table whose FNumber the rule numbers, on side FRP
+  int rp;
+};
+
+// A save's unit of work. Opening it forgets which number the previous save committed (see
+// NumberForNewBill); Commit makes the bill, its rows and its number durable at once.
 class BillPosting {
  public:
   BillPosting(Ledger& ledger, std::string_view source);
@@ -80,11 +89,20 @@ class BillPosting {
   // The save consumed `rule`'s number inside this unit of work (NewNumber::CommitWithBill).
   void NoteRuleNumberCommitted(int32_t rule) { committed_rule_ = rule; }
 
+  // A new bill's numbering (see SaveNumbering in code_rules.h). Asked for as the unit opens,
+  // before the save's facts are read, its lock and read travel with that read to a ledger
+  // server; NumberForNewBill asks for it again (the same rule and typed number answer the
+  // same numbering) and NewNumber::CommitWithBill consumes with it.
+  SaveNumbering& Numbering(const NumberRule& rule, const std::string& typed);
+  SaveNumbering* numbering() { return numbering_.get(); }
+
  private:
   Ledger& ledger_;
   std::string_view source_;
   Transaction unit_;
   int32_t committed_rule_ = 0;  // the rule whose number this save consumed
+  // Declared after the unit: its statements are given back before the unit ends.
+  std::unique_ptr<SaveNumbering> numbering_;
 };
 
 // The bill's currency and accounting item as the save needs them.
@@ -98,13 +116,29 @@ struct CurrencyAndItem {
 // was deleted answers item_usable false, which the bill kind refuses in its own words.
 CurrencyAndItem ReadCurrencyAndItem(BillPosting& posting, int32_t currency_id, int32_t item_id);
 
+// The facts that decide a save, read in one statement: the bill's currency and item (as
+// ReadCurrencyAndItem, refused the same way) and the period of its financial date with the
+// side's current period, which OpenPeriodOf judges where the save judges it, so a bill with
+// several faults is refused for the same one as ever.
+struct SaveFacts {
+  CurrencyAndItem currency;
+  bool period_found = false;
+  int year = 0;
+  int period = 0;
+  std::string current_year;  // the side's profile values, as stored
+  std::string current_period;
+};
+SaveFacts ReadSaveFacts(BillPosting& posting, int32_t currency_id, int32_t item_id, bool arp,
+                        platform::Date finc_date);
+
 // The accounting period of a financial date. It must be open: not before the side's current
 // period ("财务日期必须是本期或本期以后的日期!"); a date in no period is refused as well.
 struct PostingPeriod {
   int year = 0;
   int period = 0;
 };
-PostingPeriod OpenPeriodOf(BillPosting& posting, bool arp, platform::Date finc_date);
+PostingPeriod OpenPeriodOf(BillPosting& posting, const SaveFacts& facts, bool arp,
+                           platform::Date finc_date);
 
 // One plan row of a bill: its date, foreign amount and (filled by SplitPlanLocal) local amount.
 struct PlanRow {
@@ -124,11 +158,6 @@ void SplitPlanLocal(std::vector<PlanRow>& rows, platform::Currency amount, bool 
 // issues now. A number already used on this side is refused as a duplicate (ComError
 // -2147217900), except a number in the form of the rule that another workstation saved first:
 // the bill then gets the rule's next free number, reported as "NewBillNo" in `result`.
-struct NumberRule {
-  int32_t rule_id;
-  const char* table;  // the bill table whose FNumber the rule numbers, on side FRP
-  int rp;
-};
 struct NewNumber {
   std::string stored;
   bool from_rule = false;  // the rule's current number: committed with the bill

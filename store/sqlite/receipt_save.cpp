@@ -303,10 +303,12 @@ int32_t SaveReceiptBill(Ledger& ledger, const std::string& props, platform::Dict
   return RunSave(kSource, [&] {
     BillPosting posting(ledger, kSource);
     RequireBillFreeForSave(ledger, arp, TaskFamily::kReceipt, bill_id, kSource);
-    const CurrencyAndItem facts = ReadCurrencyAndItem(posting, currency_id, customer);
+    if (bill_id <= 0) posting.Numbering(ReceiptRule(arp, pre), typed);
+    const SaveFacts save_facts = ReadSaveFacts(posting, currency_id, customer, arp, finc_date);
+    const CurrencyAndItem& facts = save_facts.currency;
     if (!facts.item_usable) Fail(kSource, "不存在指定的核算项目,请重新输入!");
     const int scale = facts.local_scale;
-    const PostingPeriod period = OpenPeriodOf(posting, arp, finc_date);
+    const PostingPeriod period = OpenPeriodOf(posting, save_facts, arp, finc_date);
 
     const int32_t settle_cy = in.Int("FSettleCyID", currency_id);
     const int32_t receive_cy = in.Int("FReceiveCyID", settle_cy);

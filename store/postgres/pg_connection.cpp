@@ -326,6 +326,7 @@ void Connection::Exec(std::string_view sql) {
   EnsureOpen();
   Settle();
   const std::string text(sql);
+  ++rounds_;
   PGresult* result = PQexec(conn_, text.c_str());
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -382,6 +383,7 @@ void Connection::StartRound() {
 
 pg_result* Connection::FinishRound(bool answer_last) {
   const int count = std::exchange(sent_, 0);
+  ++rounds_;
   if (PQpipelineSync(conn_) != 1) Raise(nullptr, "The ledger server");
   PGresult* failure = nullptr;
   PGresult* last = nullptr;
@@ -598,6 +600,7 @@ void Query::Prepare() {
   // A statement prepared on a connection since lost is prepared again on the new one.
   if (prepared_ && generation_ == connection_->generation()) return;
   connection_->Settle();
+  connection_->CountRound();
   PGresult* made =
       PQprepare(connection_->handle(), name_.c_str(), sql_.c_str(), parameters_, types_.data());
   if (PQresultStatus(made) != PGRES_COMMAND_OK) {
@@ -614,6 +617,7 @@ void Query::Describe() {
   if (name_.empty()) name_ = connection_->NextStatementName();
   Prepare();
   connection_->Settle();
+  connection_->CountRound();
   description_ = PQdescribePrepared(connection_->handle(), name_.c_str());
   if (PQresultStatus(description_) != PGRES_COMMAND_OK) {
     PGresult* failed = std::exchange(description_, nullptr);
@@ -633,6 +637,7 @@ void Query::Execute() {
   } else {
     PGconn* conn = connection_->handle();
     const std::vector<const char*> values = ValuePointers();
+    connection_->CountRound();
     result = !name_.empty() ? PQexecPrepared(conn, name_.c_str(), parameters_, values.data(),
                                              nullptr, nullptr, 0)
                             : PQexecParams(conn, sql_.c_str(), parameters_, types_.data(),

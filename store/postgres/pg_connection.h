@@ -99,6 +99,11 @@ class Connection {
   int generation() const { return generation_; }
   void set_unit_open(bool open) { unit_open_ = open; }
 
+  // How many times this workstation has waited for the server's answer (tests, benchmarks:
+  // what a save costs is mostly its rounds).
+  int64_t rounds() const { return rounds_; }
+  void CountRound() { ++rounds_; }
+
   int changes() const { return changes_; }
   void set_changes(int changes) { changes_ = changes; }
 
@@ -135,6 +140,7 @@ class Connection {
   // The reads sent ahead in the round: their place in it and where their answers go.
   std::vector<std::pair<int, AheadSlot*>> awaiting_;
   int changes_ = 0;
+  int64_t rounds_ = 0;
   std::set<std::pair<unsigned, int>> money_columns_;
 };
 

@@ -326,6 +326,8 @@ void Statement::Send() {
   pg_->Send();
 }
 
+int64_t Database::ServerRounds() const { return pg_ ? pg_->rounds() : 0; }
+
 void Statement::Ahead() {
   if (pg_) pg_->Ahead();
 }

@@ -195,6 +195,9 @@ class Database {
   // Number of statements prepared on this connection since it opened (tests, benchmarks: a
   // window's second round on the same bill should prepare nothing new).
   int64_t PreparedCount() const { return prepared_; }
+  // How many times this workstation has waited for a ledger server's answer since it
+  // connected (0 on a ledger file).
+  int64_t ServerRounds() const;
   // The row id of the last insert (the file ledger only; statements that need the new id
   // of a row say RETURNING, which both engines answer).
   int64_t LastInsertId() const;

@@ -137,6 +137,27 @@ TEST_F(BillNumbers, BillAndNumberAreStoredTogetherOrNotAtAll) {
   EXPECT_EQ(RuleNext(), 2);
 }
 
+// On a server a new bill costs three rounds, numbered by hand or by the rule: the unit's
+// opening with the rule's lock, the numbering and the save's facts; the bill's row, which
+// answers its id; its other rows, the rule moved on and the commit.
+TEST_F(BillNumbers, OnAServerANewBillIsSavedInThreeRounds) {
+  if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file has no rounds";
+  auto save = [&](const std::string& number) {
+    auto bill = fx.NewOtherBill(number);
+    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
+    result = platform::Dictionary::Create();
+    const int64_t before = fx.ledger->db().ServerRounds();
+    EXPECT_GT(SaveOtherBill(*fx.ledger, fx.props, bill, plan, result), 0);
+    return fx.ledger->db().ServerRounds() - before;
+  };
+  save(Next());  // the session's first save prepares its statements
+  for (const bool by_rule : {true, false, true}) {
+    const std::string number = by_rule ? Next() : "QT-手工";
+    EXPECT_EQ(save(number), 3) << number;
+  }
+  EXPECT_EQ(RuleNext(), 4);
+}
+
 // Two workstations enter new bills at the same moment, each typed with the number the rule
 // offers then (as the window does): every save goes through, and no number is used twice.
 TEST(TwoWorkstations, NeverStoreTwoBillsUnderOneNumber) {

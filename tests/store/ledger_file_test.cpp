@@ -150,6 +150,66 @@ TEST(StatementCache, LendsOneStatementPerTextAndResetsItWhenGivenBack) {
   EXPECT_NO_THROW(db.Exec("DROP TABLE t"));
 }
 
+// A read sent ahead inside a unit of work goes with the unit's next waited statement: it
+// sees the changes sent before it, and on a server its rows cost no round of their own.
+TEST(ReadAhead, TravelsWithTheNextReadAndSeesWhatWasSentBeforeIt) {
+  FixtureLedger fx;
+  Database& db = fx.ledger->db();
+  const char* kName = "SELECT FName FROM t_currency WHERE FCurrencyID = 3";
+  // The second pass finds its statements prepared on the server.
+  for (int pass = 1; pass <= 2; ++pass) {
+    Transaction unit(db);
+    CachedStatement rename = db.Cached("UPDATE t_currency SET FName = ? WHERE FCurrencyID = 3");
+    rename->BindText(1, "港元改名").Send();
+    CachedStatement ahead = db.Cached(kName);
+    ahead->Ahead();
+    {
+      // Given back before it is read: its answer is dropped, the round goes on.
+      CachedStatement dropped = db.Cached("SELECT FName FROM t_currency WHERE FCurrencyID = 1");
+      dropped->Ahead();
+    }
+    const int64_t before = db.ServerRounds();
+    CachedStatement count = db.Cached("SELECT count(*) FROM t_currency");
+    ASSERT_TRUE(count->Step());
+    ASSERT_TRUE(ahead->Step());
+    EXPECT_EQ(ahead->Text(0), "港元改名");
+    EXPECT_FALSE(ahead->Step());
+    if (db.server() && pass == 2) {
+      EXPECT_EQ(db.ServerRounds() - before, 1)
+          << "the opening, the change and the three reads go in one round";
+    }
+    unit.Commit();
+  }
+  // Outside a unit it is read at its Step.
+  CachedStatement outside = db.Cached(kName);
+  outside->Ahead();
+  ASSERT_TRUE(outside->Step());
+  EXPECT_EQ(outside->Text(0), "港元改名");
+}
+
+TEST(ReadAhead, AReadThatFailsOnTheServerFailsItsUnit) {
+  FixtureLedger fx;
+  Database& db = fx.ledger->db();
+  if (!db.server()) GTEST_SKIP() << "a ledger file runs each read at its Step";
+  const std::string before = fx.Dump();
+  EXPECT_COM_ERROR(
+      {
+        Transaction unit(db);
+        db.Cached("UPDATE t_currency SET FName = 'x' WHERE FCurrencyID = 3")->Send();
+        CachedStatement failing =
+            db.Cached("SELECT 1 / (FCurrencyID - 3) FROM t_currency WHERE FCurrencyID = 3");
+        failing->Ahead();
+        CachedStatement next = db.Cached("SELECT count(*) FROM t_item");
+        next->Step();
+        failing->Step();
+        unit.Commit();
+      },
+      kErrDatabase);
+  EXPECT_EQ(fx.Dump(), before);
+  // The connection goes on.
+  EXPECT_GT(fx.ledger->Scalar("SELECT count(*) FROM t_item", {}).ToInt32(), 0);
+}
+
 TEST(Statements, MoneyAndDatesComeBackTyped) {
   FixtureLedger fx;
   auto row = fx.ledger->Query(

@@ -12,7 +12,9 @@
 //    t_rp_contact row. With "rule:1" the bill carries the number its code rule offers (as the
 //    window gives it), which the save consumes with the bill; the raw side then takes its
 //    number from t_coderule with one UPDATE … RETURNING as well. With "rule:0" the number is
-//    typed by hand and the rule is left alone on both sides. Goal: at most 1.5x.
+//    typed by hand and the rule is left alone on both sides. Both ledgers start as ledgers
+//    in use, with 5,000 other bills a side and the server's statistics of them (see
+//    FillWorkingLedger). Goal: at most 1.5x.
 // 2. BM_InvoiceAgainstRawInsert: a new 1,000-line sales invoice saved through
 //    lgsarBill.RPInvoice.Save, against its rows inserted with libpq in one BEGIN/COMMIT: the
 //    t_rp_invoice header (RETURNING its id), 1,000 t_rp_invoice_entry rows, one

@@ -168,9 +168,18 @@ void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::st
 SaveNumbering::SaveNumbering(Ledger& ledger, int32_t rule_id, const char* table, int rp,
                              std::string typed)
     : ledger_(ledger), rule_id_(rule_id), table_(table), rp_(rp), typed_(std::move(typed)) {
+  const auto form = ledger_.rule_forms().find(rule_id_);
+  locked_ = form == ledger_.rule_forms().end() ||
+            HasRuleForm(typed_, form->second.prefix, form->second.digits);
+  SendRead();
+}
+
+SaveNumbering::~SaveNumbering() = default;
+
+void SaveNumbering::SendRead() {
   // The lock comes first and the read after it in a statement of its own, so the read sees
   // whatever the workstation that held the lock before committed.
-  ledger_.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule_id_});
+  if (locked_) ledger_.LockForNumbering("SELECT 1 FROM t_coderule WHERE FRuleID = ?", {rule_id_});
   // One row even for a rule that is not there, for the typed number's look-up.
   read_ = std::make_unique<CachedStatement>(ledger_.db().Cached(
       std::string("SELECT r.FPrefix, r.FDigits, r.FNext, b.FNumber, EXISTS (SELECT 1 FROM ") +
@@ -182,11 +191,10 @@ SaveNumbering::SaveNumbering(Ledger& ledger, int32_t rule_id, const char* table,
   (*read_)->Ahead();
 }
 
-SaveNumbering::~SaveNumbering() = default;
-
 void SaveNumbering::Read() {
   if (known_) return;
   Statement& read = **read_;
+  back_.clear();
   if (read.Step()) {
     rule_exists_ = !read.IsNull(1);
     prefix_ = read.Text(0);
@@ -198,6 +206,18 @@ void SaveNumbering::Read() {
     } while (read.Step());
   }
   read_.reset();
+  if (rule_exists_) {
+    ledger_.rule_forms()[rule_id_] = {prefix_, digits_};
+  } else {
+    ledger_.rule_forms().erase(rule_id_);
+  }
+  if (!locked_ && rule_exists_ && HasRuleForm(typed_, prefix_, digits_)) {
+    // The rule changed since this workstation last read it: the number may be the rule's.
+    locked_ = true;
+    SendRead();
+    Read();
+    return;
+  }
   known_ = true;
 }
 

@@ -33,7 +33,9 @@ void GiveBackRuleNumber(Ledger& ledger, int32_t rule_id, int64_t number, std::st
 // to its commit: the rule, its given-back numbers and whether a bill carries the number
 // typed are read once, and what the save issues and consumes is decided from that read
 // with PeekRuleNumber's and ConsumeRuleNumber's rules. Made as the save's unit opens, the
-// lock and the read go to a ledger server with the save's first read of facts.
+// lock and the read go to a ledger server with the save's first read of facts. A typed
+// number that is not in the rule's form (as this workstation last read it) needs no lock:
+// it is read without, and read again under the lock should the rule have changed since.
 class SaveNumbering {
  public:
   // `table`, `rp`: where the rule's bills are stored (the "already used" test).
@@ -54,6 +56,8 @@ class SaveNumbering {
   void Consume(std::string_view source, const std::string& stored);
 
  private:
+  // Sends the lock (when `locked_`) and the read.
+  void SendRead();
   void Read();
   // Whether a bill carries sequence number `number` (read once, then known).
   bool Taken(int64_t number);
@@ -64,7 +68,8 @@ class SaveNumbering {
   int rp_;
   std::string typed_;
   std::unique_ptr<CachedStatement> read_;
-  bool known_ = false;  // the read was taken in
+  bool locked_ = false;  // the save holds the rule's lock
+  bool known_ = false;   // the read was taken in
   bool rule_exists_ = false;
   std::string prefix_;
   int digits_ = 0;

@@ -145,11 +145,22 @@ class Ledger {
   };
   BillLocks& bill_locks() { return bill_locks_; }
 
+  // The form of each numbering rule (prefix, digits) as this workstation last read it. A
+  // new bill whose typed number is not in that form cannot take the rule's number, so its
+  // save does not wait for the rule's lock; its own read checks the form again (see
+  // SaveNumbering).
+  struct RuleForm {
+    std::string prefix;
+    int digits = 0;
+  };
+  std::map<int32_t, RuleForm>& rule_forms() { return rule_forms_; }
+
  private:
   std::unique_ptr<Database> db_;
   LedgerUser user_;
   int32_t number_committed_by_save_ = 0;
   BillLocks bill_locks_;
+  std::map<int32_t, RuleForm> rule_forms_;
 };
 
 using LedgerPtr = std::shared_ptr<Ledger>;

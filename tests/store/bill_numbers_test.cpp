@@ -10,6 +10,7 @@
 #include "services/lgsar_system.h"
 #include "store/sqlite/bill_kinds.h"
 #include "store/sqlite/code_rules.h"
+#include "store/sqlite/database.h"
 #include "testing/fixture_ledger.h"
 #include "testing/workstations.h"
 #include "tests/platform/error_matchers.h"
@@ -156,6 +157,40 @@ TEST_F(BillNumbers, OnAServerANewBillIsSavedInThreeRounds) {
     EXPECT_EQ(save(number), 3) << number;
   }
   EXPECT_EQ(RuleNext(), 4);
+}
+
+// A number typed by hand that is not in the rule's form cannot be the rule's: its save
+// does not wait while another workstation numbers a bill. Once the rule is changed so that
+// the number is in its form, the save takes the rule's lock and the rule's number.
+TEST_F(BillNumbers, OnAServerOnlyANumberInTheRulesFormWaitsForTheRule) {
+  if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file holds the whole file instead";
+  auto save = [&](const std::string& number) {
+    auto bill = fx.NewOtherBill(number);
+    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
+    result = platform::Dictionary::Create();
+    return SaveOtherBill(*fx.ledger, fx.props, bill, plan, result);
+  };
+  ASSERT_GT(save("QT-一"), 0);  // this workstation learns the rule's form
+  fx.ledger->Run("SET lock_timeout = 2000", {});
+  Database other(fx.place.location(), false);
+  {
+    Transaction numbering(other);
+    other.Cached("SELECT 1 FROM t_coderule WHERE FRuleID = 23 FOR UPDATE")->Step();
+    EXPECT_GT(save("QT-二"), 0);
+    // The rule now numbers "QT-000001", …: this workstation's form of it is out of date.
+    other.Cached("UPDATE t_coderule SET FPrefix = 'QT-' WHERE FRuleID = 23")->Step();
+    numbering.Commit();
+  }
+  {
+    Transaction numbering(other);
+    other.Cached("SELECT 1 FROM t_coderule WHERE FRuleID = 23 FOR UPDATE")->Step();
+    EXPECT_COM_ERROR(save("QT-000001"), platform::err::kDatabaseFailed);
+  }
+  EXPECT_TRUE(
+      fx.ledger->Scalar("SELECT FBillID FROM t_rp_bill WHERE FNumber = 'QT-000001'", {}).IsEmpty());
+  EXPECT_EQ(RuleNext(), 1);
+  EXPECT_GT(save("QT-000001"), 0);
+  EXPECT_EQ(RuleNext(), 2) << "the rule's number was taken with the bill";
 }
 
 // Two workstations enter new bills at the same moment, each typed with the number the rule

@@ -420,24 +420,20 @@ pg_result* Connection::FinishRound(bool answer_last) {
   return last;
 }
 
-pg_result* Connection::SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer) {
+pg_result* Connection::SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer,
+                                   AheadSlot* slot) {
   StartRound();
   if (!send(conn_, context)) Raise(nullptr, "The ledger server");
+  if (slot) {
+    awaiting_.emplace_back(sent_, slot);
+    slot->pending = true;
+  }
   ++sent_;
   if (answer) return FinishRound(true);
   // The server's answers wait in its socket until the round is read: a long bill is sent in
   // rounds of a bounded size, so neither side ever waits on the other's full buffer.
   if (sent_ >= kRoundSize) FinishRound(false);
   return nullptr;
-}
-
-void Connection::SendAhead(bool (*send)(pg_conn*, void*), void* context, AheadSlot* slot) {
-  StartRound();
-  if (!send(conn_, context)) Raise(nullptr, "The ledger server");
-  awaiting_.emplace_back(sent_, slot);
-  slot->pending = true;
-  ++sent_;
-  if (sent_ >= kRoundSize) FinishRound(false);
 }
 
 void Connection::ForgetAhead(AheadSlot* slot) {
@@ -691,7 +687,7 @@ bool Query::SendThunk(pg_conn* conn, void* query) {
 void Query::Ahead() {
   if (!read_only_ || !connection_->unit_open() || result_ || ahead_.pending) return;
   if (!name_.empty()) Prepare();
-  connection_->SendAhead(&SendThunk, this, &ahead_);
+  connection_->SendInRound(&SendThunk, this, false, &ahead_);
 }
 
 bool Query::Step() {

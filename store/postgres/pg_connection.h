@@ -72,18 +72,19 @@ class Connection {
   // Ends a unit that is not committed: nothing reaches the server for a unit that never
   // sent a statement; otherwise the server rolls it back. Never raises.
   void RollBackUnit();
-  // Sends one statement into the round (`send` calls a PQsend… function; false: not sent).
-  // With `answer`, the round is sent and the statement's own result answered (the caller
-  // clears it); without, the statement's answer is read with the round's.
-  pg_result* SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer);
-  // A read sent ahead of its reading (Query::Ahead): the round hands its result to the slot
-  // when the round's answers are read, or leaves the slot empty when the statement failed
-  // or was never answered.
+  // A read sent ahead of its reading (Query::Ahead) names the slot the round hands its
+  // result to when the round's answers are read; the slot stays empty when the statement
+  // failed or was never answered.
   struct AheadSlot {
     pg_result* result = nullptr;
     bool pending = false;
   };
-  void SendAhead(bool (*send)(pg_conn*, void*), void* context, AheadSlot* slot);
+  // Sends one statement into the round (`send` calls a PQsend… function; false: not sent).
+  // With `answer`, the round is sent and the statement's own result answered (the caller
+  // clears it); without, the statement's answer is read with the round's, into `slot` when
+  // one is given.
+  pg_result* SendInRound(bool (*send)(pg_conn*, void*), void* context, bool answer,
+                         AheadSlot* slot = nullptr);
   // The slot's statement is no longer read (its query was reset): its answer is dropped.
   void ForgetAhead(AheadSlot* slot);
   // Whether statements wait to go to the server (an opening or sent statements).

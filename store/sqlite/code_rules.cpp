@@ -34,6 +34,10 @@ struct Rule {
   const RuleTarget* target;
 };
 
+[[noreturn]] void FailUnknownRule(std::string_view source, int32_t rule_id) {
+  Fail(source, "编码规则" + std::to_string(rule_id) + "没有设置,请先在编码规则中设置!");
+}
+
 // The rule and, when `back` is given, its given-back numbers (smallest first), in one read.
 Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source,
               std::vector<int64_t>* back = nullptr) {
@@ -42,7 +46,7 @@ Rule LoadRule(Ledger& ledger, int32_t rule_id, std::string_view source,
       "t_coderule_back b ON b.FRuleID = r.FRuleID WHERE r.FRuleID = ? ORDER BY b.FNumber");
   read->Bind(1, rule_id);
   if (!read->Step()) {
-    Fail(source, "编码规则" + std::to_string(rule_id) + "没有设置,请先在编码规则中设置!");
+    FailUnknownRule(source, rule_id);
   }
   Rule rule{rule_id, read->Text(0), read->Int32(1), static_cast<int64_t>(read->Double(2)), nullptr};
   for (const RuleTarget& target : kTargets) {
@@ -250,7 +254,7 @@ bool SaveNumbering::Taken(int64_t number) {
 std::string SaveNumbering::Current(std::string_view source) {
   Read();
   if (!rule_exists_) {
-    Fail(source, "编码规则" + std::to_string(rule_id_) + "没有设置,请先在编码规则中设置!");
+    FailUnknownRule(source, rule_id_);
   }
   const int64_t issued = Issued(back_, next_, [&](int64_t n) { return Taken(n); });
   if (back_.empty() && !after_) {
@@ -268,7 +272,7 @@ std::string SaveNumbering::Current(std::string_view source) {
 void SaveNumbering::Consume(std::string_view source, const std::string& stored) {
   Read();
   if (!rule_exists_) {
-    Fail(source, "编码规则" + std::to_string(rule_id_) + "没有设置,请先在编码规则中设置!");
+    FailUnknownRule(source, rule_id_);
   }
   ConsumeIssued(ledger_, rule_id_, back_, next_,
                 [&](int64_t n) { return Format(prefix_, digits_, n) == stored || Taken(n); });

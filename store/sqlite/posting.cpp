@@ -166,12 +166,8 @@ NewNumber NumberForNewBill(BillPosting& posting, const NumberRule& rule, const s
 
 void NewNumber::CommitWithBill(BillPosting& posting, const NumberRule& rule) const {
   if (!from_rule) return;
-  SaveNumbering* numbering = posting.numbering();
-  if (numbering && numbering->rule_id() == rule.rule_id) {
-    numbering->Consume(posting.source(), stored);
-  } else {
-    ConsumeRuleNumber(posting.ledger(), rule.rule_id, posting.source());
-  }
+  // Only NumberForNewBill sets from_rule, and it made the posting's numbering for `rule`.
+  posting.numbering()->Consume(posting.source(), stored);
   posting.NoteRuleNumberCommitted(rule.rule_id);
 }
 

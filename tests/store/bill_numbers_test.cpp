@@ -42,6 +42,13 @@ class BillNumbers : public ::testing::Test {
         ->SaveRPBill(fx.props, bill, plan, result);
     return bill;
   }
+  // The store's save alone (no service around it): answers the bill's id.
+  int32_t SaveInStore(const std::string& number) {
+    auto bill = fx.NewOtherBill(number);
+    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
+    result = platform::Dictionary::Create();
+    return SaveOtherBill(*fx.ledger, fx.props, bill, plan, result);
+  }
   int64_t RuleNext() {
     return fx.ledger->Scalar("SELECT FNext FROM t_coderule WHERE FRuleID = ?", {kRule}).ToInt32();
   }
@@ -144,11 +151,8 @@ TEST_F(BillNumbers, BillAndNumberAreStoredTogetherOrNotAtAll) {
 TEST_F(BillNumbers, OnAServerANewBillIsSavedInThreeRounds) {
   if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file has no rounds";
   auto save = [&](const std::string& number) {
-    auto bill = fx.NewOtherBill(number);
-    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
-    result = platform::Dictionary::Create();
     const int64_t before = fx.ledger->db().ServerRounds();
-    EXPECT_GT(SaveOtherBill(*fx.ledger, fx.props, bill, plan, result), 0);
+    EXPECT_GT(SaveInStore(number), 0);
     return fx.ledger->db().ServerRounds() - before;
   };
   save(Next());  // the session's first save prepares its statements
@@ -164,19 +168,13 @@ TEST_F(BillNumbers, OnAServerANewBillIsSavedInThreeRounds) {
 // the number is in its form, the save takes the rule's lock and the rule's number.
 TEST_F(BillNumbers, OnAServerOnlyANumberInTheRulesFormWaitsForTheRule) {
   if (!fx.ledger->db().server()) GTEST_SKIP() << "a ledger file holds the whole file instead";
-  auto save = [&](const std::string& number) {
-    auto bill = fx.NewOtherBill(number);
-    auto plan = fx.PlanOf({{"2024-03-20", 1000}});
-    result = platform::Dictionary::Create();
-    return SaveOtherBill(*fx.ledger, fx.props, bill, plan, result);
-  };
-  ASSERT_GT(save("QT-一"), 0);  // this workstation learns the rule's form
+  ASSERT_GT(SaveInStore("QT-一"), 0);  // this workstation learns the rule's form
   fx.ledger->Run("SET lock_timeout = 2000", {});
   Database other(fx.place.location(), false);
   {
     Transaction numbering(other);
     other.Cached("SELECT 1 FROM t_coderule WHERE FRuleID = 23 FOR UPDATE")->Step();
-    EXPECT_GT(save("QT-二"), 0);
+    EXPECT_GT(SaveInStore("QT-二"), 0);
     // The rule now numbers "QT-000001", …: this workstation's form of it is out of date.
     other.Cached("UPDATE t_coderule SET FPrefix = 'QT-' WHERE FRuleID = 23")->Step();
     numbering.Commit();
@@ -184,12 +182,12 @@ TEST_F(BillNumbers, OnAServerOnlyANumberInTheRulesFormWaitsForTheRule) {
   {
     Transaction numbering(other);
     other.Cached("SELECT 1 FROM t_coderule WHERE FRuleID = 23 FOR UPDATE")->Step();
-    EXPECT_COM_ERROR(save("QT-000001"), platform::err::kDatabaseFailed);
+    EXPECT_COM_ERROR(SaveInStore("QT-000001"), platform::err::kDatabaseFailed);
   }
   EXPECT_TRUE(
       fx.ledger->Scalar("SELECT FBillID FROM t_rp_bill WHERE FNumber = 'QT-000001'", {}).IsEmpty());
   EXPECT_EQ(RuleNext(), 1);
-  EXPECT_GT(save("QT-000001"), 0);
+  EXPECT_GT(SaveInStore("QT-000001"), 0);
   EXPECT_EQ(RuleNext(), 2) << "the rule's number was taken with the bill";
 }
 
